@@ -1,0 +1,88 @@
+#include "run/file_opening.h"
+
+#include <array>
+
+#include "run/platform.h"
+#include "run/run_state.h"
+#include "run/standard_output.h"
+#include "text/fixed_text.h"
+#include "text/integer_field.h"
+#include "transform/output_line_writer.h"
+
+namespace zel {
+
+namespace {
+
+constexpr std::string_view name_prompt = "File name missing or blank - please enter file name";
+
+std::string_view without_blanks(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(blank);
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(blank) - first + 1);
+}
+
+// One line of standard input, without its line end. False when the input has ended (or
+// cannot be read) before anything was typed.
+bool read_typed_line(Run& run, TypedName& typed) {
+  typed.length = 0;
+  typed.too_long = false;
+  bool any = false;
+  for (;;) {
+    char c;
+    const platform::ReadResult result = platform::read_bytes(run.standard_input, {&c, 1});
+    if (!result.ok || result.count == 0) return any;
+    any = true;
+    if (c == '\n') break;
+    if (typed.length < typed.bytes.size()) {
+      typed.bytes[typed.length++] = c;
+    } else {
+      typed.too_long = true;
+    }
+  }
+  if (!typed.too_long && typed.length > 0 && typed.bytes[typed.length - 1] == '\r') {
+    --typed.length;
+  }
+  return true;
+}
+
+// A name typed in answer to the prompt, asked for again until it holds something.
+bool ask_for_name(Run& run, int unit, TypedName& typed, std::string_view& name) {
+  std::array<char, 2> unit_text;
+  write_field(unit, unit_text);
+  do {
+    append_output(run, name_prompt);
+    append_output(run, line_end);
+    append_output(run, "UNIT ");
+    append_output(run, as_text(unit_text));
+    append_output(run, "? ");
+    flush_output(run);
+    if (!read_typed_line(run, typed)) return false;
+    name = without_blanks(std::string_view(typed.bytes.data(), typed.length));
+  } while (name.empty() && !typed.too_long);
+  return !typed.too_long;
+}
+
+}  // namespace
+
+bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_name,
+                InputFile& file, const InputFile* already_open) {
+  std::string_view name = without_blanks(argument);
+  if (name.empty()) {
+    if (run.next_argument <= run.arguments.size()) {
+      name = without_blanks(run.arguments[run.next_argument - 1]);
+      ++run.next_argument;
+    }
+    if (name.empty() && !ask_for_name(run, unit, typed_name, name)) return false;
+  }
+
+  platform::OpenedFile opened;
+  if (!platform::open_for_reading(name, opened)) return false;
+  if (already_open && already_open->identity == opened.identity) {
+    platform::close_file(opened.handle);
+    return false;
+  }
+  attach_input(file, opened, name);
+  return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,20 @@
+// Turning an argument into an open file: blanks around the name removed, a blank name taken
+// from the next argument or typed at the name prompt, the file already open refused.
+#pragma once
+
+#include <string_view>
+
+namespace zel {
+
+struct Run;
+struct InputFile;
+struct TypedName;
+
+inline constexpr int script_unit = 15;
+inline constexpr int data_unit = 16;
+
+// False when the file cannot be opened; the caller says which one.
+bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_name,
+                InputFile& file, const InputFile* already_open);
+
+}  // namespace zel

@@ -1,0 +1,42 @@
+#include "run/standard_output.h"
+
+#include <cstring>
+
+#include "run/run_end.h"
+#include "run/run_state.h"
+
+namespace zel {
+
+void append_output(Run& run, std::string_view bytes) {
+  OutputStream& output = run.output;
+  if (output.buffer.size() - output.used < bytes.size()) flush_output(run);
+  std::memcpy(output.buffer.data() + output.used, bytes.data(), bytes.size());
+  output.used += bytes.size();
+}
+
+namespace {
+
+platform::WriteOutcome write_buffer(OutputStream& output) {
+  const std::size_t used = output.used;
+  output.used = 0;
+  if (used == 0 || output.failed) return platform::WriteOutcome::written;
+  const platform::WriteOutcome outcome =
+      platform::write_all(output.handle, std::span<const char>(output.buffer.data(), used));
+  if (outcome != platform::WriteOutcome::written) output.failed = true;
+  return outcome;
+}
+
+}  // namespace
+
+void flush_output_quietly(Run& run) { (void)write_buffer(run.output); }
+
+void flush_output(Run& run) {
+  const platform::WriteOutcome outcome = write_buffer(run.output);
+  if (outcome == platform::WriteOutcome::written) return;
+  report_failure(run,
+                 outcome == platform::WriteOutcome::device_full ? FailureNumber::device_full
+                                                                : FailureNumber::write_refused,
+                 write_operation, console_name);
+}
+
+}  // namespace zel

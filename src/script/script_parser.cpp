@@ -1,0 +1,137 @@
+#include "script/script_parser.h"
+
+#include <string_view>
+
+#include "run/run_end.h"
+#include "run/run_state.h"
+#include "script/entry_table.h"
+#include "text/fixed_text.h"
+#include "text/integer_field.h"
+
+namespace zel {
+
+namespace {
+
+constexpr char quote = '"';
+constexpr char item_end = ',';
+constexpr char colon = ':';
+constexpr std::int32_t number_end_column = 24;
+constexpr std::int32_t last_column = 27;
+
+bool is_m(char c) { return c == 'm' || c == 'M'; }
+
+// Moves columns first to last of the entry so that column last lands in column target,
+// from the right, each character as the column holds it at that moment. What would land
+// before column 1 is dropped.
+void move_columns(ScriptEntry& entry, std::int32_t first, std::int32_t last,
+                  std::int32_t target) {
+  for (std::int32_t j = last; j >= first; --j) {
+    const std::int32_t destination = target - (last - j);
+    if (destination >= 1) {
+      column(entry, static_cast<std::size_t>(destination)) =
+          column(entry, static_cast<std::size_t>(j));
+    }
+  }
+}
+
+void classify_entry(ScriptEntry& entry) {
+  const std::string_view text = as_text(entry);
+  const std::int32_t length = trimmed_length(text);
+  const std::size_t colon_index = text.find(colon);
+  const std::int32_t colon_position =
+      colon_index == std::string_view::npos ? 0 : static_cast<std::int32_t>(colon_index + 1);
+
+  if (command(entry) == literal_command) return;
+  const char first = column(entry, 1);
+  if (first == record_number_command || first == line_number_command ||
+      first == line_break_command) {
+    column(entry, command_column) = first;
+    move_columns(entry, 2, length, number_end_column);
+    return;
+  }
+  column(entry, command_column) = range_command;
+  move_columns(entry, 1, colon_position - 1, number_end_column);
+  move_columns(entry, colon_position + 1, length, last_column);
+  if (is_m(column(entry, 1))) column(entry, command_column) = quoted_range_command;
+  if (is_m(column(entry, first_field_column))) column(entry, first_field_column) = blank;
+  if (is_m(column(entry, first_field_column + 1))) column(entry, first_field_column + 1) = blank;
+}
+
+}  // namespace
+
+std::int32_t compile_script(Run& run) {
+  const std::string_view script_text = as_text(run.text_buffer);
+  const std::int32_t text_length = trimmed_length(script_text);
+  const auto at = [&](std::int32_t position) {
+    return script_text[static_cast<std::size_t>(position - 1)];
+  };
+  const auto part = [&](std::int32_t from, std::int32_t to_before) {
+    return script_text.substr(static_cast<std::size_t>(from - 1),
+                              static_cast<std::size_t>(to_before - from));
+  };
+
+  EntryTable& table = run.entry_table;
+  std::int32_t entry_number = 1;
+  std::int32_t position = 0;
+  for (;;) {
+    ++position;
+    if (position > text_length) break;
+    if (entry_number > static_cast<std::int32_t>(entry_table_size)) {
+      stop(run, script_error_message);
+    }
+    ScriptEntry& entry = table.entries[static_cast<std::size_t>(entry_number - 1)];
+
+    if (at(position) != quote) {
+      std::int32_t item_stop = text_length + 1;
+      for (std::int32_t j = position + 1; j <= text_length; ++j) {
+        if (at(j) == item_end) {
+          item_stop = j;
+          break;
+        }
+      }
+      assign_text(entry, part(position, item_stop));
+      position = item_stop;
+      ++entry_number;
+      continue;
+    }
+
+    // A literal closes at the first quote directly before a comma.
+    ++position;
+    std::int32_t close = 0;
+    for (std::int32_t j = position; j < text_length; ++j) {
+      if (at(j) == quote && at(j + 1) == item_end) {
+        close = j;
+        break;
+      }
+    }
+    if (close == 0) close = position <= text_length ? text_length : position - 1;
+    if (close <= position) {
+      // The pair stands right after the opening quote, or there is none: the literal then
+      // runs through the next quote, which must not be the last character.
+      std::int32_t next_quote = 0;
+      for (std::int32_t q = close + 1; q <= text_length; ++q) {
+        if (at(q) == quote) {
+          next_quote = q;
+          break;
+        }
+      }
+      if (next_quote == 0 || next_quote == text_length) stop(run, missing_quote_message);
+      close = next_quote + 1;
+    }
+    const std::int32_t literal_length = close - position;
+    assign_text(entry, part(position, close));
+    column(entry, command_column) = literal_command;
+    write_field(literal_length,
+                std::span<char>(entry).subspan(first_field_column - 1, number_field_width));
+    position = close + 1;
+    ++entry_number;
+  }
+  table.count = entry_number - 1;
+
+  for (std::int32_t i = 0; i < table.count; ++i) {
+    classify_entry(table.entries[static_cast<std::size_t>(i)]);
+  }
+  return table.count;
+}
+
+}  // namespace zel

@@ -1,0 +1,130 @@
+#include "text/line_input.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "run/run_end.h"
+#include "run/run_state.h"
+
+namespace zel {
+
+namespace {
+
+constexpr char line_feed = '\n';
+constexpr char carriage_return = '\r';
+
+// A run of these that reaches the end of the file is padding, not data.
+bool is_padding(char c) { return c == '\0' || c == '\x1a'; }
+
+// Moves the unread bytes to the front and reads more behind them. False at the end of the
+// file. The caller leaves room: the read-ahead is never full here.
+bool refill(Run& run, InputFile& file) {
+  if (file.system_at_end) return false;
+  const std::size_t unread = file.end - file.begin;
+  if (file.begin > 0) {
+    std::memmove(file.read_ahead.data(), file.read_ahead.data() + file.begin, unread);
+    file.begin = 0;
+    file.end = unread;
+  }
+  const platform::ReadResult result = platform::read_bytes(
+      file.handle, std::span<char>(file.read_ahead).subspan(file.end));
+  if (!result.ok) report_failure(run, FailureNumber::read, read_operation, file.name);
+  if (result.count == 0) {
+    file.system_at_end = true;
+    return false;
+  }
+  file.end += result.count;
+  return true;
+}
+
+// A line's text ends at its first carriage return and is cut to the width.
+std::string_view line_text(const char* line, std::size_t length, std::size_t width) {
+  std::size_t text_length = std::min(length, width);
+  if (const void* cr = std::memchr(line, carriage_return, text_length)) {
+    text_length = static_cast<std::size_t>(static_cast<const char*>(cr) - line);
+  }
+  return {line, text_length};
+}
+
+// Length of bytes up to the last one that is not padding.
+std::size_t data_length(const char* bytes, std::size_t length) {
+  while (length > 0 && is_padding(bytes[length - 1])) --length;
+  return length;
+}
+
+// A line that does not fit in the read-ahead: its text is collected in line_buffer as the
+// line streams past, and the rest of it is skipped.
+std::optional<std::string_view> read_long_line(Run& run, InputFile& file,
+                                               std::span<char> line_buffer) {
+  std::size_t stored = 0;
+  bool text_closed = false;        // by a carriage return or the width
+  std::uint64_t line_length = 0;   // bytes of the line passed so far
+  std::uint64_t data_through = 0;  // line length up to its last byte that is not padding
+  for (;;) {
+    const char* chunk = file.read_ahead.data() + file.begin;
+    const std::size_t available = file.end - file.begin;
+    const void* lf = std::memchr(chunk, line_feed, available);
+    const std::size_t length =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : available;
+
+    if (!text_closed) {
+      const std::size_t room = line_buffer.size() - stored;
+      const std::string_view text = line_text(chunk, length, room);
+      std::memcpy(line_buffer.data() + stored, text.data(), text.size());
+      stored += text.size();
+      text_closed = text.size() < std::min(length, room) || stored == line_buffer.size();
+    }
+    if (const std::size_t data = data_length(chunk, length); data > 0) {
+      data_through = line_length + data;
+    }
+    line_length += length;
+
+    if (lf) {
+      file.begin += length + 1;
+      return std::string_view(line_buffer.data(), stored);
+    }
+    file.begin = file.end;
+    if (!refill(run, file)) break;
+  }
+  if (data_through == 0) return std::nullopt;
+  return std::string_view(line_buffer.data(),
+                          static_cast<std::size_t>(std::min<std::uint64_t>(stored, data_through)));
+}
+
+}  // namespace
+
+void attach_input(InputFile& file, const platform::OpenedFile& opened, std::string_view name) {
+  file.handle = opened.handle;
+  file.identity = opened.identity;
+  file.name = name;
+  file.begin = 0;
+  file.end = 0;
+  file.system_at_end = false;
+}
+
+std::optional<std::string_view> read_line(Run& run, InputFile& file,
+                                          std::span<char> line_buffer) {
+  std::size_t searched = 0;  // unread bytes already known to hold no line feed
+  for (;;) {
+    const char* start = file.read_ahead.data() + file.begin;
+    const std::size_t available = file.end - file.begin;
+    if (const void* lf = std::memchr(start + searched, line_feed, available - searched)) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      file.begin += length + 1;
+      return line_text(start, length, line_buffer.size());
+    }
+    searched = available;
+    if (file.system_at_end) break;
+    if (available == file.read_ahead.size()) return read_long_line(run, file, line_buffer);
+    if (!refill(run, file)) break;
+  }
+  // The end of the file without a line feed: a last line, unless only padding is left.
+  const char* start = file.read_ahead.data() + file.begin;
+  const std::size_t length = data_length(start, file.end - file.begin);
+  file.begin = file.end;
+  if (length == 0) return std::nullopt;
+  return line_text(start, length, line_buffer.size());
+}
+
+}  // namespace zel

@@ -1,0 +1,19 @@
+// Output lines on standard output. A line's line end is written only when the next line
+// begins, before a stop message, or at the end of the run, so the last line always gets one.
+#pragma once
+
+#include <string_view>
+
+namespace zel {
+
+struct Run;
+
+inline constexpr std::string_view line_end = "\r\n";
+
+// The line's assembled text, without the carriage-control blank that leads it.
+void write_line(Run& run, std::string_view assembled_text);
+
+// One line end if any line has been written; a second call writes a second one.
+void end_last_line(Run& run);
+
+}  // namespace zel

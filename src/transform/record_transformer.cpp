@@ -1,0 +1,152 @@
+#include "transform/record_transformer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "run/run_end.h"
+#include "run/run_state.h"
+#include "script/entry_table.h"
+#include "text/fixed_text.h"
+#include "text/integer_field.h"
+#include "transform/output_line_writer.h"
+
+namespace zel {
+
+namespace {
+
+constexpr char quote = '"';
+constexpr std::int32_t largest_literal = static_cast<std::int32_t>(entry_width);
+
+// The line being assembled: column 1 of the output line is the carriage-control blank, the
+// assembled text follows it.
+struct Assembly {
+  char* text;
+  std::size_t length;
+};
+
+std::int32_t counted(std::int32_t counter) {
+  return counter == std::numeric_limits<std::int32_t>::max() ? counter : counter + 1;
+}
+
+std::int32_t read_number(Run& run, std::span<const char, number_field_width> field) {
+  const std::optional<std::int32_t> value = read_field(field);
+  if (!value) stop(run, script_error_message);
+  return *value;
+}
+
+// Room for count more characters, or the line would pass its last column.
+char* reserve(Run& run, Assembly& line, std::int64_t count) {
+  if (count > static_cast<std::int64_t>(assembled_line_limit - line.length)) {
+    stop(run, script_error_message);
+  }
+  char* at = line.text + line.length;
+  line.length += static_cast<std::size_t>(count);
+  return at;
+}
+
+// Columns first to last of the record; columns outside the record read as blanks.
+void place_record_columns(Run& run, Assembly& line, std::string_view record, std::int32_t first,
+                          std::int32_t last) {
+  const std::int64_t count = std::int64_t{last} - first + 1;
+  char* at = reserve(run, line, count);
+  const std::int64_t from = std::max<std::int64_t>(first, 1);
+  const std::int64_t through = std::min<std::int64_t>(last, static_cast<std::int64_t>(record.size()));
+  if (from > through) {
+    std::memset(at, blank, static_cast<std::size_t>(count));
+    return;
+  }
+  const auto before = static_cast<std::size_t>(from - first);
+  const auto inside = static_cast<std::size_t>(through - from + 1);
+  std::memset(at, blank, before);
+  std::memcpy(at + before, record.data() + (from - 1), inside);
+  std::memset(at + before + inside, blank, static_cast<std::size_t>(count) - before - inside);
+}
+
+void place_counter(Run& run, Assembly& line, const ScriptEntry& entry, std::int32_t counter) {
+  const std::int32_t width = read_number(run, first_number_field(entry));
+  if (width < 0) stop(run, script_error_message);
+  std::array<char, counter_text_width> counter_text;
+  write_field(counter, counter_text);
+  char* at = reserve(run, line, width);
+  const auto shown = std::min<std::size_t>(static_cast<std::size_t>(width), counter_text.size());
+  std::memset(at, blank, static_cast<std::size_t>(width) - shown);
+  std::memcpy(at + (static_cast<std::size_t>(width) - shown),
+              counter_text.data() + counter_text.size() - shown, shown);
+}
+
+void place_range(Run& run, Assembly& line, std::string_view record, const ScriptEntry& entry,
+                 bool quoted) {
+  const std::int32_t first = read_number(run, first_number_field(entry));
+  const std::int32_t last = read_number(run, second_number_field(entry));
+  if (last < first - 1) stop(run, script_error_message);
+  if (quoted) {
+    // The whole piece must fit before any of it is placed.
+    if (std::int64_t{last} - first + 3 > static_cast<std::int64_t>(assembled_line_limit - line.length)) {
+      stop(run, script_error_message);
+    }
+    *reserve(run, line, 1) = quote;
+  }
+  place_record_columns(run, line, record, first, last);
+  if (quoted) *reserve(run, line, 1) = quote;
+}
+
+void complete_line(Run& run, Assembly& line) {
+  run.line_number = counted(run.line_number);
+  write_line(run, std::string_view(line.text, line.length));
+  line.length = 0;
+}
+
+}  // namespace
+
+void transform_records(Run& run) {
+  run.record_number = 0;
+  run.line_number = 1;
+  const EntryTable& table = run.entry_table;
+  const auto entry_count = static_cast<std::size_t>(table.count);
+  run.line_buffer[0] = blank;
+  Assembly line{run.line_buffer.data() + 1, 0};
+
+  while (const std::optional<std::string_view> read = read_line(run, run.data_file,
+                                                                run.text_buffer)) {
+    const std::string_view record = *read;
+    run.record_number = counted(run.record_number);
+    line.length = 0;
+    for (std::size_t i = 0; i < entry_count; ++i) {
+      const ScriptEntry& entry = table.entries[i];
+      switch (command(entry)) {
+        case literal_command: {
+          const std::int32_t length = read_number(run, first_number_field(entry));
+          if (length < 0 || length > largest_literal) stop(run, script_error_message);
+          std::memcpy(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
+          break;
+        }
+        case record_number_command:
+          place_counter(run, line, entry, run.record_number);
+          break;
+        case line_number_command:
+          place_counter(run, line, entry, run.line_number);
+          break;
+        case range_command:
+          place_range(run, line, record, entry, false);
+          break;
+        case quoted_range_command:
+          place_range(run, line, record, entry, true);
+          break;
+        case line_break_command:
+          complete_line(run, line);
+          break;
+        default:
+          break;
+      }
+      if (run.separator_flag && i + 1 != entry_count) *reserve(run, line, 1) = run.separator;
+    }
+    complete_line(run, line);
+  }
+}
+
+}  // namespace zel
