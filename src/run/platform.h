@@ -45,6 +45,10 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes);
 
 bool is_terminal(Handle handle);
 
+// A standard handle the tool was started without is held by a read-only stand-in, so no file
+// the tool opens takes its number, writes to it fail as they should, and reads meet the end.
+void guard_standard_handles();
+
 [[noreturn]] void exit_process(int status);
 
 }  // namespace zel::platform

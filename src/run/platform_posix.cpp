@@ -77,6 +77,15 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
 
 bool is_terminal(Handle handle) { return ::isatty(handle) == 1; }
 
+void guard_standard_handles() {
+  for (const Handle handle : {standard_input, standard_output, standard_error}) {
+    if (::fcntl(handle, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is this one, as the lower ones are open.
+    const int stand_in = ::open("/dev/null", O_RDONLY);
+    if (stand_in != handle && stand_in >= 0) ::close(stand_in);
+  }
+}
+
 void exit_process(int status) { std::exit(status); }
 
 }  // namespace zel::platform

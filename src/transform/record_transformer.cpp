@@ -22,11 +22,13 @@ namespace {
 constexpr char quote = '"';
 constexpr std::int32_t largest_literal = static_cast<std::int32_t>(entry_width);
 
-// The line being assembled: column 1 of the output line is the carriage-control blank, the
-// assembled text follows it.
+// The line being assembled. Column 1 of the output line is the carriage-control blank; the
+// assembled text follows it, from start to at, and may not pass limit. Kept in values, not in
+// the run, so that the byte stores of assembly cannot make the compiler reload it.
 struct Assembly {
-  char* text;
-  std::size_t length;
+  char* start;
+  char* at;
+  char* limit;
 };
 
 std::int32_t counted(std::int32_t counter) {
@@ -41,11 +43,9 @@ std::int32_t read_number(Run& run, std::span<const char, number_field_width> fie
 
 // Room for count more characters, or the line would pass its last column.
 char* reserve(Run& run, Assembly& line, std::int64_t count) {
-  if (count > static_cast<std::int64_t>(assembled_line_limit - line.length)) {
-    stop(run, script_error_message);
-  }
-  char* at = line.text + line.length;
-  line.length += static_cast<std::size_t>(count);
+  if (count > line.limit - line.at) stop(run, script_error_message);
+  char* at = line.at;
+  line.at += count;
   return at;
 }
 
@@ -54,17 +54,40 @@ void place_record_columns(Run& run, Assembly& line, std::string_view record, std
                           std::int32_t last) {
   const std::int64_t count = std::int64_t{last} - first + 1;
   char* at = reserve(run, line, count);
-  const std::int64_t from = std::max<std::int64_t>(first, 1);
-  const std::int64_t through = std::min<std::int64_t>(last, static_cast<std::int64_t>(record.size()));
-  if (from > through) {
-    std::memset(at, blank, static_cast<std::size_t>(count));
+  const auto record_length = static_cast<std::int64_t>(record.size());
+  if (first >= 1 && last <= record_length) {
+    std::memcpy(at, record.data() + (first - 1), static_cast<std::size_t>(count));
     return;
   }
-  const auto before = static_cast<std::size_t>(from - first);
-  const auto inside = static_cast<std::size_t>(through - from + 1);
+  const std::int64_t from = std::max<std::int64_t>(first, 1);
+  const std::int64_t through = std::min<std::int64_t>(last, record_length);
+  const auto before = static_cast<std::size_t>(std::min(from - first, count));
+  const auto inside = static_cast<std::size_t>(std::max<std::int64_t>(through - from + 1, 0));
   std::memset(at, blank, before);
-  std::memcpy(at + before, record.data() + (from - 1), inside);
+  if (inside > 0) std::memcpy(at + before, record.data() + (from - 1), inside);
   std::memset(at + before + inside, blank, static_cast<std::size_t>(count) - before - inside);
+}
+
+void place_range(Run& run, Assembly& line, std::string_view record, const ScriptEntry& entry,
+                 bool quoted) {
+  const std::int32_t first = read_number(run, first_number_field(entry));
+  const std::int32_t last = read_number(run, second_number_field(entry));
+  if (last < first - 1) stop(run, script_error_message);
+  if (!quoted) {
+    place_record_columns(run, line, record, first, last);
+    return;
+  }
+  // The whole piece must fit before any of it is placed.
+  if (std::int64_t{last} - first + 3 > line.limit - line.at) stop(run, script_error_message);
+  *line.at++ = quote;
+  place_record_columns(run, line, record, first, last);
+  *line.at++ = quote;
+}
+
+void place_literal(Run& run, Assembly& line, const ScriptEntry& entry) {
+  const std::int32_t length = read_number(run, first_number_field(entry));
+  if (length < 0 || length > largest_literal) stop(run, script_error_message);
+  std::memcpy(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
 }
 
 void place_counter(Run& run, Assembly& line, const ScriptEntry& entry, std::int32_t counter) {
@@ -73,32 +96,17 @@ void place_counter(Run& run, Assembly& line, const ScriptEntry& entry, std::int3
   std::array<char, counter_text_width> counter_text;
   write_field(counter, counter_text);
   char* at = reserve(run, line, width);
+  // A width above the counter's seven columns shows all of them, blanks in front.
   const auto shown = std::min<std::size_t>(static_cast<std::size_t>(width), counter_text.size());
-  std::memset(at, blank, static_cast<std::size_t>(width) - shown);
-  std::memcpy(at + (static_cast<std::size_t>(width) - shown),
-              counter_text.data() + counter_text.size() - shown, shown);
-}
-
-void place_range(Run& run, Assembly& line, std::string_view record, const ScriptEntry& entry,
-                 bool quoted) {
-  const std::int32_t first = read_number(run, first_number_field(entry));
-  const std::int32_t last = read_number(run, second_number_field(entry));
-  if (last < first - 1) stop(run, script_error_message);
-  if (quoted) {
-    // The whole piece must fit before any of it is placed.
-    if (std::int64_t{last} - first + 3 > static_cast<std::int64_t>(assembled_line_limit - line.length)) {
-      stop(run, script_error_message);
-    }
-    *reserve(run, line, 1) = quote;
-  }
-  place_record_columns(run, line, record, first, last);
-  if (quoted) *reserve(run, line, 1) = quote;
+  const std::size_t padding = static_cast<std::size_t>(width) - shown;
+  std::memset(at, blank, padding);
+  std::memcpy(at + padding, counter_text.data() + counter_text.size() - shown, shown);
 }
 
 void complete_line(Run& run, Assembly& line) {
   run.line_number = counted(run.line_number);
-  write_line(run, std::string_view(line.text, line.length));
-  line.length = 0;
+  write_line(run, std::string_view(line.start, static_cast<std::size_t>(line.at - line.start)));
+  line.at = line.start;
 }
 
 }  // namespace
@@ -106,25 +114,24 @@ void complete_line(Run& run, Assembly& line) {
 void transform_records(Run& run) {
   run.record_number = 0;
   run.line_number = 1;
-  const EntryTable& table = run.entry_table;
-  const auto entry_count = static_cast<std::size_t>(table.count);
+  const std::span<const ScriptEntry> entries(run.entry_table.entries.data(),
+                                             static_cast<std::size_t>(run.entry_table.count));
+  const bool separated = run.separator_flag;
+  const char separator = run.separator;
   run.line_buffer[0] = blank;
-  Assembly line{run.line_buffer.data() + 1, 0};
+  char* const start = run.line_buffer.data() + 1;
+  Assembly line{start, start, start + assembled_line_limit};
 
-  while (const std::optional<std::string_view> read = read_line(run, run.data_file,
-                                                                run.text_buffer)) {
+  while (const std::optional<std::string_view> read =
+             read_line(run, run.data_file, run.text_buffer)) {
     const std::string_view record = *read;
     run.record_number = counted(run.record_number);
-    line.length = 0;
-    for (std::size_t i = 0; i < entry_count; ++i) {
-      const ScriptEntry& entry = table.entries[i];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const ScriptEntry& entry = entries[i];
       switch (command(entry)) {
-        case literal_command: {
-          const std::int32_t length = read_number(run, first_number_field(entry));
-          if (length < 0 || length > largest_literal) stop(run, script_error_message);
-          std::memcpy(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
+        case literal_command:
+          place_literal(run, line, entry);
           break;
-        }
         case record_number_command:
           place_counter(run, line, entry, run.record_number);
           break;
@@ -143,7 +150,7 @@ void transform_records(Run& run) {
         default:
           break;
       }
-      if (run.separator_flag && i + 1 != entry_count) *reserve(run, line, 1) = run.separator;
+      if (separated && i + 1 != entries.size()) *reserve(run, line, 1) = separator;
     }
     complete_line(run, line);
   }
