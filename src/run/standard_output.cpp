@@ -7,11 +7,16 @@
 
 namespace zel {
 
-void append_output(Run& run, std::string_view bytes) {
+char* reserve_output(Run& run, std::size_t count) {
   OutputStream& output = run.output;
-  if (output.buffer.size() - output.used < bytes.size()) flush_output(run);
-  std::memcpy(output.buffer.data() + output.used, bytes.data(), bytes.size());
-  output.used += bytes.size();
+  if (output.buffer.size() - output.used < count) flush_output(run);
+  char* at = output.buffer.data() + output.used;
+  output.used += count;
+  return at;
+}
+
+void append_output(Run& run, std::string_view bytes) {
+  std::memcpy(reserve_output(run, bytes.size()), bytes.data(), bytes.size());
 }
 
 namespace {

@@ -25,6 +25,8 @@ struct OutputStream {
 
 // The bytes must fit in the buffer; everything the tool writes at once does.
 void append_output(Run& run, std::string_view bytes);
+// Room for count more bytes, which the caller fills; count is at most the buffer's size.
+char* reserve_output(Run& run, std::size_t count);
 // A failed write ends the run with the failure report.
 void flush_output(Run& run);
 // For the end of a run that is already failing: a failed write is only remembered.

@@ -68,22 +68,25 @@ std::optional<std::int32_t> read_field_in_full(
 }
 
 void write_field(std::int32_t value, std::span<char> field) {
-  std::array<char, 12> digits;  // "-2147483648" is the longest
-  std::size_t length = 0;
-  std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  std::size_t at = field.size();
+  const auto fits = [&](char c) {
+    if (at == 0) return false;
+    field[--at] = c;
+    return true;
+  };
+  bool fitted = true;
   do {
-    digits[digits.size() - 1 - length++] = static_cast<char>('0' + magnitude % 10);
+    fitted = fits(static_cast<char>('0' + magnitude % 10));
     magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) digits[digits.size() - 1 - length++] = '-';
-
-  if (length > field.size()) {
+  } while (fitted && magnitude > 0);
+  if (fitted && value < 0) fitted = fits('-');
+  if (!fitted) {
     for (char& c : field) c = '*';
     return;
   }
-  const std::size_t blanks = field.size() - length;
-  for (std::size_t i = 0; i < blanks; ++i) field[i] = ' ';
-  for (std::size_t i = 0; i < length; ++i) field[blanks + i] = digits[digits.size() - length + i];
+  while (at > 0) field[--at] = ' ';
 }
 
 }  // namespace zel

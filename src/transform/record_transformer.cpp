@@ -35,14 +35,14 @@ std::int32_t counted(std::int32_t counter) {
   return counter == std::numeric_limits<std::int32_t>::max() ? counter : counter + 1;
 }
 
-std::int32_t read_number(Run& run, std::span<const char, number_field_width> field) {
+[[gnu::always_inline]] inline std::int32_t read_number(Run& run, std::span<const char, number_field_width> field) {
   const std::optional<std::int32_t> value = read_field(field);
   if (!value) stop(run, script_error_message);
   return *value;
 }
 
 // Room for count more characters, or the line would pass its last column.
-char* reserve(Run& run, Assembly& line, std::int64_t count) {
+[[gnu::always_inline]] inline char* reserve(Run& run, Assembly& line, std::int64_t count) {
   if (count > line.limit - line.at) stop(run, script_error_message);
   char* at = line.at;
   line.at += count;
@@ -50,7 +50,7 @@ char* reserve(Run& run, Assembly& line, std::int64_t count) {
 }
 
 // Columns first to last of the record; columns outside the record read as blanks.
-void place_record_columns(Run& run, Assembly& line, std::string_view record, std::int32_t first,
+[[gnu::always_inline]] inline void place_record_columns(Run& run, Assembly& line, std::string_view record, std::int32_t first,
                           std::int32_t last) {
   const std::int64_t count = std::int64_t{last} - first + 1;
   char* at = reserve(run, line, count);
@@ -68,7 +68,7 @@ void place_record_columns(Run& run, Assembly& line, std::string_view record, std
   std::memset(at + before + inside, blank, static_cast<std::size_t>(count) - before - inside);
 }
 
-void place_range(Run& run, Assembly& line, std::string_view record, const ScriptEntry& entry,
+[[gnu::always_inline]] inline void place_range(Run& run, Assembly& line, std::string_view record, const ScriptEntry& entry,
                  bool quoted) {
   const std::int32_t first = read_number(run, first_number_field(entry));
   const std::int32_t last = read_number(run, second_number_field(entry));
@@ -84,13 +84,13 @@ void place_range(Run& run, Assembly& line, std::string_view record, const Script
   *line.at++ = quote;
 }
 
-void place_literal(Run& run, Assembly& line, const ScriptEntry& entry) {
+[[gnu::always_inline]] inline void place_literal(Run& run, Assembly& line, const ScriptEntry& entry) {
   const std::int32_t length = read_number(run, first_number_field(entry));
   if (length < 0 || length > largest_literal) stop(run, script_error_message);
   std::memcpy(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
 }
 
-void place_counter(Run& run, Assembly& line, const ScriptEntry& entry, std::int32_t counter) {
+[[gnu::always_inline]] inline void place_counter(Run& run, Assembly& line, const ScriptEntry& entry, std::int32_t counter) {
   const std::int32_t width = read_number(run, first_number_field(entry));
   if (width < 0) stop(run, script_error_message);
   std::array<char, counter_text_width> counter_text;
