@@ -7,11 +7,17 @@
 
 namespace zel {
 
-char* reserve_output(Run& run, std::size_t count) {
+char* output_space(Run& run, std::size_t count) {
   OutputStream& output = run.output;
   if (output.buffer.size() - output.used < count) flush_output(run);
-  char* at = output.buffer.data() + output.used;
-  output.used += count;
+  return output.buffer.data() + output.used;
+}
+
+void keep_output(Run& run, std::size_t count) { run.output.used += count; }
+
+char* reserve_output(Run& run, std::size_t count) {
+  char* at = output_space(run, count);
+  keep_output(run, count);
   return at;
 }
 

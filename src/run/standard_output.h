@@ -27,6 +27,10 @@ struct OutputStream {
 void append_output(Run& run, std::string_view bytes);
 // Room for count more bytes, which the caller fills; count is at most the buffer's size.
 char* reserve_output(Run& run, std::size_t count);
+// Room for up to count bytes that the caller may fill and keep, wholly or in part, with
+// keep_output; until then they are not part of the output.
+char* output_space(Run& run, std::size_t count);
+void keep_output(Run& run, std::size_t count);
 // A failed write ends the run with the failure report.
 void flush_output(Run& run);
 // For the end of a run that is already failing: a failed write is only remembered.

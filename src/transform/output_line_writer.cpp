@@ -7,14 +7,27 @@
 
 namespace zel {
 
-void write_line(Run& run, std::string_view assembled_text) {
-  // The line end of the line before, and this line's text, in one piece of the buffer.
-  const std::size_t before = run.output_written ? line_end.size() : 0;
-  char* at = reserve_output(run, before + assembled_text.size());
-  std::memcpy(at, line_end.data(), before);
-  std::memcpy(at + before, assembled_text.data(), assembled_text.size());
+// The room for a line leaves space for the line end of the line before it in front.
+char* begin_line(Run& run) {
+  return output_space(run, line_end.size() + assembled_line_limit) + line_end.size();
+}
+
+void finish_line(Run& run, std::size_t length) {
+  char* text = output_space(run, 0) + line_end.size();
+  if (run.output_written) {
+    std::memcpy(text - line_end.size(), line_end.data(), line_end.size());
+    keep_output(run, line_end.size() + length);
+  } else {
+    std::memmove(text - line_end.size(), text, length);
+    keep_output(run, length);
+  }
   run.output_written = true;
   if (run.output.to_terminal) flush_output(run);
+}
+
+void write_line(Run& run, std::string_view assembled_text) {
+  std::memcpy(begin_line(run), assembled_text.data(), assembled_text.size());
+  finish_line(run, assembled_text.size());
 }
 
 void end_last_line(Run& run) {

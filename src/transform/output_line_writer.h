@@ -13,6 +13,12 @@ inline constexpr std::string_view line_end = "\r\n";
 // The line's assembled text, without the carriage-control blank that leads it.
 void write_line(Run& run, std::string_view assembled_text);
 
+// A line can also be assembled in place: begin_line gives room for the longest line, and
+// finish_line writes the first length characters assembled there. A line begun and never
+// finished is not written.
+char* begin_line(Run& run);
+void finish_line(Run& run, std::size_t length);
+
 // One line end if any line has been written; a second call writes a second one.
 void end_last_line(Run& run);
 

@@ -22,9 +22,10 @@ namespace {
 constexpr char quote = '"';
 constexpr std::int32_t largest_literal = static_cast<std::int32_t>(entry_width);
 
-// The line being assembled. Column 1 of the output line is the carriage-control blank; the
-// assembled text follows it, from start to at, and may not pass limit. Kept in values, not in
-// the run, so that the byte stores of assembly cannot make the compiler reload it.
+// The line being assembled, in place in the output: its text runs from start to at and may
+// not pass limit. The carriage-control blank that would lead it is never written, so it is
+// not stored either. Kept in values, not in the run, so that the byte stores of assembly
+// cannot make the compiler reload it.
 struct Assembly {
   char* start;
   char* at;
@@ -103,10 +104,16 @@ std::int32_t counted(std::int32_t counter) {
   std::memcpy(at + padding, counter_text.data() + counter_text.size() - shown, shown);
 }
 
+void begin_assembly(Run& run, Assembly& line) {
+  line.start = begin_line(run);
+  line.at = line.start;
+  line.limit = line.start + assembled_line_limit;
+}
+
 void complete_line(Run& run, Assembly& line) {
   run.line_number = counted(run.line_number);
-  write_line(run, std::string_view(line.start, static_cast<std::size_t>(line.at - line.start)));
-  line.at = line.start;
+  finish_line(run, static_cast<std::size_t>(line.at - line.start));
+  begin_assembly(run, line);
 }
 
 }  // namespace
@@ -118,9 +125,8 @@ void transform_records(Run& run) {
                                              static_cast<std::size_t>(run.entry_table.count));
   const bool separated = run.separator_flag;
   const char separator = run.separator;
-  run.line_buffer[0] = blank;
-  char* const start = run.line_buffer.data() + 1;
-  Assembly line{start, start, start + assembled_line_limit};
+  Assembly line;
+  begin_assembly(run, line);
 
   while (const std::optional<std::string_view> read =
              read_line(run, run.data_file, run.text_buffer)) {
