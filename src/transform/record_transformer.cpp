@@ -100,8 +100,9 @@ std::int32_t counted(std::int32_t counter) {
   // A width above the counter's seven columns shows all of them, blanks in front.
   const auto shown = std::min<std::size_t>(static_cast<std::size_t>(width), counter_text.size());
   const std::size_t padding = static_cast<std::size_t>(width) - shown;
-  std::memset(at, blank, padding);
-  std::memcpy(at + padding, counter_text.data() + counter_text.size() - shown, shown);
+  if (padding > 0) std::memset(at, blank, padding);
+  const char* digits = counter_text.data() + counter_text.size() - shown;
+  for (std::size_t k = 0; k < shown; ++k) at[padding + k] = digits[k];
 }
 
 void begin_assembly(Run& run, Assembly& line) {
