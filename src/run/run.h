@@ -8,8 +8,8 @@
 
 namespace zel {
 
-// The arguments after the command name. The run's standard handles are those set in run;
-// the exit status is returned, never exited with.
+// The arguments after the command name. run is fresh, as a run is used once; its standard
+// handles say where the run reads and writes. The exit status is returned, never exited with.
 int run_tool(Run& run, std::span<const std::string_view> arguments);
 
 }  // namespace zel

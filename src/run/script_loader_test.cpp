@@ -1,0 +1,97 @@
+#include "run/script_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "run/run_fixture_test_support.h"
+#include "run/run_state.h"
+#include "text/fixed_text.h"
+
+namespace zel {
+namespace {
+
+using test_support::CapturedHandle;
+using test_support::TempFolder;
+
+struct LoadCase {
+  std::string what;
+  std::string file;
+  std::string text;  // before the blanks that fill the rest of the script text
+  bool separator_flag = false;
+  char separator = '?';  // what it is when no directive sets it
+};
+
+class ScriptLoader : public testing::Test {
+ protected:
+  void SetUp() override {
+    output_ = std::make_unique<CapturedHandle>(folder_, "stdout");
+    run_->output.handle = output_->handle();
+  }
+
+  void load(const std::string& file) {
+    name_ = folder_.write("script", file);
+    test_support::open_into(run_->script_file, name_);
+    fill_blanks(run_->text_buffer);
+    run_->separator_flag = false;
+    run_->separator = '?';
+    load_script(*run_);
+  }
+
+  void TearDown() override { test_support::close_input(run_->script_file); }
+
+  TempFolder folder_;
+  std::unique_ptr<zel::Run> run_ = test_support::make_run();
+  std::unique_ptr<CapturedHandle> output_;
+  std::string name_;
+};
+
+TEST_F(ScriptLoader, JoinsLinesAndTakesTheDirective) {
+  const std::string a510(510, 'a');
+  const std::string b509(509, 'b');
+  const LoadCase cases[] = {
+      {"one line", "1:5\n", "1:5,"},
+      {"empty file", "", ""},
+      {"comments in column 1 only", "!dropped\n !x\n!\n", " !x,"},
+      {"an empty line adds its comma", "a\n\nb\n", "a,,b,"},
+      {"trailing blanks trimmed, leading kept", "1:5   \n  2:3\n", "1:5,  2:3,"},
+      {"a tab is not trimmed", "1:5\t  \n", "1:5\t,"},
+      {"a line is cut at 513 before trimming",
+       std::string(510, 'x') + std::string(10, ' ') + "yyy\n2:3\n",
+       std::string(510, 'x') + ",2:3,"},
+      {"K and a character", "K;\n1:5\n", "1:5,", true, ';'},
+      {"k alone takes the comma", "k\n1:5\n", ":5,", true, ','},
+      {"K and more on its line", "K;1:5\n", ":5,", true, ';'},
+      {"K and a blank takes the comma", "K \n1:5\n", ":5,", true, ','},
+      {"K, a blank and one more", "K x\n1:5\n", ",1:5,", true, ' '},
+      {"K not on the first line", "1:5\nK;\n", "1:5,K;,"},
+      {"a blank before K", " K;\n1:5\n", " K;,1:5,"},
+      {"a comment before K", "! note\nK;\n1:5\n", "1:5,", true, ';'},
+      {"K alone in the script", "K;\n", "", true, ';'},
+      {"exactly 1024 joined", "K;\n" + a510 + "\n" + b509 + "\n", a510 + "," + b509 + ",", true,
+       ';'},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(c.file);
+    std::string expected = c.text;
+    expected.resize(text_buffer_size, ' ');
+    EXPECT_EQ(as_text(run_->text_buffer), expected);
+    EXPECT_EQ(run_->separator_flag, c.separator_flag);
+    EXPECT_EQ(run_->separator, c.separator);
+    test_support::close_input(run_->script_file);
+  }
+  EXPECT_EQ(output_->bytes(), "");
+}
+
+TEST_F(ScriptLoader, AJoinedTextOver1024Stops) {
+  const std::string file = std::string(512, 'a') + "\n" + std::string(511, 'b') + "\n";
+  const auto status = test_support::run_end_status([&] { load(file); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(output_->bytes(), "Error in script-file\r\n");
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,188 @@
+#include "text/line_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/run_fixture_test_support.h"
+#include "run/run_state.h"
+#include "transform/output_line_writer.h"
+
+namespace zel {
+namespace {
+
+using namespace std::string_literals;
+using test_support::CapturedHandle;
+using test_support::TempFolder;
+
+constexpr std::size_t record_width = text_buffer_size;
+constexpr std::size_t big = read_ahead_size;
+
+// A cut shows where it fell: character i is always the same letter.
+std::string letters(std::size_t count) {
+  std::string text(count, ' ');
+  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char>('a' + i % 26);
+  return text;
+}
+
+struct LineCase {
+  std::string what;
+  std::string bytes;
+  std::vector<std::string> lines;
+  std::size_t width = record_width;
+};
+
+class LineInput : public testing::Test {
+ protected:
+  // Every line of a file holding bytes, read into a buffer of the given width.
+  std::vector<std::string> lines_of(const std::string& bytes, std::size_t width) {
+    name_ = folder_.write("data", bytes);
+    test_support::open_into(run_->data_file, name_);
+    const std::span<char> buffer = std::span<char>(run_->text_buffer).first(width);
+    std::vector<std::string> lines;
+    // More reads than the file has bytes would mean the end is never reported.
+    for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
+      const auto line = read_line(*run_, run_->data_file, buffer);
+      if (!line) break;
+      EXPECT_LE(line->size(), width);
+      lines.emplace_back(*line);
+    }
+    test_support::close_input(run_->data_file);
+    return lines;
+  }
+
+  void check(const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::vector<std::string> lines = lines_of(c.bytes, c.width);
+      ASSERT_EQ(lines.size(), c.lines.size());
+      // Lines run to tens of kilobytes: say where they differ, not what they hold.
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == c.lines[i]) continue;
+        const std::size_t shorter = std::min(lines[i].size(), c.lines[i].size());
+        std::size_t at = 0;
+        while (at < shorter && lines[i][at] == c.lines[i][at]) ++at;
+        ADD_FAILURE() << "line " << i + 1 << ": " << lines[i].size() << " bytes, expected "
+                      << c.lines[i].size() << ", first difference at byte " << at + 1;
+      }
+    }
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<zel::Run> run_ = test_support::make_run();
+  std::string name_;
+};
+
+TEST_F(LineInput, LineRules) {
+  check({
+      {"empty file", "", {}},
+      {"only NUL", "\0\0\0"s, {}},
+      {"only Ctrl-Z", "\x1a\x1a", {}},
+      {"a single line feed", "\n", {""}},
+      {"no final line feed", "abc", {"abc"}},
+      {"CR LF ends a line like LF", "abc\r\ndef\r\n", {"abc", "def"}},
+      {"a lone CR cuts the line", "ab\rcd\nef\n", {"ab", "ef"}},
+      {"a lone CR after the last LF", "abc\n\r", {"abc", ""}},
+      {"NUL and Ctrl-Z inside a line", "a\0b\x1a"s + "c\nnext\n", {"a\0b\x1a"s + "c", "next"}},
+      {"padding that does not reach the end", "\x1a\0\nabc\n"s, {"\x1a\0"s, "abc"}},
+      {"padding after the last LF", "abc\n\x1a\0\x1a"s, {"abc"}},
+      {"padding after an unterminated line", "abc\x1a\0"s, {"abc"}},
+      {"tabs and high bytes kept", "a\tb\x80\xff\n", {"a\tb\x80\xff"}},
+      {"a line longer than the width", letters(1030) + "\nnext\n", {letters(1024), "next"}},
+      {"a CR beyond the width", "abcdef\rgh\nij\n", {"abc", "ij"}, 3},
+  });
+}
+
+TEST_F(LineInput, ReadAheadBoundaries) {
+  // A file of exactly one read-ahead of short lines whose last line has no line feed.
+  const std::size_t short_lines = (big - 3) / 10;
+  const std::size_t last_length = big - 10 * short_lines;
+  std::string exact;
+  std::vector<std::string> exact_lines(short_lines, "123456789");
+  for (std::size_t i = 0; i < short_lines; ++i) exact += "123456789\n";
+  exact += letters(last_length);
+  exact_lines.push_back(letters(last_length));
+
+  check({
+      {"a line across a refill",
+       letters(big - 10) + "\nspans the refill boundary\nafter\n",
+       {letters(1024), "spans the refill boundary", "after"}},
+      {"CR at the last byte, LF after the refill",
+       letters(big - 4) + "\nab\r\ncd\n",
+       {letters(1024), "ab", "cd"}},
+      {"exactly one read-ahead, short lines, no final LF", exact, exact_lines},
+      {"exactly one read-ahead, one line, no final LF", letters(big), {letters(1024)}},
+      {"a line longer than the read-ahead",
+       letters(big + 100) + "\nnext\n",
+       {letters(1024), "next"}},
+      {"the same into the line buffer",
+       letters(big + 100) + "\nnext\n",
+       {letters(line_buffer_size), "next"},
+       line_buffer_size},
+      {"a line over several refills", letters(2 * big + 5) + "\nnext", {letters(1024), "next"}},
+      {"a long line cut by an early CR", "ab\r" + letters(big + 10) + "\nnext\n", {"ab", "next"}},
+      {"a long line with its CR beyond the width",
+       letters(2000) + "\r" + letters(big) + "\nnext\n",
+       {letters(1024), "next"}},
+      {"a Ctrl-Z tail across a refill after the last LF",
+       "abc\n" + std::string(big + 10, '\x1a'),
+       {"abc"}},
+      {"a NUL tail across a refill after an unterminated line",
+       "abc\ndef" + std::string(big, '\0'),
+       {"abc", "def"}},
+      {"a tail across a refill after a long unterminated line",
+       letters(big + 10) + std::string(big + 10, '\0'),
+       {letters(1024)}},
+      {"a long run of padding and nothing else", std::string(big + 10, '\0'), {}},
+      {"a long run of padding ended by a LF is data",
+       std::string(big + 10, '\0') + "\n",
+       {std::string(1024, '\0')}},
+  });
+}
+
+TEST_F(LineInput, AFailedReadEndsTheRunWithTheReport) {
+  // This name opens, and its first read fails.
+  const std::string name = "/proc/self/mem";
+  test_support::open_into(run_->data_file, name);
+  CapturedHandle output(folder_, "stdout");
+  CapturedHandle error(folder_, "stderr");
+  run_->output.handle = output.handle();
+  run_->standard_error = error.handle();
+  write_line(*run_, "written before");
+
+  const auto status =
+      test_support::run_end_status([&] { read_line(*run_, run_->data_file, run_->text_buffer); });
+  test_support::close_input(run_->data_file);
+
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(error.bytes(), "\r\nrun-time error F6500: READ(/proc/self/mem)\r\n\r\n");
+  EXPECT_EQ(output.bytes(), "written before\r\n");
+}
+
+// Standard output and standard error on one terminal: the report comes after what was
+// written before it, and the last line end only at the end of the run.
+TEST_F(LineInput, TheReportFollowsEarlierOutput) {
+  const std::string name = "/proc/self/mem";
+  test_support::open_into(run_->data_file, name);
+  CapturedHandle both(folder_, "both");
+  run_->output.handle = both.handle();
+  run_->standard_error = both.handle();
+  write_line(*run_, "written before");
+
+  const auto status =
+      test_support::run_end_status([&] { read_line(*run_, run_->data_file, run_->text_buffer); });
+  test_support::close_input(run_->data_file);
+
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(both.bytes(),
+            "written before\r\nrun-time error F6500: READ(/proc/self/mem)\r\n\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace zel
