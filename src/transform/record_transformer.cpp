@@ -36,10 +36,18 @@ std::int32_t counted(std::int32_t counter) {
   return counter == std::numeric_limits<std::int32_t>::max() ? counter : counter + 1;
 }
 
-[[gnu::always_inline]] inline std::int32_t read_number(Run& run, std::span<const char, number_field_width> field) {
-  const std::optional<std::int32_t> value = read_field(field);
+[[gnu::noinline]] std::int32_t read_number_in_full(Run& run,
+                                                   std::span<const char, number_field_width> field) {
+  const std::optional<std::int32_t> value = read_field_in_full(field);
   if (!value) stop(run, script_error_message);
   return *value;
+}
+
+[[gnu::always_inline]] inline std::int32_t read_number(
+    Run& run, std::span<const char, number_field_width> field) {
+  std::int32_t value;
+  if (read_plain_field(field, value)) return value;
+  return read_number_in_full(run, field);
 }
 
 // Room for count more characters, or the line would pass its last column.
