@@ -1,0 +1,792 @@
+// Whole-program cases: each case in tests/cases/*.test, and each example folder, runs the built
+// zel in a folder of its own and compares standard output, standard error and exit status byte
+// for byte. The case format is described in tests/cases/README.md.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int case_timeout_seconds = 120;
+constexpr std::size_t shown_context_bytes = 120;  // around the first difference of long output
+
+// ---------------------------------------------------------------------------------------------
+// Escapes
+
+std::optional<int> hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+// Decodes \r \n \t \0 \\ \" and \xHH; anything else after a backslash is an error.
+std::optional<std::string> unescape(std::string_view text, std::string& error) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      bytes += text[i];
+      continue;
+    }
+    if (++i == text.size()) {
+      error = "a backslash ends the line";
+      return std::nullopt;
+    }
+    switch (text[i]) {
+      case 'r':
+        bytes += '\r';
+        break;
+      case 'n':
+        bytes += '\n';
+        break;
+      case 't':
+        bytes += '\t';
+        break;
+      case '0':
+        bytes += '\0';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
+      case '"':
+        bytes += '"';
+        break;
+      case 'x': {
+        const auto high = i + 1 < text.size() ? hex_digit(text[i + 1]) : std::nullopt;
+        const auto low = i + 2 < text.size() ? hex_digit(text[i + 2]) : std::nullopt;
+        if (!high || !low) {
+          error = "\\x needs two hex digits";
+          return std::nullopt;
+        }
+        bytes += static_cast<char>(*high * 16 + *low);
+        i += 2;
+        break;
+      }
+      default:
+        error = std::string("unknown escape \\") + text[i];
+        return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
+// The inverse of unescape, with a real line break after each \n so that lines stand apart.
+std::string escaped(std::string_view bytes, std::string_view indent) {
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    switch (c) {
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\n':
+        shown += "\\n";
+        if (i + 1 < bytes.size()) {
+          shown += '\n';
+          shown += indent;
+        }
+        break;
+      case '\t':
+        shown += "\\t";
+        break;
+      case '\0':
+        shown += "\\0";
+        break;
+      case '\\':
+        shown += "\\\\";
+        break;
+      default:
+        if (c >= 0x20 && c < 0x7f) {
+          shown += c;
+        } else {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+          shown += hex;
+        }
+    }
+  }
+  return shown;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cases
+
+enum class StdoutTarget { pipe, full_device, sealed_memfd, limited_memfd };
+
+// One step of building the case's folder, done in the order the case file gives them.
+struct SetupStep {
+  enum class Kind { append, directory, symlink, hardlink, read_only } kind;
+  std::string name;
+  std::string bytes_or_target;  // append: the bytes; links: the target
+};
+
+struct Case {
+  std::string name;    // the test's name
+  std::string origin;  // file:line, for messages
+  std::string parse_error;
+  std::vector<SetupStep> setup;
+  std::vector<std::string> arguments{"s", "d"};
+  std::string standard_input;
+  StdoutTarget stdout_target = StdoutTarget::pipe;
+  rlim_t stdout_limit = 0;
+  std::string expected_stdout;
+  std::string expected_stderr;
+  int expected_status = 0;
+  std::vector<std::string> must_not_exist;
+  fs::path run_in;  // set for examples, which run in place; empty: a fresh temporary folder
+};
+
+void PrintTo(const Case& test_case, std::ostream* out) {
+  *out << test_case.origin;
+}
+
+bool is_name_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string test_name_from(std::string_view text) {
+  std::string name;
+  for (const char c : text) name += is_name_character(c) ? c : '_';
+  return name;
+}
+
+// Splits blank-separated words; a double-quoted stretch keeps its blanks, "" is an empty word,
+// and escapes apply inside and outside quotes.
+std::optional<std::vector<std::string>> split_words(std::string_view text, std::string& error) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::string raw;
+    bool quoted = false;
+    for (; i < text.size() && (quoted || text[i] != ' '); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) {
+        raw += text[i];
+        raw += text[++i];
+      } else if (text[i] == '"') {
+        quoted = !quoted;
+      } else {
+        raw += text[i];
+      }
+    }
+    if (quoted) {
+      error = "an unclosed double quote";
+      return std::nullopt;
+    }
+    auto word = unescape(raw, error);
+    if (!word) return std::nullopt;
+    words.push_back(std::move(*word));
+  }
+  return words;
+}
+
+std::optional<long> parse_count(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+class CaseFileParser {
+ public:
+  CaseFileParser(std::string stem, std::string file_name)
+      : stem_(std::move(stem)), file_name_(std::move(file_name)) {}
+
+  std::vector<Case> parse(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line)) {
+      ++line_number_;
+      if (!parse_line(line)) report_malformed_line();
+    }
+    return std::move(cases_);
+  }
+
+ private:
+  bool fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  // A bad directive breaks its own case; a bad case line, or a line before any case, becomes a
+  // failing case of its own. Either way the rest of the file is still read.
+  void report_malformed_line() {
+    const std::string where = file_name_ + ":" + std::to_string(line_number_);
+    if (in_case_) {
+      if (cases_.back().parse_error.empty()) cases_.back().parse_error = where + ": " + error_;
+    } else {
+      Case broken;
+      broken.name = test_name_from(stem_) + "_malformed_line_" + std::to_string(line_number_);
+      broken.origin = where;
+      broken.parse_error = where + ": " + error_;
+      cases_.push_back(std::move(broken));
+    }
+  }
+
+  bool parse_line(std::string_view line) {
+    if (line.empty() || line.front() == '#') return true;
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) < 0x20)
+        return fail("a control byte; write it as an escape");
+    }
+    if (line.back() == ' ') return fail("a trailing blank; write it as \\x20");
+    const auto blank = line.find(' ');
+    const std::string_view keyword = line.substr(0, blank);
+    const std::string_view rest = blank == std::string_view::npos ? "" : line.substr(blank + 1);
+    if (keyword == "case") return begin_case(rest);
+    if (!in_case_) return fail("a directive outside a case");
+    return parse_directive(keyword, rest, 1);
+  }
+
+  bool begin_case(std::string_view name) {
+    in_case_ = false;
+    if (name.empty() || !std::all_of(name.begin(), name.end(), is_name_character)) {
+      return fail("a case name is letters, digits and _");
+    }
+    const std::string full_name = test_name_from(stem_) + "_" + std::string(name);
+    for (const Case& earlier : cases_) {
+      if (earlier.name == full_name) return fail("a second case named " + std::string(name));
+    }
+    Case next;
+    next.name = full_name;
+    next.origin = file_name_ + ":" + std::to_string(line_number_);
+    cases_.push_back(std::move(next));
+    in_case_ = true;
+    return true;
+  }
+
+  // The text of a content directive, decoded and repeated `times` times.
+  std::optional<std::string> text(std::string_view rest, long times) {
+    auto bytes = unescape(rest, error_);
+    if (!bytes) return std::nullopt;
+    std::string repeated;
+    repeated.reserve(bytes->size() * static_cast<std::size_t>(times));
+    for (long i = 0; i < times; ++i) repeated += *bytes;
+    return repeated;
+  }
+
+  std::optional<std::vector<std::string>> names(std::string_view rest, std::size_t count) {
+    auto words = split_words(rest, error_);
+    if (!words) return std::nullopt;
+    if (words->size() != count) {
+      error_ = "expected " + std::to_string(count) + " name(s)";
+      return std::nullopt;
+    }
+    return words;
+  }
+
+  bool append_to(Case& c, std::string name, std::string_view rest, long times) {
+    auto bytes = text(rest, times);
+    if (!bytes) return false;
+    c.setup.push_back({SetupStep::Kind::append, std::move(name), std::move(*bytes)});
+    return true;
+  }
+
+  bool parse_directive(std::string_view keyword, std::string_view rest, long times) {
+    Case& c = cases_.back();
+    if (keyword == "repeat") {
+      const auto blank = rest.find(' ');
+      const auto count = parse_count(rest.substr(0, blank));
+      if (!count || *count == 0 || blank == std::string_view::npos) {
+        return fail("repeat needs a count and a directive");
+      }
+      const std::string_view repeated = rest.substr(blank + 1);
+      const auto next_blank = repeated.find(' ');
+      const std::string_view inner = repeated.substr(0, next_blank);
+      if (inner != "script" && inner != "data" && inner != "file" && inner != "stdin" &&
+          inner != "out" && inner != "err") {
+        return fail("repeat takes script, data, file, stdin, out or err");
+      }
+      return parse_directive(
+          inner, next_blank == std::string_view::npos ? "" : repeated.substr(next_blank + 1),
+          *count);
+    }
+    if (keyword == "script") return append_to(c, "s", rest, times);
+    if (keyword == "data") return append_to(c, "d", rest, times);
+    if (keyword == "file") {
+      const auto blank = rest.find(' ');
+      auto name = names(rest.substr(0, blank), 1);
+      if (!name) return false;
+      return append_to(c, (*name)[0], blank == std::string_view::npos ? "" : rest.substr(blank + 1),
+                       times);
+    }
+    if (keyword == "stdin" || keyword == "out" || keyword == "err") {
+      auto bytes = text(rest, times);
+      if (!bytes) return false;
+      std::string& target = keyword == "stdin" ? c.standard_input
+                            : keyword == "out" ? c.expected_stdout
+                                               : c.expected_stderr;
+      target += *bytes;
+      return true;
+    }
+    if (keyword == "args") {
+      auto words = split_words(rest, error_);
+      if (!words) return false;
+      c.arguments = std::move(*words);
+      return true;
+    }
+    if (keyword == "dir" || keyword == "readonly" || keyword == "absent") {
+      auto name = names(rest, 1);
+      if (!name) return false;
+      if (keyword == "absent") {
+        c.must_not_exist.push_back((*name)[0]);
+      } else {
+        c.setup.push_back(
+            {keyword == "dir" ? SetupStep::Kind::directory : SetupStep::Kind::read_only, (*name)[0],
+             ""});
+      }
+      return true;
+    }
+    if (keyword == "symlink" || keyword == "hardlink") {
+      auto pair = names(rest, 2);
+      if (!pair) return false;
+      c.setup.push_back(
+          {keyword == "symlink" ? SetupStep::Kind::symlink : SetupStep::Kind::hardlink, (*pair)[1],
+           (*pair)[0]});
+      return true;
+    }
+    if (keyword == "stdout") return parse_stdout(c, rest);
+    if (keyword == "status") {
+      const auto status = parse_count(rest);
+      if (!status || *status > 255) return fail("status needs a number from 0 to 255");
+      c.expected_status = static_cast<int>(*status);
+      return true;
+    }
+    return fail("unknown directive " + std::string(keyword));
+  }
+
+  bool parse_stdout(Case& c, std::string_view rest) {
+    if (rest == "pipe") {
+      c.stdout_target = StdoutTarget::pipe;
+    } else if (rest == "full") {
+      c.stdout_target = StdoutTarget::full_device;
+    } else if (rest == "sealed") {
+      c.stdout_target = StdoutTarget::sealed_memfd;
+    } else if (rest.starts_with("limit ")) {
+      const auto limit = parse_count(rest.substr(6));
+      if (!limit) return fail("stdout limit needs a byte count");
+      c.stdout_target = StdoutTarget::limited_memfd;
+      c.stdout_limit = static_cast<rlim_t>(*limit);
+    } else {
+      return fail("stdout is pipe, full, sealed or limit N");
+    }
+    return true;
+  }
+
+  std::string stem_;
+  std::string file_name_;
+  int line_number_ = 0;
+  bool in_case_ = false;  // the last case line was good, so directives belong to it
+  std::string error_;
+  std::vector<Case> cases_;
+};
+
+std::vector<fs::path> sorted_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::string read_whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<Case> example_cases() {
+  std::vector<Case> cases;
+  for (const fs::path& folder : sorted_entries(ZEL_EXAMPLES_DIR)) {
+    if (!fs::exists(folder / "script.zel") || !fs::exists(folder / "data.txt") ||
+        !fs::exists(folder / "expected.txt")) {
+      continue;
+    }
+    Case example;
+    example.name = "example_" + test_name_from(folder.filename().string());
+    example.origin = folder.string();
+    example.arguments = {"script.zel", "data.txt"};
+    example.expected_stdout = read_whole_file(folder / "expected.txt");
+    example.run_in = folder;
+    cases.push_back(std::move(example));
+  }
+  return cases;
+}
+
+std::vector<Case> all_cases() {
+  std::vector<Case> cases;
+  for (const fs::path& path : sorted_entries(ZEL_CASES_DIR)) {
+    if (path.extension() != ".test") continue;
+    std::ifstream in(path, std::ios::binary);
+    CaseFileParser parser(path.stem().string(), path.filename().string());
+    for (Case& c : parser.parse(in)) cases.push_back(std::move(c));
+  }
+  for (Case& c : example_cases()) cases.push_back(std::move(c));
+  return cases;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running one case
+
+// An owned file descriptor.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Descriptor read_end;
+  Descriptor write_end;
+};
+
+Pipe make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+  return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+std::string system_error(std::string_view what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A fresh folder under the temporary directory, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zel-case-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string apply_setup(const fs::path& folder, const SetupStep& step) {
+  const fs::path target = folder / step.name;
+  switch (step.kind) {
+    case SetupStep::Kind::append: {
+      std::ofstream out(target, std::ios::binary | std::ios::app);
+      out.write(step.bytes_or_target.data(),
+                static_cast<std::streamsize>(step.bytes_or_target.size()));
+      return out ? "" : "cannot write " + step.name;
+    }
+    case SetupStep::Kind::directory:
+      return ::mkdir(target.c_str(), 0755) == 0 ? "" : system_error("mkdir " + step.name);
+    case SetupStep::Kind::symlink:
+      return ::symlink(step.bytes_or_target.c_str(), target.c_str()) == 0
+                 ? ""
+                 : system_error("symlink " + step.name);
+    case SetupStep::Kind::hardlink:
+      return ::link((folder / step.bytes_or_target).c_str(), target.c_str()) == 0
+                 ? ""
+                 : system_error("link " + step.name);
+    case SetupStep::Kind::read_only:
+      return ::chmod(target.c_str(), 0444) == 0 ? "" : system_error("chmod " + step.name);
+  }
+  return "unknown setup step";
+}
+
+std::vector<std::string> wrapper_words() {
+  std::vector<std::string> words;
+  const char* wrapper = std::getenv("ZEL_WRAPPER");
+  if (wrapper == nullptr) return words;
+  std::istringstream in(wrapper);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+struct Outcome {
+  std::string standard_output;
+  std::string standard_error;
+  int wait_status = 0;
+  std::string trouble;  // why the run itself could not be done as asked
+};
+
+// Where the child's standard output goes, and how its bytes are read back afterwards.
+struct StdoutSink {
+  Descriptor child_end;
+  Descriptor pipe_read_end;  // for a pipe
+  Descriptor memfd;          // for a memfd, read back after the run
+};
+
+std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) {
+  StdoutSink sink;
+  switch (c.stdout_target) {
+    case StdoutTarget::pipe: {
+      Pipe p = make_pipe();
+      sink.pipe_read_end = std::move(p.read_end);
+      sink.child_end = std::move(p.write_end);
+      break;
+    }
+    case StdoutTarget::full_device:
+      sink.child_end.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+      break;
+    case StdoutTarget::sealed_memfd:
+    case StdoutTarget::limited_memfd: {
+      const bool sealed = c.stdout_target == StdoutTarget::sealed_memfd;
+      sink.memfd.reset(
+          ::memfd_create("zel-stdout", MFD_CLOEXEC | (sealed ? MFD_ALLOW_SEALING : 0)));
+      if (sealed && ::fcntl(sink.memfd.get(), F_ADD_SEALS, F_SEAL_WRITE) != 0) {
+        trouble = system_error("sealing the memfd");
+        return std::nullopt;
+      }
+      sink.child_end.reset(::fcntl(sink.memfd.get(), F_DUPFD_CLOEXEC, 3));
+      break;
+    }
+  }
+  if (sink.child_end.get() < 0) {
+    trouble = system_error("making standard output");
+    return std::nullopt;
+  }
+  return sink;
+}
+
+std::string read_back(int fd) {
+  std::string bytes;
+  char chunk[65536];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    offset += got;
+  }
+  return bytes;
+}
+
+// Feeds standard input and drains the output pipes together, so no pipe can fill up and stall.
+void exchange(pid_t child, std::string_view input, Descriptor input_end, Descriptor output_end,
+              Descriptor error_end, Outcome& outcome) {
+  ::fcntl(input_end.get(), F_SETFL, O_NONBLOCK);
+  std::size_t input_written = 0;
+  if (input.empty()) input_end.reset();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(case_timeout_seconds);
+  while (input_end.get() >= 0 || output_end.get() >= 0 || error_end.get() >= 0) {
+    pollfd watched[3] = {
+        {input_end.get(), POLLOUT, 0}, {output_end.get(), POLLIN, 0}, {error_end.get(), POLLIN, 0}};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const int ready = ::poll(watched, 3, static_cast<int>(std::max<long>(left.count(), 0)));
+    if (ready == 0) {
+      ::kill(child, SIGKILL);
+      outcome.trouble = "no end after " + std::to_string(case_timeout_seconds) + " s; killed";
+      return;
+    }
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      outcome.trouble = system_error("poll");
+      return;
+    }
+    if (watched[0].revents != 0) {
+      const ssize_t put =
+          ::write(input_end.get(), input.data() + input_written, input.size() - input_written);
+      if (put > 0) input_written += static_cast<std::size_t>(put);
+      // A reader that has gone ends the feeding; the bytes it never took are not an error.
+      if ((put < 0 && errno != EAGAIN && errno != EINTR) || input_written == input.size()) {
+        input_end.reset();
+      }
+    }
+    const std::pair<Descriptor*, std::string*> readers[2] = {
+        {&output_end, &outcome.standard_output}, {&error_end, &outcome.standard_error}};
+    for (int i = 0; i < 2; ++i) {
+      if (watched[i + 1].revents == 0) continue;
+      char chunk[65536];
+      const ssize_t got = ::read(readers[i].first->get(), chunk, sizeof chunk);
+      if (got > 0) {
+        readers[i].second->append(chunk, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        readers[i].first->reset();
+      }
+    }
+  }
+}
+
+Outcome run_case(const Case& c, const fs::path& folder) {
+  Outcome outcome;
+  // The parent must outlive a child that exits without reading all of its standard input.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  std::vector<std::string> command = wrapper_words();
+  const bool wrapped = !command.empty();
+  command.push_back(ZEL_BINARY);
+  command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  Pipe input = make_pipe();
+  Pipe error = make_pipe();
+  auto sink = make_stdout_sink(c, outcome.trouble);
+  if (!sink) return outcome;
+  if (input.read_end.get() < 0 || error.read_end.get() < 0) {
+    outcome.trouble = system_error("pipe");
+    return outcome;
+  }
+
+  const pid_t child = ::fork();
+  if (child < 0) {
+    outcome.trouble = system_error("fork");
+    return outcome;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls from here to the exec.
+    if (::chdir(folder.c_str()) != 0 || ::dup2(input.read_end.get(), 0) < 0 ||
+        ::dup2(sink->child_end.get(), 1) < 0 || ::dup2(error.write_end.get(), 2) < 0) {
+      ::_exit(126);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    if (c.stdout_target == StdoutTarget::limited_memfd) {
+      // Past the limit a write fails with EFBIG instead of the signal ending the process.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.stdout_limit, c.stdout_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (wrapped) {
+      ::execvp(argv[0], argv.data());
+    } else {
+      ::execv(argv[0], argv.data());
+    }
+    constexpr char exec_failed[] = "case runner: exec failed\n";
+    [[maybe_unused]] const auto ignored = ::write(2, exec_failed, sizeof exec_failed - 1);
+    ::_exit(127);
+  }
+
+  input.read_end.reset();
+  error.write_end.reset();
+  sink->child_end.reset();
+  exchange(child, c.standard_input, std::move(input.write_end), std::move(sink->pipe_read_end),
+           std::move(error.read_end), outcome);
+  while (::waitpid(child, &outcome.wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (sink->memfd.get() >= 0) outcome.standard_output = read_back(sink->memfd.get());
+  return outcome;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparing
+
+std::string show_difference(std::string_view what, std::string_view expected,
+                            std::string_view actual) {
+  const std::size_t common = std::min(expected.size(), actual.size());
+  const std::size_t first_difference = static_cast<std::size_t>(
+      std::mismatch(expected.begin(), expected.begin() + common, actual.begin()).first -
+      expected.begin());
+  const std::size_t from =
+      first_difference > shown_context_bytes ? first_difference - shown_context_bytes : 0;
+  const auto excerpt = [&](std::string_view bytes) {
+    std::string shown = from > 0 ? "..." : "";
+    shown += escaped(bytes.substr(from, 2 * shown_context_bytes), "            ");
+    if (bytes.size() > from + 2 * shown_context_bytes) shown += "...";
+    return shown;
+  };
+  std::ostringstream message;
+  message << what << " differs at byte " << first_difference << " (expected " << expected.size()
+          << " bytes, got " << actual.size() << ")\n"
+          << "  expected: " << excerpt(expected) << "\n"
+          << "  actual:   " << excerpt(actual);
+  return message.str();
+}
+
+std::string describe_wait_status(int wait_status) {
+  if (WIFEXITED(wait_status)) return "exit status " + std::to_string(WEXITSTATUS(wait_status));
+  if (WIFSIGNALED(wait_status)) return "killed by signal " + std::to_string(WTERMSIG(wait_status));
+  return "wait status " + std::to_string(wait_status);
+}
+
+class CaseTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CaseTest, Run) {
+  const Case& c = GetParam();
+  ASSERT_TRUE(c.parse_error.empty()) << c.parse_error;
+
+  std::optional<TemporaryFolder> scratch;
+  fs::path folder = c.run_in;
+  if (folder.empty()) {
+    scratch.emplace();
+    ASSERT_FALSE(scratch->path().empty()) << system_error("mkdtemp");
+    folder = scratch->path();
+    for (const SetupStep& step : c.setup) {
+      const std::string trouble = apply_setup(folder, step);
+      ASSERT_TRUE(trouble.empty()) << c.origin << ": " << trouble;
+    }
+  }
+
+  const Outcome outcome = run_case(c, folder);
+  ASSERT_TRUE(outcome.trouble.empty()) << c.origin << ": " << outcome.trouble;
+
+  if (outcome.standard_output != c.expected_stdout) {
+    ADD_FAILURE() << c.origin << ": "
+                  << show_difference("standard output", c.expected_stdout, outcome.standard_output);
+  }
+  if (outcome.standard_error != c.expected_stderr) {
+    ADD_FAILURE() << c.origin << ": "
+                  << show_difference("standard error", c.expected_stderr, outcome.standard_error);
+  }
+  const std::string expected_end = "exit status " + std::to_string(c.expected_status);
+  EXPECT_EQ(describe_wait_status(outcome.wait_status), expected_end) << c.origin;
+  for (const std::string& name : c.must_not_exist) {
+    struct stat ignored;
+    if (::lstat((folder / name).c_str(), &ignored) == 0) {
+      ADD_FAILURE() << c.origin << ": " << name << " exists after the run";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CaseTest);
+
+}  // namespace
