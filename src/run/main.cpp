@@ -4,9 +4,17 @@
 #include "run/platform.h"
 #include "run/run.h"
 
+namespace {
+
+int run_with(int argc, char** argv) {
+  static zel::Run run;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  return zel::run_tool(run, arguments);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   zel::platform::guard_standard_handles();
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  static zel::Run run;
-  zel::platform::exit_process(zel::run_tool(run, arguments));
+  zel::platform::exit_process(run_with(argc, argv));
 }

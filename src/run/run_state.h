@@ -12,6 +12,7 @@
 #include "run/standard_output.h"
 #include "script/entry_table.h"
 #include "text/line_input.h"
+#include "transform/counter.h"
 
 namespace zel {
 
@@ -46,8 +47,8 @@ struct Run {
   bool separator_flag = false;
   char separator = ' ';
 
-  std::int32_t record_number = 0;
-  std::int32_t line_number = 1;
+  Counter record_number;
+  Counter line_number;
 };
 
 }  // namespace zel

@@ -1,10 +1,8 @@
 #include "transform/record_transformer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +11,7 @@
 #include "script/entry_table.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
+#include "transform/counter.h"
 #include "transform/output_line_writer.h"
 
 namespace zel {
@@ -31,10 +30,6 @@ struct Assembly {
   char* at;
   char* limit;
 };
-
-std::int32_t counted(std::int32_t counter) {
-  return counter == std::numeric_limits<std::int32_t>::max() ? counter : counter + 1;
-}
 
 [[gnu::noinline]] std::int32_t read_number_in_full(Run& run,
                                                    std::span<const char, number_field_width> field) {
@@ -99,17 +94,16 @@ std::int32_t counted(std::int32_t counter) {
   std::memcpy(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
 }
 
-[[gnu::always_inline]] inline void place_counter(Run& run, Assembly& line, const ScriptEntry& entry, std::int32_t counter) {
+[[gnu::always_inline]] inline void place_counter(Run& run, Assembly& line,
+                                                 const ScriptEntry& entry, const Counter& counter) {
   const std::int32_t width = read_number(run, first_number_field(entry));
   if (width < 0) stop(run, script_error_message);
-  std::array<char, counter_text_width> counter_text;
-  write_field(counter, counter_text);
   char* at = reserve(run, line, width);
   // A width above the counter's seven columns shows all of them, blanks in front.
-  const auto shown = std::min<std::size_t>(static_cast<std::size_t>(width), counter_text.size());
+  const auto shown = std::min<std::size_t>(static_cast<std::size_t>(width), counter.text.size());
   const std::size_t padding = static_cast<std::size_t>(width) - shown;
   if (padding > 0) std::memset(at, blank, padding);
-  const char* digits = counter_text.data() + counter_text.size() - shown;
+  const char* digits = counter.text.data() + counter.text.size() - shown;
   for (std::size_t k = 0; k < shown; ++k) at[padding + k] = digits[k];
 }
 
@@ -120,7 +114,7 @@ void begin_assembly(Run& run, Assembly& line) {
 }
 
 void complete_line(Run& run, Assembly& line) {
-  run.line_number = counted(run.line_number);
+  count_one(run.line_number);
   finish_line(run, static_cast<std::size_t>(line.at - line.start));
   begin_assembly(run, line);
 }
@@ -128,8 +122,8 @@ void complete_line(Run& run, Assembly& line) {
 }  // namespace
 
 void transform_records(Run& run) {
-  run.record_number = 0;
-  run.line_number = 1;
+  set_counter(run.record_number, 0);
+  set_counter(run.line_number, 1);
   const std::span<const ScriptEntry> entries(run.entry_table.entries.data(),
                                              static_cast<std::size_t>(run.entry_table.count));
   const bool separated = run.separator_flag;
@@ -140,7 +134,7 @@ void transform_records(Run& run) {
   while (const std::optional<std::string_view> read =
              read_line(run, run.data_file, run.text_buffer)) {
     const std::string_view record = *read;
-    run.record_number = counted(run.record_number);
+    count_one(run.record_number);
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const ScriptEntry& entry = entries[i];
       switch (command(entry)) {
