@@ -11,6 +11,7 @@
 #include "script/entry_table.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
+#include "text/small_copy.h"
 #include "transform/counter.h"
 #include "transform/output_line_writer.h"
 
@@ -60,7 +61,7 @@ struct Assembly {
   char* at = reserve(run, line, count);
   const auto record_length = static_cast<std::int64_t>(record.size());
   if (first >= 1 && last <= record_length) {
-    std::memcpy(at, record.data() + (first - 1), static_cast<std::size_t>(count));
+    copy_bytes(at, record.data() + (first - 1), static_cast<std::size_t>(count));
     return;
   }
   const std::int64_t from = std::max<std::int64_t>(first, 1);
@@ -91,7 +92,7 @@ struct Assembly {
 [[gnu::always_inline]] inline void place_literal(Run& run, Assembly& line, const ScriptEntry& entry) {
   const std::int32_t length = read_number(run, first_number_field(entry));
   if (length < 0 || length > largest_literal) stop(run, script_error_message);
-  std::memcpy(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
+  copy_bytes(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
 }
 
 [[gnu::always_inline]] inline void place_counter(Run& run, Assembly& line,
