@@ -31,13 +31,13 @@ struct Block16 {
 // Source and destination must not overlap.
 inline void copy_bytes(char* to, const char* from, std::size_t count) {
   using namespace small_copy_detail;
-  if (count > 32) {
+  if (count > 2 * sizeof(Block16)) {
     std::memcpy(to, from, count);
-  } else if (count >= 16) {
+  } else if (count >= sizeof(Block16)) {
     copy_ends<Block16>(to, from, count);
-  } else if (count >= 8) {
+  } else if (count >= sizeof(std::uint64_t)) {
     copy_ends<std::uint64_t>(to, from, count);
-  } else if (count >= 4) {
+  } else if (count >= sizeof(std::uint32_t)) {
     copy_ends<std::uint32_t>(to, from, count);
   } else if (count > 0) {
     to[0] = from[0];
