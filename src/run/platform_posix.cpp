@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,11 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking output left to us by the caller: wait until it takes more.
+      pollfd ready{handle, POLLOUT, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     // A write that stores nothing without an error can only mean there is no room.
     if (count == 0) return WriteOutcome::device_full;
     switch (errno) {
