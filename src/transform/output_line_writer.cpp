@@ -9,7 +9,8 @@ namespace zel {
 
 // The room for a line leaves space for the line end of the line before it in front.
 char* begin_line(Run& run) {
-  return output_space(run, line_end.size() + assembled_line_limit) + line_end.size();
+  return output_space(run, line_end.size() + assembled_line_limit + assembly_overshoot) +
+         line_end.size();
 }
 
 void finish_line(Run& run, std::size_t length) {

@@ -20,20 +20,17 @@ namespace zel {
 namespace {
 
 constexpr char quote = '"';
-constexpr std::int32_t largest_literal = static_cast<std::int32_t>(entry_width);
 
-// The line being assembled, in place in the output: its text runs from start to at and may
-// not pass limit. The carriage-control blank that would lead it is never written, so it is
-// not stored either. Kept in values, not in the run, so that the byte stores of assembly
-// cannot make the compiler reload it.
-struct Assembly {
-  char* start;
-  char* at;
-  char* limit;
-};
+// What three columns can hold bounds every piece: -99 to 999.
+constexpr std::int32_t smallest_number = -99;
+constexpr std::int32_t largest_number = 999;
+constexpr std::uint32_t largest_range = largest_number - smallest_number + 1;
+constexpr std::uint32_t largest_literal = entry_width;
+constexpr std::uint32_t largest_piece = largest_range + 2 + 1;  // quotes and a separator
+static_assert(largest_piece <= assembly_overshoot);
 
-[[gnu::noinline]] std::int32_t read_number_in_full(Run& run,
-                                                   std::span<const char, number_field_width> field) {
+[[gnu::noinline]] std::int32_t read_number_in_full(
+    Run& run, std::span<const char, number_field_width> field) {
   const std::optional<std::int32_t> value = read_field_in_full(field);
   if (!value) stop(run, script_error_message);
   return *value;
@@ -46,78 +43,68 @@ struct Assembly {
   return read_number_in_full(run, field);
 }
 
-// Room for count more characters, or the line would pass its last column.
-[[gnu::always_inline]] inline char* reserve(Run& run, Assembly& line, std::int64_t count) {
-  if (count > line.limit - line.at) stop(run, script_error_message);
-  char* at = line.at;
-  line.at += count;
-  return at;
-}
+// Each place_ function puts one entry's piece at `at` and returns the position after it. The
+// room past the line's last column takes any one piece, so the length of the line is
+// checked once per entry, not per piece.
 
-// Columns first to last of the record; columns outside the record read as blanks.
-[[gnu::always_inline]] inline void place_record_columns(Run& run, Assembly& line, std::string_view record, std::int32_t first,
-                          std::int32_t last) {
-  const std::int64_t count = std::int64_t{last} - first + 1;
-  char* at = reserve(run, line, count);
+// Columns first to last of the record (count of them); columns outside it are blanks.
+[[gnu::always_inline]] inline char* place_record_columns(char* at, std::string_view record,
+                                                         std::int32_t first, std::uint32_t count) {
   const auto record_length = static_cast<std::int64_t>(record.size());
+  const std::int64_t last = std::int64_t{first} + count - 1;
   if (first >= 1 && last <= record_length) {
-    copy_bytes(at, record.data() + (first - 1), static_cast<std::size_t>(count));
-    return;
+    copy_bytes(at, record.data() + (first - 1), count);
+    return at + count;
   }
   const std::int64_t from = std::max<std::int64_t>(first, 1);
-  const std::int64_t through = std::min<std::int64_t>(last, record_length);
-  const auto before = static_cast<std::size_t>(std::min(from - first, count));
+  const std::int64_t through = std::min(last, record_length);
+  const auto before = static_cast<std::size_t>(std::min<std::int64_t>(from - first, count));
   const auto inside = static_cast<std::size_t>(std::max<std::int64_t>(through - from + 1, 0));
   std::memset(at, blank, before);
   if (inside > 0) std::memcpy(at + before, record.data() + (from - 1), inside);
-  std::memset(at + before + inside, blank, static_cast<std::size_t>(count) - before - inside);
+  std::memset(at + before + inside, blank, count - before - inside);
+  return at + count;
 }
 
-[[gnu::always_inline]] inline void place_range(Run& run, Assembly& line, std::string_view record, const ScriptEntry& entry,
-                 bool quoted) {
+[[gnu::always_inline]] inline char* place_range(Run& run, char* at, std::string_view record,
+                                                const ScriptEntry& entry, bool quoted) {
+  // Both columns are read before anything of the piece is placed.
   const std::int32_t first = read_number(run, first_number_field(entry));
   const std::int32_t last = read_number(run, second_number_field(entry));
-  if (last < first - 1) stop(run, script_error_message);
-  if (!quoted) {
-    place_record_columns(run, line, record, first, last);
-    return;
-  }
-  // The whole piece must fit before any of it is placed.
-  if (std::int64_t{last} - first + 3 > line.limit - line.at) stop(run, script_error_message);
-  *line.at++ = quote;
-  place_record_columns(run, line, record, first, last);
-  *line.at++ = quote;
+  const auto count = static_cast<std::uint32_t>(std::int64_t{last} - first + 1);
+  if (last < first - 1 || count > largest_range) stop(run, script_error_message);
+  if (!quoted) return place_record_columns(at, record, first, count);
+  *at = quote;
+  at = place_record_columns(at + 1, record, first, count);
+  *at = quote;
+  return at + 1;
 }
 
-[[gnu::always_inline]] inline void place_literal(Run& run, Assembly& line, const ScriptEntry& entry) {
-  const std::int32_t length = read_number(run, first_number_field(entry));
-  if (length < 0 || length > largest_literal) stop(run, script_error_message);
-  copy_bytes(reserve(run, line, length), entry.data(), static_cast<std::size_t>(length));
+[[gnu::always_inline]] inline char* place_literal(Run& run, char* at, const ScriptEntry& entry) {
+  const auto length = static_cast<std::uint32_t>(read_number(run, first_number_field(entry)));
+  if (length > largest_literal) stop(run, script_error_message);  // negative ones included
+  copy_bytes(at, entry.data(), length);
+  return at + length;
 }
 
-[[gnu::always_inline]] inline void place_counter(Run& run, Assembly& line,
-                                                 const ScriptEntry& entry, const Counter& counter) {
-  const std::int32_t width = read_number(run, first_number_field(entry));
-  if (width < 0) stop(run, script_error_message);
-  char* at = reserve(run, line, width);
+[[gnu::always_inline]] inline char* place_counter(Run& run, char* at, const ScriptEntry& entry,
+                                                  const Counter& counter) {
+  const auto width = static_cast<std::uint32_t>(read_number(run, first_number_field(entry)));
+  if (width > largest_range) stop(run, script_error_message);  // negative ones included
   // A width above the counter's seven columns shows all of them, blanks in front.
-  const auto shown = std::min<std::size_t>(static_cast<std::size_t>(width), counter.text.size());
-  const std::size_t padding = static_cast<std::size_t>(width) - shown;
+  const std::size_t shown = std::min<std::size_t>(width, counter.text.size());
+  const std::size_t padding = width - shown;
   if (padding > 0) std::memset(at, blank, padding);
   const char* digits = counter.text.data() + counter.text.size() - shown;
   for (std::size_t k = 0; k < shown; ++k) at[padding + k] = digits[k];
+  return at + width;
 }
 
-void begin_assembly(Run& run, Assembly& line) {
-  line.start = begin_line(run);
-  line.at = line.start;
-  line.limit = line.start + assembled_line_limit;
-}
-
-void complete_line(Run& run, Assembly& line) {
+// Writes the line assembled from start to at, and begins the next one.
+char* complete_line(Run& run, char* start, char* at) {
   count_one(run.line_number);
-  finish_line(run, static_cast<std::size_t>(line.at - line.start));
-  begin_assembly(run, line);
+  finish_line(run, static_cast<std::size_t>(at - start));
+  return begin_line(run);
 }
 
 }  // namespace
@@ -127,42 +114,49 @@ void transform_records(Run& run) {
   set_counter(run.line_number, 1);
   const std::span<const ScriptEntry> entries(run.entry_table.entries.data(),
                                              static_cast<std::size_t>(run.entry_table.count));
-  const bool separated = run.separator_flag;
+  // Every entry but the last is followed by the separator, when there is one.
+  const std::size_t separated_entries =
+      run.separator_flag && !entries.empty() ? entries.size() - 1 : 0;
   const char separator = run.separator;
-  Assembly line;
-  begin_assembly(run, line);
+  char* start = begin_line(run);
 
   while (const std::optional<std::string_view> read =
              read_line(run, run.data_file, run.text_buffer)) {
     const std::string_view record = *read;
     count_one(run.record_number);
+    char* at = start;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const ScriptEntry& entry = entries[i];
       switch (command(entry)) {
         case literal_command:
-          place_literal(run, line, entry);
+          at = place_literal(run, at, entry);
           break;
         case record_number_command:
-          place_counter(run, line, entry, run.record_number);
+          at = place_counter(run, at, entry, run.record_number);
           break;
         case line_number_command:
-          place_counter(run, line, entry, run.line_number);
+          at = place_counter(run, at, entry, run.line_number);
           break;
         case range_command:
-          place_range(run, line, record, entry, false);
+          at = place_range(run, at, record, entry, false);
           break;
         case quoted_range_command:
-          place_range(run, line, record, entry, true);
+          at = place_range(run, at, record, entry, true);
           break;
         case line_break_command:
-          complete_line(run, line);
+          start = complete_line(run, start, at);
+          at = start;
           break;
         default:
           break;
       }
-      if (separated && i + 1 != entries.size()) *reserve(run, line, 1) = separator;
+      if (i < separated_entries) *at++ = separator;
+      // A line that has passed its last column is not written.
+      if (at - start > static_cast<std::ptrdiff_t>(assembled_line_limit)) {
+        stop(run, script_error_message);
+      }
     }
-    complete_line(run, line);
+    start = complete_line(run, start, at);
   }
 }
 
