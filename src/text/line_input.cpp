@@ -22,6 +22,7 @@ bool is_padding(char c) { return c == '\0' || c == '\x1a'; }
 bool refill(Run& run, InputFile& file) {
   if (file.system_at_end) return false;
   const std::size_t unread = file.end - file.begin;
+  file.carriage_return_known = false;  // the bytes move, and more come
   if (file.begin > 0) {
     std::memmove(file.read_ahead.data(), file.read_ahead.data() + file.begin, unread);
     file.begin = 0;
@@ -101,6 +102,22 @@ void attach_input(InputFile& file, const platform::OpenedFile& opened, std::stri
   file.begin = 0;
   file.end = 0;
   file.system_at_end = false;
+  file.carriage_return_known = false;
+}
+
+// The text of the line of the given length at begin, which lies whole in the read-ahead.
+std::string_view buffered_line_text(InputFile& file, std::size_t length, std::size_t width) {
+  const char* start = file.read_ahead.data() + file.begin;
+  if (!file.carriage_return_known || file.next_carriage_return < file.begin) {
+    const void* cr = std::memchr(start, carriage_return, file.end - file.begin);
+    file.next_carriage_return =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - file.read_ahead.data())
+           : file.end;
+    file.carriage_return_known = true;
+  }
+  const std::size_t text_length =
+      std::min({length, width, file.next_carriage_return - file.begin});
+  return {start, text_length};
 }
 
 std::optional<std::string_view> read_line(Run& run, InputFile& file,
@@ -111,8 +128,9 @@ std::optional<std::string_view> read_line(Run& run, InputFile& file,
     const std::size_t available = file.end - file.begin;
     if (const void* lf = std::memchr(start + searched, line_feed, available - searched)) {
       const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      const std::string_view text = buffered_line_text(file, length, line_buffer.size());
       file.begin += length + 1;
-      return line_text(start, length, line_buffer.size());
+      return text;
     }
     searched = available;
     if (file.system_at_end) break;
@@ -120,11 +138,15 @@ std::optional<std::string_view> read_line(Run& run, InputFile& file,
     if (!refill(run, file)) break;
   }
   // The end of the file without a line feed: a last line, unless only padding is left.
-  const char* start = file.read_ahead.data() + file.begin;
-  const std::size_t length = data_length(start, file.end - file.begin);
+  const std::size_t length =
+      data_length(file.read_ahead.data() + file.begin, file.end - file.begin);
+  if (length == 0) {
+    file.begin = file.end;
+    return std::nullopt;
+  }
+  const std::string_view text = buffered_line_text(file, length, line_buffer.size());
   file.begin = file.end;
-  if (length == 0) return std::nullopt;
-  return line_text(start, length, line_buffer.size());
+  return text;
 }
 
 }  // namespace zel

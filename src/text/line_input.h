@@ -24,6 +24,11 @@ struct InputFile {
   std::size_t begin = 0;  // unread bytes are read_ahead[begin, end)
   std::size_t end = 0;
   bool system_at_end = false;  // the system has reported the end of the file
+  // Where the next carriage return stands: no read_ahead[begin, next_carriage_return) holds
+  // one, and it is end when the rest holds none. One search serves many lines of a file
+  // without carriage returns. Unknown after a refill.
+  std::size_t next_carriage_return = 0;
+  bool carriage_return_known = false;
 };
 
 void attach_input(InputFile& file, const platform::OpenedFile& opened, std::string_view name);

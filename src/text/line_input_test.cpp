@@ -109,7 +109,25 @@ TEST_F(LineInput, ReadAheadBoundaries) {
   exact += letters(last_length);
   exact_lines.push_back(letters(last_length));
 
+  // Carriage returns are looked for ahead of the line being read; that must not survive the
+  // bytes moving at a refill.
+  const std::size_t crlf_count = 2 * big / 10 + 3;
+  std::string crlf_lines;
+  for (std::size_t i = 0; i < crlf_count; ++i)
+    crlf_lines += "abcdefg" + std::to_string(i % 10) + "\r\n";
+  std::vector<std::string> crlf_texts;
+  for (std::size_t i = 0; i < crlf_count; ++i)
+    crlf_texts.push_back("abcdefg" + std::to_string(i % 10));
+  const std::size_t plain_count = big / 3 + 5;
+  std::string far_cr;
+  for (std::size_t i = 0; i < plain_count; ++i) far_cr += "ab\n";
+  far_cr += "cd\rx\n";
+  std::vector<std::string> far_cr_texts(plain_count, "ab");
+  far_cr_texts.push_back("cd");
+
   check({
+      {"CR LF lines across refills", crlf_lines, crlf_texts},
+      {"a CR far behind many lines without one", far_cr, far_cr_texts},
       {"a line across a refill",
        letters(big - 10) + "\nspans the refill boundary\nafter\n",
        {letters(1024), "spans the refill boundary", "after"}},
