@@ -1,0 +1,63 @@
+# Static analysis and memory checking as ctest tests of the test build: clang-tidy on each of
+# the tool's sources (.clang-tidy), cppcheck on all of them (cppcheck-suppressions.txt), and the
+# whole-program cases with every zel run under valgrind's memcheck (tests/valgrind.supp).
+# A tool that is missing turns its test into a skipped one that says so.
+
+file(GLOB analysed_sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/src/*/*.cpp)
+list(FILTER analysed_sources EXCLUDE REGEX "_test\\.cpp$")
+
+# A test that only says why it did not run.
+function(add_skipped_test name reason)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+endfunction()
+
+find_program(ZEL_CLANG_TIDY NAMES clang-tidy clang-tidy-14)
+if(ZEL_CLANG_TIDY)
+  # One test per source, so they run in parallel and a failure names its file.
+  foreach(source ${analysed_sources})
+    string(REGEX REPLACE "^src/(.*)\\.cpp$" "\\1" short_name ${source})
+    string(REPLACE "/" "_" short_name ${short_name})
+    add_test(NAME clang_tidy_${short_name}
+             COMMAND ${ZEL_CLANG_TIDY} -p ${CMAKE_BINARY_DIR} --quiet ${source}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  endforeach()
+else()
+  add_skipped_test(clang_tidy "clang-tidy not found")
+endif()
+
+find_program(ZEL_CPPCHECK NAMES cppcheck)
+if(ZEL_CPPCHECK)
+  # unusedFunction stays off: tests and fuzz targets call into the library from outside the
+  # files checked here, so a function only they use would be reported.
+  add_test(NAME cppcheck
+           COMMAND ${ZEL_CPPCHECK} --enable=warning,style,performance,portability --library=posix
+                   --std=c++20 --language=c++ -I src --inline-suppr --error-exitcode=1 --quiet
+                   --suppressions-list=cppcheck-suppressions.txt
+                   "--template={file}:{line}:{column}: {severity} [{id}] {message}"
+                   ${analysed_sources}
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+else()
+  add_skipped_test(cppcheck "cppcheck not found")
+endif()
+
+if(TARGET zel_case_runner)
+  find_program(ZEL_VALGRIND NAMES valgrind)
+  if(ZEL_SANITIZE)
+    add_skipped_test(valgrind_cases "a sanitizer build does not run under valgrind")
+  elseif(NOT ZEL_VALGRIND)
+    add_skipped_test(valgrind_cases "valgrind not found")
+  else()
+    # Each zel run is several times slower under valgrind; shards let ctest run them side by
+    # side.
+    set(valgrind_shards 4)
+    math(EXPR last_shard "${valgrind_shards} - 1")
+    foreach(shard RANGE ${last_shard})
+      add_test(NAME valgrind_cases_${shard} COMMAND zel_case_runner)
+      set_tests_properties(valgrind_cases_${shard} PROPERTIES
+        TIMEOUT 1800
+        ENVIRONMENT "ZEL_WRAPPER=${ZEL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp;GTEST_TOTAL_SHARDS=${valgrind_shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  endif()
+endif()
