@@ -15,7 +15,7 @@ void set_counter(Counter& counter, std::int32_t value) {
   write_field(value, counter.text);
 }
 
-void count_one(Counter& counter) {
+void count_one_in_full(Counter& counter) {
   if (counter.value == std::numeric_limits<std::int32_t>::max()) return;
   ++counter.value;
   if (counter.value > largest_shown || counter.value <= 0) {

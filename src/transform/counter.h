@@ -16,7 +16,19 @@ struct Counter {
 
 void set_counter(Counter& counter, std::int32_t value);
 
-// One more; a counter stops at the largest 32-bit value rather than overflow.
-void count_one(Counter& counter);
+// One more with a carry, past seven digits, or at the top.
+void count_one_in_full(Counter& counter);
+
+// One more; a counter stops at the largest 32-bit value rather than overflow. Nine counts in
+// ten change only the last digit.
+inline void count_one(Counter& counter) {
+  char& last_digit = counter.text.back();
+  if (last_digit >= '0' && last_digit < '9' && counter.value >= 0) {
+    ++last_digit;
+    ++counter.value;
+    return;
+  }
+  count_one_in_full(counter);
+}
 
 }  // namespace zel

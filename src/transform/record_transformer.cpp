@@ -107,6 +107,37 @@ char* complete_line(Run& run, char* start, char* at) {
   return begin_line(run);
 }
 
+// Places one entry's piece at `at` and returns the position after it; a line break entry
+// writes the line and moves start to the next one.
+[[gnu::always_inline]] inline char* evaluate_entry(Run& run, char*& start, char* at,
+                                                   std::string_view record,
+                                                   const ScriptEntry& entry) {
+  switch (command(entry)) {
+    case literal_command:
+      return place_literal(run, at, entry);
+    case record_number_command:
+      return place_counter(run, at, entry, run.record_number);
+    case line_number_command:
+      return place_counter(run, at, entry, run.line_number);
+    case range_command:
+      return place_range(run, at, record, entry, false);
+    case quoted_range_command:
+      return place_range(run, at, record, entry, true);
+    case line_break_command:
+      start = complete_line(run, start, at);
+      return start;
+    default:
+      return at;
+  }
+}
+
+// A line that has passed its last column is not written.
+[[gnu::always_inline]] inline void check_length(Run& run, const char* start, const char* at) {
+  if (at - start > static_cast<std::ptrdiff_t>(assembled_line_limit)) {
+    stop(run, script_error_message);
+  }
+}
+
 }  // namespace
 
 void transform_records(Run& run) {
@@ -115,8 +146,9 @@ void transform_records(Run& run) {
   const std::span<const ScriptEntry> entries(run.entry_table.entries.data(),
                                              static_cast<std::size_t>(run.entry_table.count));
   // Every entry but the last is followed by the separator, when there is one.
-  const std::size_t separated_entries =
-      run.separator_flag && !entries.empty() ? entries.size() - 1 : 0;
+  const bool separated = run.separator_flag && !entries.empty();
+  const std::span<const ScriptEntry> separated_entries =
+      separated ? entries.first(entries.size() - 1) : entries.first(0);
   const char separator = run.separator;
   char* start = begin_line(run);
 
@@ -125,35 +157,18 @@ void transform_records(Run& run) {
     const std::string_view record = *read;
     count_one(run.record_number);
     char* at = start;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const ScriptEntry& entry = entries[i];
-      switch (command(entry)) {
-        case literal_command:
-          at = place_literal(run, at, entry);
-          break;
-        case record_number_command:
-          at = place_counter(run, at, entry, run.record_number);
-          break;
-        case line_number_command:
-          at = place_counter(run, at, entry, run.line_number);
-          break;
-        case range_command:
-          at = place_range(run, at, record, entry, false);
-          break;
-        case quoted_range_command:
-          at = place_range(run, at, record, entry, true);
-          break;
-        case line_break_command:
-          start = complete_line(run, start, at);
-          at = start;
-          break;
-        default:
-          break;
+    if (separated) {
+      for (const ScriptEntry& entry : separated_entries) {
+        at = evaluate_entry(run, start, at, record, entry);
+        *at++ = separator;
+        check_length(run, start, at);
       }
-      if (i < separated_entries) *at++ = separator;
-      // A line that has passed its last column is not written.
-      if (at - start > static_cast<std::ptrdiff_t>(assembled_line_limit)) {
-        stop(run, script_error_message);
+      at = evaluate_entry(run, start, at, record, entries.back());
+      check_length(run, start, at);
+    } else {
+      for (const ScriptEntry& entry : entries) {
+        at = evaluate_entry(run, start, at, record, entry);
+        check_length(run, start, at);
       }
     }
     start = complete_line(run, start, at);
