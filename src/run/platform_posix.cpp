@@ -81,7 +81,9 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
   return WriteOutcome::written;
 }
 
-bool is_terminal(Handle handle) { return ::isatty(handle) == 1; }
+bool is_terminal(Handle handle) {
+  return ::isatty(handle) == 1;
+}
 
 void guard_standard_handles() {
   for (const Handle handle : {standard_input, standard_output, standard_error}) {
@@ -92,6 +94,8 @@ void guard_standard_handles() {
   }
 }
 
-void exit_process(int status) { std::exit(status); }
+void exit_process(int status) {
+  std::exit(status);
+}
 
 }  // namespace zel::platform

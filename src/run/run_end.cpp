@@ -22,9 +22,8 @@ void report_failure(Run& run, FailureNumber number, std::string_view operation,
   flush_output(run);
   std::array<char, 4> digits;
   write_field(static_cast<std::int32_t>(number), digits);
-  for (std::string_view piece : {line_end, std::string_view("run-time error F"),
-                                 as_text(digits), operation, name, std::string_view(")"),
-                                 line_end, line_end}) {
+  for (std::string_view piece : {line_end, std::string_view("run-time error F"), as_text(digits),
+                                 operation, name, std::string_view(")"), line_end, line_end}) {
     // Nothing is left to tell of a report that cannot be written; the status still says it.
     (void)platform::write_all(run.standard_error, piece);
   }

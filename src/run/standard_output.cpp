@@ -13,7 +13,9 @@ char* output_space(Run& run, std::size_t count) {
   return output.buffer.data() + output.used;
 }
 
-void keep_output(Run& run, std::size_t count) { run.output.used += count; }
+void keep_output(Run& run, std::size_t count) {
+  run.output.used += count;
+}
 
 char* reserve_output(Run& run, std::size_t count) {
   char* at = output_space(run, count);
@@ -39,7 +41,9 @@ platform::WriteOutcome write_buffer(OutputStream& output) {
 
 }  // namespace
 
-void flush_output_quietly(Run& run) { (void)write_buffer(run.output); }
+void flush_output_quietly(Run& run) {
+  (void)write_buffer(run.output);
+}
 
 void flush_output(Run& run) {
   const platform::WriteOutcome outcome = write_buffer(run.output);

@@ -39,18 +39,24 @@ struct EntryTable {
 void clear_entry_table(EntryTable& table);
 
 // Column 1 to 27 of an entry.
-inline char& column(ScriptEntry& entry, std::size_t position) { return entry[position - 1]; }
-inline char column(const ScriptEntry& entry, std::size_t position) { return entry[position - 1]; }
+inline char& column(ScriptEntry& entry, std::size_t position) {
+  return entry[position - 1];
+}
+inline char column(const ScriptEntry& entry, std::size_t position) {
+  return entry[position - 1];
+}
 
-inline char command(const ScriptEntry& entry) { return column(entry, command_column); }
+inline char command(const ScriptEntry& entry) {
+  return column(entry, command_column);
+}
 
 inline std::span<const char, number_field_width> first_number_field(const ScriptEntry& entry) {
-  return std::span<const char, entry_width>(entry).subspan<first_field_column - 1,
-                                                           number_field_width>();
+  return std::span<const char, entry_width>(entry)
+      .subspan<first_field_column - 1, number_field_width>();
 }
 inline std::span<const char, number_field_width> second_number_field(const ScriptEntry& entry) {
-  return std::span<const char, entry_width>(entry).subspan<second_field_column - 1,
-                                                           number_field_width>();
+  return std::span<const char, entry_width>(entry)
+      .subspan<second_field_column - 1, number_field_width>();
 }
 
 }  // namespace zel

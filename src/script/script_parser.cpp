@@ -18,13 +18,14 @@ constexpr char colon = ':';
 constexpr std::int32_t number_end_column = 24;
 constexpr std::int32_t last_column = 27;
 
-bool is_m(char c) { return c == 'm' || c == 'M'; }
+bool is_m(char c) {
+  return c == 'm' || c == 'M';
+}
 
 // Moves columns first to last of the entry so that column last lands in column target,
 // from the right, each character as the column holds it at that moment. What would land
 // before column 1 is dropped.
-void move_columns(ScriptEntry& entry, std::int32_t first, std::int32_t last,
-                  std::int32_t target) {
+void move_columns(ScriptEntry& entry, std::int32_t first, std::int32_t last, std::int32_t target) {
   for (std::int32_t j = last; j >= first; --j) {
     const std::int32_t destination = target - (last - j);
     if (destination >= 1) {

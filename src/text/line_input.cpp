@@ -15,7 +15,9 @@ constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
 
 // A run of these that reaches the end of the file is padding, not data.
-bool is_padding(char c) { return c == '\0' || c == '\x1a'; }
+bool is_padding(char c) {
+  return c == '\0' || c == '\x1a';
+}
 
 // Moves the unread bytes to the front and reads more behind them. False at the end of the
 // file. The caller leaves room: the read-ahead is never full here.
@@ -28,8 +30,8 @@ bool refill(Run& run, InputFile& file) {
     file.begin = 0;
     file.end = unread;
   }
-  const platform::ReadResult result = platform::read_bytes(
-      file.handle, std::span<char>(file.read_ahead).subspan(file.end));
+  const platform::ReadResult result =
+      platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
   if (!result.ok) report_failure(run, FailureNumber::read, read_operation, file.name);
   if (result.count == 0) {
     file.system_at_end = true;
@@ -115,13 +117,11 @@ std::string_view buffered_line_text(InputFile& file, std::size_t length, std::si
            : file.end;
     file.carriage_return_known = true;
   }
-  const std::size_t text_length =
-      std::min({length, width, file.next_carriage_return - file.begin});
+  const std::size_t text_length = std::min({length, width, file.next_carriage_return - file.begin});
   return {start, text_length};
 }
 
-std::optional<std::string_view> read_line(Run& run, InputFile& file,
-                                          std::span<char> line_buffer) {
+std::optional<std::string_view> read_line(Run& run, InputFile& file, std::span<char> line_buffer) {
   std::size_t searched = 0;  // unread bytes already known to hold no line feed
   for (;;) {
     const char* start = file.read_ahead.data() + file.begin;
