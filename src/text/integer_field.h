@@ -16,7 +16,8 @@ std::optional<std::int32_t> read_field_in_full(std::span<const char, number_fiel
 
 // The form the script compiler writes, digits right-justified behind blanks, read directly:
 // fields are read at every use. False for any other form, value then untouched.
-inline bool read_plain_field(std::span<const char, number_field_width> field, std::int32_t& value) {
+[[gnu::always_inline]] inline bool read_plain_field(std::span<const char, number_field_width> field,
+                                                    std::int32_t& value) {
   const auto digit = [](char c) {
     return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
   };

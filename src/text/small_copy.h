@@ -11,7 +11,7 @@ namespace zel {
 namespace small_copy_detail {
 
 template <typename Word>
-inline void copy_ends(char* to, const char* from, std::size_t count) {
+[[gnu::always_inline]] inline void copy_ends(char* to, const char* from, std::size_t count) {
   // Two words that overlap in the middle cover any count from one word to two.
   Word first;
   Word last;
@@ -29,7 +29,7 @@ struct Block16 {
 }  // namespace small_copy_detail
 
 // Source and destination must not overlap.
-inline void copy_bytes(char* to, const char* from, std::size_t count) {
+[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t count) {
   using namespace small_copy_detail;
   if (count > 2 * sizeof(Block16)) {
     std::memcpy(to, from, count);

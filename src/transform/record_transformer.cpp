@@ -95,8 +95,7 @@ static_assert(largest_piece <= assembly_overshoot);
   const std::size_t shown = std::min<std::size_t>(width, counter.text.size());
   const std::size_t padding = width - shown;
   if (padding > 0) std::memset(at, blank, padding);
-  const char* digits = counter.text.data() + counter.text.size() - shown;
-  for (std::size_t k = 0; k < shown; ++k) at[padding + k] = digits[k];
+  copy_bytes(at + padding, counter.text.data() + counter.text.size() - shown, shown);
   return at + width;
 }
 
