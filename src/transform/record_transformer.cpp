@@ -47,35 +47,45 @@ static_assert(largest_piece <= assembly_overshoot);
 // room past the line's last column takes any one piece, so the length of the line is
 // checked once per entry, not per piece.
 
-// Columns first to last of the record (count of them); columns outside it are blanks.
-[[gnu::always_inline]] inline char* place_record_columns(char* at, std::string_view record,
-                                                         std::int32_t first, std::uint32_t count) {
+// Columns first to last of the record where some lie outside it, as blanks there; or the stop
+// when they do not form a range. Kept out of line: records rarely ask for it.
+[[gnu::noinline]] char* place_columns_in_full(Run& run, char* at, std::string_view record,
+                                              std::int32_t first, std::int32_t last) {
+  const std::int64_t count = std::int64_t{last} - first + 1;
+  if (count < 0 || count > largest_range) stop(run, script_error_message);
   const auto record_length = static_cast<std::int64_t>(record.size());
-  const std::int64_t last = std::int64_t{first} + count - 1;
-  if (first >= 1 && last <= record_length) {
-    copy_bytes(at, record.data() + (first - 1), count);
-    return at + count;
-  }
   const std::int64_t from = std::max<std::int64_t>(first, 1);
-  const std::int64_t through = std::min(last, record_length);
-  const auto before = static_cast<std::size_t>(std::min<std::int64_t>(from - first, count));
+  const std::int64_t through = std::min<std::int64_t>(last, record_length);
+  const auto before = static_cast<std::size_t>(std::min(from - first, count));
   const auto inside = static_cast<std::size_t>(std::max<std::int64_t>(through - from + 1, 0));
   std::memset(at, blank, before);
   if (inside > 0) std::memcpy(at + before, record.data() + (from - 1), inside);
-  std::memset(at + before + inside, blank, count - before - inside);
+  std::memset(at + before + inside, blank, static_cast<std::size_t>(count) - before - inside);
   return at + count;
+}
+
+// Columns first to last of the record.
+[[gnu::always_inline]] inline char* place_columns(Run& run, char* at, std::string_view record,
+                                                  std::int32_t first, std::int32_t last) {
+  // Within the record, and last at least first - 1: the piece is a plain copy.
+  if (first >= 1 && last <= static_cast<std::int32_t>(record.size()) && last >= first - 1) {
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    copy_bytes(at, record.data() + (first - 1), count);
+    return at + count;
+  }
+  return place_columns_in_full(run, at, record, first, last);
 }
 
 [[gnu::always_inline]] inline char* place_range(Run& run, char* at, std::string_view record,
                                                 const ScriptEntry& entry, bool quoted) {
-  // Both columns are read before anything of the piece is placed.
+  // Both columns are read before anything of the piece is placed; the stop for columns that
+  // do not form a range comes before the opening quote too.
   const std::int32_t first = read_number(run, first_number_field(entry));
   const std::int32_t last = read_number(run, second_number_field(entry));
-  const auto count = static_cast<std::uint32_t>(std::int64_t{last} - first + 1);
-  if (last < first - 1 || count > largest_range) stop(run, script_error_message);
-  if (!quoted) return place_record_columns(at, record, first, count);
+  if (!quoted) return place_columns(run, at, record, first, last);
+  if (last < first - 1) stop(run, script_error_message);
   *at = quote;
-  at = place_record_columns(at + 1, record, first, count);
+  at = place_columns(run, at + 1, record, first, last);
   *at = quote;
   return at + 1;
 }
