@@ -17,7 +17,9 @@
 namespace zel {
 
 inline constexpr std::size_t text_buffer_size = 1024;  // the script text, later each record
-inline constexpr std::size_t line_buffer_size = 513;   // each script line, later each output line
+inline constexpr std::size_t line_buffer_size = 513;   // each script line is read into it
+// An output line is a carriage-control blank and at most this many characters; it is
+// assembled in place in the output buffer.
 inline constexpr std::size_t assembled_line_limit = line_buffer_size - 1;
 inline constexpr std::size_t typed_name_capacity = 4096;
 

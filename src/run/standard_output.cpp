@@ -17,14 +17,9 @@ void keep_output(Run& run, std::size_t count) {
   run.output.used += count;
 }
 
-char* reserve_output(Run& run, std::size_t count) {
-  char* at = output_space(run, count);
-  keep_output(run, count);
-  return at;
-}
-
 void append_output(Run& run, std::string_view bytes) {
-  std::memcpy(reserve_output(run, bytes.size()), bytes.data(), bytes.size());
+  std::memcpy(output_space(run, bytes.size()), bytes.data(), bytes.size());
+  keep_output(run, bytes.size());
 }
 
 namespace {

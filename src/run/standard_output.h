@@ -25,8 +25,6 @@ struct OutputStream {
 
 // The bytes must fit in the buffer; everything the tool writes at once does.
 void append_output(Run& run, std::string_view bytes);
-// Room for count more bytes, which the caller fills; count is at most the buffer's size.
-char* reserve_output(Run& run, std::size_t count);
 // Room for up to count bytes that the caller may fill and keep, wholly or in part, with
 // keep_output; until then they are not part of the output.
 char* output_space(Run& run, std::size_t count);
