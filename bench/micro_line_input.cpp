@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/line_input.h"
 #include "micro_support.h"
-#include "text/line_input.h"
 
 namespace zel::bench {
 namespace {
@@ -19,7 +19,7 @@ void BM_read_line(benchmark::State& state) {
   const auto run = quiet_run();
   for (auto _ : state) {
     data.attach(run->data_file);
-    while (const auto line = read_line(*run, run->data_file, run->text_buffer)) {
+    while (const auto line = read_line(run->data_file, run->text_buffer)) {
       benchmark::DoNotOptimize(line->data());
     }
   }

@@ -18,7 +18,7 @@ void BM_transform_records(benchmark::State& state, std::string_view job, std::si
   compile_job_script(*run, job);
   for (auto _ : state) {
     data.attach(run->data_file);
-    transform_records(*run);
+    transform_records(run->script, run->data_file, run->text_buffer, run->output);
   }
   state.counters["per_record"] = benchmark::Counter(
       static_cast<double>(records_per_pass),

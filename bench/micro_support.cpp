@@ -9,11 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "run/script_loader.h"
-#include "script/entry_table.h"
-#include "script/script_parser.h"
-#include "text/fixed_text.h"
-#include "text/line_input.h"
+#include "io/line_input.h"
+#include "script/compiled_script.h"
 
 namespace zel::bench {
 
@@ -32,7 +29,7 @@ MemoryFile::~MemoryFile() {
 
 void MemoryFile::attach(InputFile& file) const {
   lseek(handle_, 0, SEEK_SET);
-  attach_input(file, platform::OpenedFile{handle_, {}}, "memory");
+  attach_input(file, platform::OpenedFile{platform::Handle{handle_}, {}}, "memory");
 }
 
 std::string made_up_records(std::size_t columns, std::size_t count) {
@@ -55,7 +52,7 @@ std::unique_ptr<Run> quiet_run() {
   static const int null_output = open("/dev/null", O_WRONLY);
   if (null_output < 0) throw std::runtime_error("cannot open /dev/null");
   auto run = std::make_unique<Run>();
-  run->output.handle = null_output;
+  run->output.stream.handle = platform::Handle{null_output};
   return run;
 }
 
@@ -67,11 +64,7 @@ void compile_job_script(Run& run, std::string_view job) {
   text << in.rdbuf();
   const MemoryFile script(text.str());
   script.attach(run.script_file);
-  run.separator_flag = false;
-  clear_entry_table(run.entry_table);
-  fill_blanks(run.text_buffer);
-  load_script(run);
-  run.entry_table.count = compile_script(run);
+  compile_script_file(run.script_file, run.line_buffer, run.text_buffer, run.script);
   run.script_file.handle = platform::no_handle;  // the memory file closes here
 }
 

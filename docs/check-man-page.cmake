@@ -19,19 +19,34 @@ string(REGEX REPLACE "[ \t\r\n]+" " " page_text "${page_text}")
 
 set(missing "")
 
-# Every string constant of the run's ends and of the name prompt: stop messages, the failure
-# report's operations and names, the prompt. A trailing blank cannot be seen on the page.
-foreach(source src/run/run_end.h src/run/file_opening.cpp)
+# The tool's own sources, wherever in them a text is defined; tests are not the tool.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+list(FILTER sources EXCLUDE REGEX "_test(_support)?\\.(h|cpp)$|/test_support\\.h$")
+
+# Every named text constant the tool writes: stop messages, the failure report's operations
+# and names, the name prompt. A trailing blank cannot be seen on the page.
+set(found_constants FALSE)
+set(failure_numbers "")
+set(commands "")
+foreach(source IN LISTS sources)
   file(STRINGS ${SOURCE_DIR}/${source} constants REGEX "std::string_view [a-z_]+ = \"")
-  if(NOT constants)
-    message(FATAL_ERROR "check-man-page: no string constants found in ${source}")
+  file(STRINGS ${SOURCE_DIR}/${source} numbers_line REGEX "enum class FailureNumber")
+  if(numbers_line)
+    string(REGEX MATCHALL "= [0-9]+" failure_numbers "${numbers_line}")
   endif()
+  file(READ ${SOURCE_DIR}/${source} source_text)
+  string(REGEX MATCHALL "char [a-z_]+_command = " source_commands "${source_text}")
+  list(APPEND commands ${source_commands})
   foreach(constant IN LISTS constants)
+    set(found_constants TRUE)
     string(REGEX MATCH "= \"(.*)\";" _ "${constant}")
     set(text "${CMAKE_MATCH_1}")
     string(REPLACE "\\\"" "\"" text "${text}")
     string(REPLACE "\\\\" "\\" text "${text}")
     string(STRIP "${text}" text)
+    if(text MATCHES "^(\\\\[rn])*$")
+      continue()  # a line end, which the page cannot show
+    endif()
     message(VERBOSE "looking for '${text}'")
     string(FIND "${page_text}" "${text}" at)
     if(at EQUAL -1)
@@ -39,14 +54,15 @@ foreach(source src/run/run_end.h src/run/file_opening.cpp)
     endif()
   endforeach()
 endforeach()
+if(NOT found_constants)
+  message(FATAL_ERROR "check-man-page: no text constants found in src/")
+endif()
 
 # The failure numbers, as the report shows them.
-file(STRINGS ${SOURCE_DIR}/src/run/run_end.h numbers_line REGEX "enum class FailureNumber")
-string(REGEX MATCHALL "= [0-9]+" numbers "${numbers_line}")
-if(NOT numbers)
-  message(FATAL_ERROR "check-man-page: no failure numbers found in run_end.h")
+if(NOT failure_numbers)
+  message(FATAL_ERROR "check-man-page: no failure numbers found in src/")
 endif()
-foreach(number IN LISTS numbers)
+foreach(number IN LISTS failure_numbers)
   string(REPLACE "= " "F" number "${number}")
   string(FIND "${page_text}" "${number}" at)
   if(at EQUAL -1)
@@ -56,9 +72,8 @@ endforeach()
 
 # Every command of the entry table, by the name of its item as the list of items begins it:
 # range_command is "A range:", quoted_range_command "A quoted range:", and so on.
-file(STRINGS ${SOURCE_DIR}/src/script/entry_table.h commands REGEX "char [a-z_]+_command = ")
 if(NOT commands)
-  message(FATAL_ERROR "check-man-page: no commands found in entry_table.h")
+  message(FATAL_ERROR "check-man-page: no commands found in src/")
 endif()
 foreach(command IN LISTS commands)
   string(REGEX REPLACE "^.*char ([a-z_]+)_command = .*$" "\\1" item "${command}")

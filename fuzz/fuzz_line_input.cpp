@@ -26,9 +26,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "run/run_end.h"
-#include "run/run_state.h"
-#include "text/line_input.h"
+#include "io/early_end.h"
+#include "io/line_input.h"
 
 namespace {
 
@@ -101,13 +100,6 @@ void send_chunks(int handle, std::string_view bytes, ChunkPlan plan, std::size_t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < header_size) return 0;
-  static const int null_output = zel_fuzz::open_device("/dev/null", O_WRONLY);
-  static const auto run = [] {
-    auto value = std::make_unique<zel::Run>();
-    value->output.handle = null_output;
-    value->standard_error = null_output;
-    return value;
-  }();
 
   const std::size_t width = widths[data[0] % widths.size()];
   const ChunkPlan plan{chunk_limits[data[1] & 0x07], (data[1] & fixed_chunk_bit) != 0,
@@ -126,19 +118,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto file = std::make_unique<zel::InputFile>();
   zel::platform::OpenedFile opened;
-  opened.handle = ends[0];
+  opened.handle = zel::platform::Handle{ends[0]};
   zel::attach_input(*file, opened, "socket");
   std::vector<char> line_buffer(width, '\xa5');  // never blank: stale bytes must not show
 
   std::size_t line_count = 0;
   try {
-    while (const std::optional<std::string_view> line = zel::read_line(*run, *file, line_buffer)) {
+    while (const std::optional<std::string_view> line = zel::read_line(*file, line_buffer)) {
       require(line_count < expected.size(), "no more lines than the bytes hold");
       require(line->size() <= width, "a line is cut to the width");
       require(same_when_padded(*line, expected[line_count]), "each line as the bytes give it");
       ++line_count;
     }
-  } catch (const zel::RunEnd&) {
+  } catch (const zel::Failure&) {
     zel_fuzz::fail("a read of the socket failed");
   }
   require(line_count == expected.size(), "every line of the bytes is read");

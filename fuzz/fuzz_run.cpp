@@ -31,8 +31,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "io/early_end.h"
+#include "io/output_line_writer.h"
 #include "run/run.h"
-#include "run/run_end.h"
 #include "run/run_state.h"
 
 namespace {
@@ -259,9 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   output_reader.start([&] { shape = read_shape(output_pipe[0]); });
 
   auto run = std::make_unique<zel::Run>();
-  run->standard_input = input;
-  run->standard_error = s.error_capture;
-  run->output.handle = output_full ? s.full_output : output_pipe[1];
+  run->standard_input = zel::platform::Handle{input};
+  run->standard_error = zel::platform::Handle{s.error_capture};
+  run->output.stream.handle = zel::platform::Handle{output_full ? s.full_output : output_pipe[1]};
   const int status = zel::run_tool(*run, arguments);
   run.reset();
   ::close(output_pipe[1]);

@@ -15,13 +15,12 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "run/run_end.h"
+#include "io/early_end.h"
+#include "io/line_input.h"
 #include "run/run_state.h"
-#include "run/script_loader.h"
+#include "script/compiled_script.h"
 #include "script/entry_table.h"
-#include "script/script_parser.h"
 #include "text/fixed_text.h"
-#include "text/line_input.h"
 
 namespace {
 
@@ -52,40 +51,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   alignas(zel::Run) static std::array<unsigned char, sizeof(zel::Run)> storage;
   const std::unique_ptr<zel::Run, void (*)(zel::Run*)> run(new (storage.data()) zel::Run(),
                                                            [](zel::Run* r) { r->~Run(); });
-  run->output.handle = output;
-  run->standard_error = output;
-  zel::clear_entry_table(run->entry_table);
-  zel::fill_blanks(run->text_buffer);
+  run->output.stream.handle = zel::platform::Handle{output};
+  run->standard_error = zel::platform::Handle{output};
   zel::platform::OpenedFile opened;
-  opened.handle = script;
+  opened.handle = zel::platform::Handle{script};
   zel::attach_input(run->script_file, opened, "script");
 
-  bool stopped = false;
-  std::int32_t count = 0;
   try {
-    zel::load_script(*run);
-    count = zel::compile_script(*run);
-  } catch (const zel::RunEnd& end) {
-    // Nothing here can fail to read or write, so only a stop message ends it.
-    require(end.exit_status == zel::stop_status, "only a stop ends a script");
-    stopped = true;
+    zel::compile_script_file(run->script_file, run->line_buffer, run->text_buffer, run->script);
+  } catch (const zel::Stop& stop) {
+    // Nothing here can fail to read, so only a stop ends it, with one of its two messages.
+    require(stop.message == zel::missing_quote_message || stop.message == zel::script_error_message,
+            "a script's own stop message");
+    ::close(script);
+    ::close(output);
+    return 0;
   }
   ::close(script);
   const std::string written = written_to(output);
   ::close(output);
-  if (stopped) {
-    const std::string missing_quote = std::string(zel::missing_quote_message) + "\r\n";
-    const std::string script_error = std::string(zel::script_error_message) + "\r\n";
-    require(written == missing_quote || written == script_error, "the stop message alone");
-    return 0;
-  }
-  require(written.empty() && run->output.used == 0, "nothing written for a script that loads");
+  require(written.empty() && run->output.stream.used == 0,
+          "nothing written for a script that loads");
 
-  const zel::EntryTable& table = run->entry_table;
-  require(count >= 0 && count <= static_cast<std::int32_t>(zel::entry_table_size),
+  const zel::EntryTable& table = run->script.entry_table;
+  require(table.count >= 0 && table.count <= static_cast<std::int32_t>(zel::entry_table_size),
           "entry count within 0..200");
-  require(count == table.count, "the count returned is the table's");
-  const auto used = static_cast<std::size_t>(count);
+  const auto used = static_cast<std::size_t>(table.count);
   for (std::size_t i = used; i < zel::entry_table_size; ++i) {
     require(all_blanks(table.entries[i]), "entries past the count stay blank");
   }

@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "run/platform.h"
+#include "io/output_line_writer.h"
+#include "io/standard_output.h"
+#include "platform/platform.h"
 #include "run/run_state.h"
-#include "run/standard_output.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
-#include "transform/output_line_writer.h"
 
 namespace zel {
 
@@ -49,13 +49,14 @@ bool read_typed_line(Run& run, TypedName& typed) {
 bool ask_for_name(Run& run, int unit, TypedName& typed, std::string_view& name) {
   std::array<char, 2> unit_text;
   write_field(unit, unit_text);
+  OutputStream& output = run.output.stream;
   do {
-    append_output(run, name_prompt);
-    append_output(run, line_end);
-    append_output(run, "UNIT ");
-    append_output(run, as_text(unit_text));
-    append_output(run, "? ");
-    flush_output(run);
+    append_output(output, name_prompt);
+    append_output(output, line_end);
+    append_output(output, "UNIT ");
+    append_output(output, as_text(unit_text));
+    append_output(output, "? ");
+    flush_output(output);
     if (!read_typed_line(run, typed)) return false;
     name = without_blanks(std::string_view(typed.bytes.data(), typed.length));
   } while (name.empty() && !typed.too_long);
@@ -77,7 +78,8 @@ bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_
 
   platform::OpenedFile opened;
   if (!platform::open_for_reading(name, opened)) return false;
-  if (already_open && already_open->identity == opened.identity) {
+  if (already_open && platform::same_file({already_open->handle, already_open->identity},
+                                          already_open->name, opened, name)) {
     platform::close_file(opened.handle);
     return false;
   }

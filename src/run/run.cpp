@@ -1,11 +1,12 @@
 #include "run/run.h"
 
+#include <array>
+#include <cstdint>
+
+#include "io/early_end.h"
 #include "run/file_opening.h"
-#include "run/platform.h"
-#include "run/run_end.h"
-#include "run/script_loader.h"
-#include "script/script_parser.h"
 #include "text/fixed_text.h"
+#include "text/integer_field.h"
 #include "transform/record_transformer.h"
 
 namespace zel {
@@ -17,42 +18,81 @@ void close_input(InputFile& file) {
   file.handle = platform::no_handle;
 }
 
-[[noreturn]] void drive(Run& run) {
-  if (run.arguments.size() < 2) stop(run, usage_message);
+void drive(Run& run) {
+  if (run.arguments.size() < 2) throw Stop{usage_message};
   // The data file is opened before the script is read, so its open message wins over any
   // error in the script.
   if (!open_input(run, run.arguments[0], script_unit, run.typed_script_name, run.script_file,
                   nullptr)) {
-    stop(run, script_open_message);
+    throw Stop{script_open_message};
   }
   if (!open_input(run, run.arguments[1], data_unit, run.typed_data_name, run.data_file,
                   &run.script_file)) {
-    stop(run, data_open_message);
+    throw Stop{data_open_message};
   }
-
-  run.separator_flag = false;
-  clear_entry_table(run.entry_table);
-  fill_blanks(run.text_buffer);
-  load_script(run);
-  run.entry_table.count = compile_script(run);
-  transform_records(run);
-
+  compile_script_file(run.script_file, run.line_buffer, run.text_buffer, run.script);
+  transform_records(run.script, run.data_file, run.text_buffer, run.output);
   close_input(run.script_file);
   close_input(run.data_file);
-  end_run(run, normal_end_status);
+}
+
+// Every end but the failure report: the last line's line end, then everything out.
+void finish_output(OutputLines& output) {
+  end_last_line(output);
+  flush_output(output.stream);
+}
+
+void write_stop(OutputLines& output, const Stop& stop) {
+  end_last_line(output);
+  append_output(output.stream, stop.message);
+  append_output(output.stream, line_end);
+  finish_output(output);
+}
+
+void write_failure_report(Run& run, Failure failure) {
+  // What went out before the failure goes out first, so the report follows it in time; if
+  // that fails too, the failed write is what is reported.
+  try {
+    flush_output(run.output.stream);
+  } catch (const Failure& write_failure) {
+    failure = write_failure;
+  }
+  std::array<char, 4> digits;
+  write_field(static_cast<std::int32_t>(failure.number), digits);
+  for (std::string_view piece :
+       {line_end, std::string_view("run-time error F"), as_text(digits), failure.operation,
+        failure.name, std::string_view(")"), line_end, line_end}) {
+    // Nothing is left to tell of a report that cannot be written; the status still says it.
+    (void)platform::write_all(run.standard_error, piece);
+  }
+  // Already reported: a last line end that cannot be written has nothing more to say.
+  end_last_line(run.output);
+  flush_output_quietly(run.output.stream);
+}
+
+// The run and how it ended, as its exit status; the early ends become bytes here only.
+int run_to_its_end(Run& run) {
+  try {
+    try {
+      drive(run);
+      finish_output(run.output);
+      return normal_end_status;
+    } catch (const Stop& stop) {
+      write_stop(run.output, stop);
+      return stop_status;
+    }
+  } catch (const Failure& failure) {
+    write_failure_report(run, failure);
+    return failure_report_status;
+  }
 }
 
 }  // namespace
 
 int run_tool(Run& run, std::span<const std::string_view> arguments) {
   run.arguments = arguments;
-  run.output.to_terminal = platform::is_terminal(run.output.handle);
-  int exit_status = normal_end_status;
-  try {
-    drive(run);
-  } catch (const RunEnd& end) {
-    exit_status = end.exit_status;
-  }
+  run.output.stream.to_terminal = platform::is_terminal(run.output.stream.handle);
+  const int exit_status = run_to_its_end(run);
   // A process would let its end close them; a caller that goes on must not keep them.
   close_input(run.script_file);
   close_input(run.data_file);

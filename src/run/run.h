@@ -8,6 +8,10 @@
 
 namespace zel {
 
+inline constexpr int normal_end_status = 0;
+inline constexpr int failure_report_status = 1;
+inline constexpr int stop_status = 2;
+
 // The arguments after the command name. run is fresh, as a run is used once; its standard
 // handles say where the run reads and writes. The exit status is returned, never exited with.
 int run_tool(Run& run, std::span<const std::string_view> arguments);

@@ -1,10 +1,8 @@
 #include "script/script_parser.h"
 
-#include <string_view>
-
-#include "run/run_end.h"
-#include "run/run_state.h"
+#include "io/early_end.h"
 #include "script/entry_table.h"
+#include "script/script_syntax.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
 
@@ -12,11 +10,11 @@ namespace zel {
 
 namespace {
 
-constexpr char quote = '"';
-constexpr char item_end = ',';
-constexpr char colon = ':';
-constexpr std::int32_t number_end_column = 24;
-constexpr std::int32_t last_column = 27;
+// Where a move puts a number's last character: the last column of its field.
+constexpr auto first_number_end =
+    static_cast<std::int32_t>(first_field_column + number_field_width - 1);
+constexpr auto second_number_end =
+    static_cast<std::int32_t>(second_field_column + number_field_width - 1);
 
 bool is_m(char c) {
   return c == 'm' || c == 'M';
@@ -47,12 +45,12 @@ void classify_entry(ScriptEntry& entry) {
   if (first == record_number_command || first == line_number_command ||
       first == line_break_command) {
     column(entry, command_column) = first;
-    move_columns(entry, 2, length, number_end_column);
+    move_columns(entry, 2, length, first_number_end);
     return;
   }
   column(entry, command_column) = range_command;
-  move_columns(entry, 1, colon_position - 1, number_end_column);
-  move_columns(entry, colon_position + 1, length, last_column);
+  move_columns(entry, 1, colon_position - 1, first_number_end);
+  move_columns(entry, colon_position + 1, length, second_number_end);
   if (is_m(column(entry, 1))) column(entry, command_column) = quoted_range_command;
   if (is_m(column(entry, first_field_column))) column(entry, first_field_column) = blank;
   if (is_m(column(entry, first_field_column + 1))) column(entry, first_field_column + 1) = blank;
@@ -60,8 +58,7 @@ void classify_entry(ScriptEntry& entry) {
 
 }  // namespace
 
-std::int32_t compile_script(Run& run) {
-  const std::string_view script_text = as_text(run.text_buffer);
+void compile_script(std::string_view script_text, EntryTable& table) {
   const std::int32_t text_length = trimmed_length(script_text);
   const auto at = [&](std::int32_t position) {
     return script_text[static_cast<std::size_t>(position - 1)];
@@ -71,14 +68,13 @@ std::int32_t compile_script(Run& run) {
                               static_cast<std::size_t>(to_before - from));
   };
 
-  EntryTable& table = run.entry_table;
   std::int32_t entry_number = 1;
   std::int32_t position = 0;
   for (;;) {
     ++position;
     if (position > text_length) break;
     if (entry_number > static_cast<std::int32_t>(entry_table_size)) {
-      stop(run, script_error_message);
+      throw Stop{script_error_message};
     }
     ScriptEntry& entry = table.entries[static_cast<std::size_t>(entry_number - 1)];
 
@@ -116,7 +112,7 @@ std::int32_t compile_script(Run& run) {
           break;
         }
       }
-      if (next_quote == 0 || next_quote == text_length) stop(run, missing_quote_message);
+      if (next_quote == 0 || next_quote == text_length) throw Stop{missing_quote_message};
       close = next_quote + 1;
     }
     const std::int32_t literal_length = close - position;
@@ -132,7 +128,6 @@ std::int32_t compile_script(Run& run) {
   for (std::int32_t i = 0; i < table.count; ++i) {
     classify_entry(table.entries[static_cast<std::size_t>(i)]);
   }
-  return table.count;
 }
 
 }  // namespace zel

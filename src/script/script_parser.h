@@ -3,13 +3,14 @@
 // numbers of every other item into its number fields, one character at a time from the right.
 #pragma once
 
-#include <cstdint>
+#include <string_view>
 
 namespace zel {
 
-struct Run;
+struct EntryTable;
 
-// The entry count. An unclosed literal or a 201st item ends the run.
-std::int32_t compile_script(Run& run);
+// Fills the table and its count; the table must be blank. An unclosed literal or a 201st
+// item throws a Stop.
+void compile_script(std::string_view script_text, EntryTable& table);
 
 }  // namespace zel

@@ -9,16 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_fixture_test_support.h"
-#include "run/run_state.h"
+#include "io/early_end.h"
 #include "script/entry_table.h"
+#include "script/script_loader.h"
 #include "text/fixed_text.h"
 
 namespace zel {
 namespace {
-
-using test_support::CapturedHandle;
-using test_support::TempFolder;
 
 // An entry's 27 columns from its parts: text columns 1-20, command column, two number fields.
 std::string entry(std::string_view text, char command, std::string_view first,
@@ -39,33 +36,26 @@ std::string repeated(std::string_view piece, std::size_t times) {
 
 class ScriptParser : public testing::Test {
  protected:
-  void SetUp() override {
-    output_ = std::make_unique<CapturedHandle>(folder_, "stdout");
-    run_->output.handle = output_->handle();
-    clear_entry_table(run_->entry_table);
-  }
-
-  void set_script_text(std::string_view text) {
-    ASSERT_LE(text.size(), text_buffer_size);
-    fill_blanks(run_->text_buffer);
-    std::copy(text.begin(), text.end(), run_->text_buffer.begin());
+  // The script text as the loader leaves it: the text, then blanks.
+  void compile_text(std::string_view text) {
+    ASSERT_LE(text.size(), script_text_size);
+    std::string script_text(text);
+    script_text.resize(script_text_size, ' ');
+    clear_entry_table(*table_);
+    compile_script(script_text, *table_);
   }
 
   // The entries made from a script text, each as its 27 columns.
   std::vector<std::string> compile(std::string_view text) {
-    set_script_text(text);
-    const std::int32_t count = compile_script(*run_);
-    EXPECT_EQ(count, run_->entry_table.count);
+    compile_text(text);
     std::vector<std::string> entries;
-    for (std::int32_t i = 0; i < count; ++i) {
-      entries.emplace_back(as_text(run_->entry_table.entries[static_cast<std::size_t>(i)]));
+    for (std::int32_t i = 0; i < table_->count; ++i) {
+      entries.emplace_back(as_text(table_->entries[static_cast<std::size_t>(i)]));
     }
     return entries;
   }
 
-  TempFolder folder_;
-  std::unique_ptr<zel::Run> run_ = test_support::make_run();
-  std::unique_ptr<CapturedHandle> output_;
+  std::unique_ptr<EntryTable> table_ = std::make_unique<EntryTable>();
 };
 
 TEST_F(ScriptParser, EntriesColumnByColumn) {
@@ -124,7 +114,6 @@ TEST_F(ScriptParser, EntriesColumnByColumn) {
     SCOPED_TRACE(c.text.substr(0, 40));
     EXPECT_EQ(compile(c.text), c.entries);
   }
-  EXPECT_EQ(output_->bytes(), "");
 }
 
 TEST_F(ScriptParser, TwoHundredItemsFit) {
@@ -135,21 +124,22 @@ TEST_F(ScriptParser, TwoHundredItemsFit) {
 TEST_F(ScriptParser, StopsWithTheirMessage) {
   const struct {
     std::string text;
-    std::string_view output;
+    std::string_view message;
   } cases[] = {
-      {"1:5,\",", "Error missing \" \r\n"},
-      {"\"\",", "Error missing \" \r\n"},
-      {"\"", "Error missing \" \r\n"},
-      {"\"\",\"", "Error missing \" \r\n"},
-      {repeated("1:1,", entry_table_size + 1), "Error in script-file\r\n"},
+      {"1:5,\",", "Error missing \" "},
+      {"\"\",", "Error missing \" "},
+      {"\"", "Error missing \" "},
+      {"\"\",\"", "Error missing \" "},
+      {repeated("1:1,", entry_table_size + 1), "Error in script-file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
-    CapturedHandle output(folder_, "stop");
-    run_->output.handle = output.handle();
-    set_script_text(c.text);
-    EXPECT_EQ(test_support::run_end_status([&] { compile_script(*run_); }), 2);
-    EXPECT_EQ(output.bytes(), c.output);
+    try {
+      compile_text(c.text);
+      ADD_FAILURE() << "no stop";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.message, c.message);
+    }
   }
 }
 

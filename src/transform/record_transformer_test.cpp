@@ -7,15 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include "run/run.h"
-#include "run/run_fixture_test_support.h"
-#include "run/run_state.h"
+#include "io/early_end.h"
+#include "io/line_input.h"
+#include "io/output_line_writer.h"
+#include "io/test_support.h"
+#include "script/compiled_script.h"
 
 namespace zel {
 namespace {
@@ -27,74 +23,70 @@ using test_support::TempFolder;
 // number in 2, with the semicolon between the pieces.
 constexpr std::string_view worked_script = "K;\n1:3\n\"ab\"\n@3\n\\\nm5:6\n%2\n";
 constexpr std::string_view worked_data = "ABCDEFG\n";
-constexpr std::string_view worked_output = "ABC;ab;  1;\r\n;\"EF\"; 2\r\n";
+
+// The parts of a run the transformer works on; too big for the stack.
+struct Parts {
+  InputFile script_file;
+  InputFile data_file;
+  OutputLines output;
+  std::array<char, script_line_size> line_buffer;
+  std::array<char, script_text_size> text_buffer;
+  CompiledScript script;
+};
 
 class RecordTransformer : public testing::Test {
  protected:
-  int run_with(std::string_view script, std::string_view data, platform::Handle output) {
+  // Compiles the script and transforms the data; the output is in the stream, not flushed.
+  void transform(std::string_view script, std::string_view data) {
     script_name_ = folder_.write("script", script);
     data_name_ = folder_.write("data", data);
-    arguments_ = {script_name_, data_name_};
-    run_->output.handle = output;
-    return run_tool(*run_, arguments_);
+    test_support::open_into(parts_->script_file, script_name_);
+    test_support::open_into(parts_->data_file, data_name_);
+    compile_script_file(parts_->script_file, parts_->line_buffer, parts_->text_buffer,
+                        parts_->script);
+    transform_records(parts_->script, parts_->data_file, parts_->text_buffer, parts_->output);
+  }
+
+  std::string written() {
+    CapturedHandle captured(folder_, "stdout");
+    parts_->output.stream.handle = captured.handle();
+    flush_output(parts_->output.stream);
+    return captured.bytes();
+  }
+
+  void TearDown() override {
+    test_support::close_input(parts_->script_file);
+    test_support::close_input(parts_->data_file);
   }
 
   TempFolder folder_;
-  std::unique_ptr<zel::Run> run_ = test_support::make_run();
+  std::unique_ptr<Parts> parts_ = std::make_unique<Parts>();
   std::string script_name_;
   std::string data_name_;
-  std::array<std::string_view, 2> arguments_;
 };
 
+// The last line's line end is the run's to write, at its end.
 TEST_F(RecordTransformer, WorkedExample) {
-  CapturedHandle output(folder_, "stdout");
-  EXPECT_EQ(run_with(worked_script, worked_data, output.handle()), 0);
-  EXPECT_EQ(output.bytes(), worked_output);
+  transform(worked_script, worked_data);
+  EXPECT_EQ(written(), "ABC;ab;  1;\r\n;\"EF\"; 2");
+  EXPECT_TRUE(parts_->output.any_written);
 }
 
-// A terminal gets every line as it is completed; the bytes must not change with it.
-TEST_F(RecordTransformer, ATerminalGetsTheSameBytes) {
-  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
-    GTEST_SKIP() << "no pseudo-terminal";
-  }
-  const int line = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-  ASSERT_GE(line, 0);
-  termios mode;
-  ASSERT_EQ(::tcgetattr(line, &mode), 0);
-  ::cfmakeraw(&mode);  // no line end translation
-  ASSERT_EQ(::tcsetattr(line, TCSANOW, &mode), 0);
-
-  EXPECT_EQ(run_with(worked_script, worked_data, line), 0);
-  EXPECT_TRUE(run_->output.to_terminal);
-
-  std::string received;
-  pollfd ready{terminal, POLLIN, 0};
-  while (received.size() < worked_output.size() && ::poll(&ready, 1, 1000) == 1) {
-    std::array<char, 256> bytes;
-    const ssize_t count = ::read(terminal, bytes.data(), bytes.size());
-    if (count <= 0) break;
-    received.append(bytes.data(), static_cast<std::size_t>(count));
-  }
-  EXPECT_EQ(received, worked_output);
-  ::close(line);
-  ::close(terminal);
-}
-
-// In-process runs must end like a process: the status returned, the output out, the files
-// closed.
-TEST_F(RecordTransformer, AStopAfterALineInProcess) {
-  CapturedHandle output(folder_, "stdout");
-  const int free_before = ::open("/dev/null", O_RDONLY);
-  ::close(free_before);
-
+TEST_F(RecordTransformer, AnEntryThatDoesNotReadStopsAfterTheLinesBeforeIt) {
   // The third entry's last column is no number.
-  EXPECT_EQ(run_with("1:3\n\\\n1:x\n", worked_data, output.handle()), 2);
-  EXPECT_EQ(output.bytes(), "ABC\r\nError in script-file\r\n\r\n");
+  try {
+    transform("1:3\n\\\n1:x\n", worked_data);
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.message, "Error in script-file");
+  }
+  EXPECT_EQ(written(), "ABC");
+}
 
-  const int free_after = ::open("/dev/null", O_RDONLY);
-  ::close(free_after);
-  EXPECT_EQ(free_after, free_before);
+TEST_F(RecordTransformer, NoRecordsNoLines) {
+  transform("1:3,1:x\n", "");
+  EXPECT_EQ(written(), "");
+  EXPECT_FALSE(parts_->output.any_written);
 }
 
 }  // namespace

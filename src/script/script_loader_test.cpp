@@ -1,19 +1,21 @@
-#include "run/script_loader.h"
+#include "script/script_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "run/run_fixture_test_support.h"
-#include "run/run_state.h"
+#include "io/early_end.h"
+#include "io/line_input.h"
+#include "io/test_support.h"
+#include "script/compiled_script.h"
 #include "text/fixed_text.h"
 
 namespace zel {
 namespace {
 
-using test_support::CapturedHandle;
 using test_support::TempFolder;
 
 struct LoadCase {
@@ -26,25 +28,21 @@ struct LoadCase {
 
 class ScriptLoader : public testing::Test {
  protected:
-  void SetUp() override {
-    output_ = std::make_unique<CapturedHandle>(folder_, "stdout");
-    run_->output.handle = output_->handle();
-  }
-
   void load(const std::string& file) {
     name_ = folder_.write("script", file);
-    test_support::open_into(run_->script_file, name_);
-    fill_blanks(run_->text_buffer);
-    run_->separator_flag = false;
-    run_->separator = '?';
-    load_script(*run_);
+    test_support::open_into(*script_file_, name_);
+    fill_blanks(script_text_);
+    separator_ = {false, '?'};
+    load_script(*script_file_, line_buffer_, script_text_, separator_);
   }
 
-  void TearDown() override { test_support::close_input(run_->script_file); }
+  void TearDown() override { test_support::close_input(*script_file_); }
 
   TempFolder folder_;
-  std::unique_ptr<zel::Run> run_ = test_support::make_run();
-  std::unique_ptr<CapturedHandle> output_;
+  std::unique_ptr<InputFile> script_file_ = std::make_unique<InputFile>();
+  std::array<char, script_line_size> line_buffer_;
+  std::array<char, script_text_size> script_text_;
+  Separator separator_;
   std::string name_;
 };
 
@@ -77,20 +75,22 @@ TEST_F(ScriptLoader, JoinsLinesAndTakesTheDirective) {
     SCOPED_TRACE(c.what);
     load(c.file);
     std::string expected = c.text;
-    expected.resize(text_buffer_size, ' ');
-    EXPECT_EQ(as_text(run_->text_buffer), expected);
-    EXPECT_EQ(run_->separator_flag, c.separator_flag);
-    EXPECT_EQ(run_->separator, c.separator);
-    test_support::close_input(run_->script_file);
+    expected.resize(script_text_size, ' ');
+    EXPECT_EQ(as_text(script_text_), expected);
+    EXPECT_EQ(separator_.flag, c.separator_flag);
+    EXPECT_EQ(separator_.character, c.separator);
+    test_support::close_input(*script_file_);
   }
-  EXPECT_EQ(output_->bytes(), "");
 }
 
 TEST_F(ScriptLoader, AJoinedTextOver1024Stops) {
   const std::string file = std::string(512, 'a') + "\n" + std::string(511, 'b') + "\n";
-  const auto status = test_support::run_end_status([&] { load(file); });
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(output_->bytes(), "Error in script-file\r\n");
+  try {
+    load(file);
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.message, "Error in script-file");
+  }
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "text/line_input.h"
+#include "io/line_input.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "run/run_end.h"
-#include "run/run_state.h"
+#include "io/early_end.h"
 
 namespace zel {
 
@@ -21,7 +20,7 @@ bool is_padding(char c) {
 
 // Moves the unread bytes to the front and reads more behind them. False at the end of the
 // file. The caller leaves room: the read-ahead is never full here.
-bool refill(Run& run, InputFile& file) {
+bool refill(InputFile& file) {
   if (file.system_at_end) return false;
   const std::size_t unread = file.end - file.begin;
   file.carriage_return_known = false;  // the bytes move, and more come
@@ -32,7 +31,7 @@ bool refill(Run& run, InputFile& file) {
   }
   const platform::ReadResult result =
       platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
-  if (!result.ok) report_failure(run, FailureNumber::read, read_operation, file.name);
+  if (!result.ok) throw Failure{FailureNumber::read, read_operation, file.name};
   if (result.count == 0) {
     file.system_at_end = true;
     return false;
@@ -58,8 +57,7 @@ std::size_t data_length(const char* bytes, std::size_t length) {
 
 // A line that does not fit in the read-ahead: its text is collected in line_buffer as the
 // line streams past, and the rest of it is skipped.
-std::optional<std::string_view> read_long_line(Run& run, InputFile& file,
-                                               std::span<char> line_buffer) {
+std::optional<std::string_view> read_long_line(InputFile& file, std::span<char> line_buffer) {
   std::size_t stored = 0;
   bool text_closed = false;        // by a carriage return or the width
   std::uint64_t line_length = 0;   // bytes of the line passed so far
@@ -88,7 +86,7 @@ std::optional<std::string_view> read_long_line(Run& run, InputFile& file,
       return std::string_view(line_buffer.data(), stored);
     }
     file.begin = file.end;
-    if (!refill(run, file)) break;
+    if (!refill(file)) break;
   }
   if (data_through == 0) return std::nullopt;
   return std::string_view(line_buffer.data(),
@@ -107,22 +105,18 @@ void attach_input(InputFile& file, const platform::OpenedFile& opened, std::stri
   file.carriage_return_known = false;
 }
 
-// The text of the line of the given length at begin, which lies whole in the read-ahead.
-std::string_view buffered_line_text(InputFile& file, std::size_t length, std::size_t width) {
+void find_next_carriage_return(InputFile& file) {
   const char* start = file.read_ahead.data() + file.begin;
-  if (!file.carriage_return_known || file.next_carriage_return < file.begin) {
-    const void* cr = std::memchr(start, carriage_return, file.end - file.begin);
-    file.next_carriage_return =
-        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - file.read_ahead.data())
-           : file.end;
-    file.carriage_return_known = true;
-  }
-  const std::size_t text_length = std::min({length, width, file.next_carriage_return - file.begin});
-  return {start, text_length};
+  const void* cr = std::memchr(start, carriage_return, file.end - file.begin);
+  file.next_carriage_return =
+      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - file.read_ahead.data())
+         : file.end;
+  file.carriage_return_known = true;
 }
 
-std::optional<std::string_view> read_line(Run& run, InputFile& file, std::span<char> line_buffer) {
-  std::size_t searched = 0;  // unread bytes already known to hold no line feed
+std::optional<std::string_view> read_line_past_read_ahead(InputFile& file,
+                                                          std::span<char> line_buffer) {
+  std::size_t searched = file.end - file.begin;  // the caller found no line feed there
   for (;;) {
     const char* start = file.read_ahead.data() + file.begin;
     const std::size_t available = file.end - file.begin;
@@ -134,8 +128,8 @@ std::optional<std::string_view> read_line(Run& run, InputFile& file, std::span<c
     }
     searched = available;
     if (file.system_at_end) break;
-    if (available == file.read_ahead.size()) return read_long_line(run, file, line_buffer);
-    if (!refill(run, file)) break;
+    if (available == file.read_ahead.size()) return read_long_line(file, line_buffer);
+    if (!refill(file)) break;
   }
   // The end of the file without a line feed: a last line, unless only padding is left.
   const std::size_t length =

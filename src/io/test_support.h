@@ -1,25 +1,21 @@
-// What the unit tests share: a run on the heap, files in a temporary folder, and handles
-// whose bytes can be read back after the run has written them.
+// What the unit tests share: files in a temporary folder, handles whose bytes can be read
+// back after the code under test has written them, and input files opened on them.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
-#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "run/platform.h"
-#include "run/run_end.h"
-#include "run/run_state.h"
-#include "text/line_input.h"
+#include "io/line_input.h"
+#include "io/output_line_writer.h"
+#include "platform/platform.h"
 
 namespace zel::test_support {
 
@@ -27,9 +23,15 @@ namespace zel::test_support {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-unit-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    static std::atomic<unsigned> made{0};
+    const auto base = std::filesystem::temp_directory_path();
+    std::error_code error;
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+      path_ = base /
+              ("zel-unit-" + std::to_string(std::random_device{}()) + "-" + std::to_string(made++));
+      if (std::filesystem::create_directory(path_, error)) return;
+    }
+    ADD_FAILURE() << "cannot make a temporary folder in " << base;
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -58,16 +60,14 @@ inline std::string read_file(const std::string& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// An empty file that a run writes to through its handle; its bytes are read back by name.
+// An empty file that the code under test writes to through its handle; its bytes are read
+// back by name.
 class CapturedHandle {
  public:
   CapturedHandle(const TempFolder& folder, std::string_view name) : file_(folder.path(name)) {
-    handle_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (handle_ < 0) ADD_FAILURE() << "cannot create " << file_;
+    if (!platform::create_empty_file(file_, handle_)) ADD_FAILURE() << "cannot create " << file_;
   }
-  ~CapturedHandle() {
-    if (handle_ >= 0) ::close(handle_);
-  }
+  ~CapturedHandle() { platform::close_file(handle_); }
   CapturedHandle(const CapturedHandle&) = delete;
   CapturedHandle& operator=(const CapturedHandle&) = delete;
 
@@ -78,11 +78,6 @@ class CapturedHandle {
   std::string file_;
   platform::Handle handle_ = platform::no_handle;
 };
-
-// A Run is a few hundred kilobytes of buffers: too much for the stack.
-inline std::unique_ptr<Run> make_run() {
-  return std::make_unique<Run>();
-}
 
 // The name is kept by the file for its failure report, so it must outlive the reading.
 inline void open_into(InputFile& file, const std::string& name) {
@@ -96,15 +91,11 @@ inline void close_input(InputFile& file) {
   file.handle = platform::no_handle;
 }
 
-// The exit status of the RunEnd that action ends in, or nothing when it returns.
-template <typename Action>
-std::optional<int> run_end_status(Action&& action) {
-  try {
-    action();
-  } catch (const RunEnd& end) {
-    return end.exit_status;
-  }
-  return std::nullopt;
+// A line as the transformer would write it: assembled in place, then finished.
+inline void write_test_line(OutputLines& lines, std::string_view text) {
+  char* start = begin_line(lines, 0);
+  std::copy(text.begin(), text.end(), start);
+  finish_line(lines, text.size());
 }
 
 }  // namespace zel::test_support

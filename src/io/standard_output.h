@@ -7,31 +7,31 @@
 #include <cstddef>
 #include <string_view>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 
 namespace zel {
-
-struct Run;
 
 inline constexpr std::size_t output_buffer_size = 64 * 1024;
 
 struct OutputStream {
-  platform::Handle handle = platform::standard_output;
+  platform::Handle handle = platform::standard_output();
   std::array<char, output_buffer_size> buffer;
   std::size_t used = 0;
   bool to_terminal = false;
-  bool failed = false;  // a write failed and was reported; later output is dropped
+  bool failed = false;  // a write failed; later output is dropped
 };
 
 // The bytes must fit in the buffer; everything the tool writes at once does.
-void append_output(Run& run, std::string_view bytes);
+void append_output(OutputStream& output, std::string_view bytes);
 // Room for up to count bytes that the caller may fill and keep, wholly or in part, with
 // keep_output; until then they are not part of the output.
-char* output_space(Run& run, std::size_t count);
-void keep_output(Run& run, std::size_t count);
-// A failed write ends the run with the failure report.
-void flush_output(Run& run);
+char* output_space(OutputStream& output, std::size_t count);
+inline void keep_output(OutputStream& output, std::size_t count) {
+  output.used += count;
+}
+// A failed write throws the Failure that reports it.
+void flush_output(OutputStream& output);
 // For the end of a run that is already failing: a failed write is only remembered.
-void flush_output_quietly(Run& run);
+void flush_output_quietly(OutputStream& output);
 
 }  // namespace zel

@@ -1,8 +1,9 @@
-#include "text/line_input.h"
+#include "io/line_input.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -10,18 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_fixture_test_support.h"
-#include "run/run_state.h"
-#include "transform/output_line_writer.h"
+#include "io/early_end.h"
+#include "io/test_support.h"
 
 namespace zel {
 namespace {
 
 using namespace std::string_literals;
-using test_support::CapturedHandle;
 using test_support::TempFolder;
 
-constexpr std::size_t record_width = text_buffer_size;
+// The widths the tool reads into: a record and a script line.
+constexpr std::size_t record_width = 1024;
+constexpr std::size_t line_buffer_size = 513;
 constexpr std::size_t big = read_ahead_size;
 
 // A cut shows where it fell: character i is always the same letter.
@@ -43,17 +44,17 @@ class LineInput : public testing::Test {
   // Every line of a file holding bytes, read into a buffer of the given width.
   std::vector<std::string> lines_of(const std::string& bytes, std::size_t width) {
     name_ = folder_.write("data", bytes);
-    test_support::open_into(run_->data_file, name_);
-    const std::span<char> buffer = std::span<char>(run_->text_buffer).first(width);
+    test_support::open_into(*file_, name_);
+    const std::span<char> buffer = std::span<char>(buffer_).first(width);
     std::vector<std::string> lines;
     // More reads than the file has bytes would mean the end is never reported.
     for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
-      const auto line = read_line(*run_, run_->data_file, buffer);
+      const auto line = read_line(*file_, buffer);
       if (!line) break;
       EXPECT_LE(line->size(), width);
       lines.emplace_back(*line);
     }
-    test_support::close_input(run_->data_file);
+    test_support::close_input(*file_);
     return lines;
   }
 
@@ -75,7 +76,8 @@ class LineInput : public testing::Test {
   }
 
   TempFolder folder_;
-  std::unique_ptr<zel::Run> run_ = test_support::make_run();
+  std::unique_ptr<InputFile> file_ = std::make_unique<InputFile>();  // too big for the stack
+  std::array<char, record_width> buffer_;
   std::string name_;
 };
 
@@ -164,42 +166,19 @@ TEST_F(LineInput, ReadAheadBoundaries) {
   });
 }
 
-TEST_F(LineInput, AFailedReadEndsTheRunWithTheReport) {
+TEST_F(LineInput, AFailedReadThrowsItsFailureWithTheName) {
   // This name opens, and its first read fails.
   const std::string name = "/proc/self/mem";
-  test_support::open_into(run_->data_file, name);
-  CapturedHandle output(folder_, "stdout");
-  CapturedHandle error(folder_, "stderr");
-  run_->output.handle = output.handle();
-  run_->standard_error = error.handle();
-  write_line(*run_, "written before");
-
-  const auto status =
-      test_support::run_end_status([&] { read_line(*run_, run_->data_file, run_->text_buffer); });
-  test_support::close_input(run_->data_file);
-
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(error.bytes(), "\r\nrun-time error F6500: READ(/proc/self/mem)\r\n\r\n");
-  EXPECT_EQ(output.bytes(), "written before\r\n");
-}
-
-// Standard output and standard error on one terminal: the report comes after what was
-// written before it, and the last line end only at the end of the run.
-TEST_F(LineInput, TheReportFollowsEarlierOutput) {
-  const std::string name = "/proc/self/mem";
-  test_support::open_into(run_->data_file, name);
-  CapturedHandle both(folder_, "both");
-  run_->output.handle = both.handle();
-  run_->standard_error = both.handle();
-  write_line(*run_, "written before");
-
-  const auto status =
-      test_support::run_end_status([&] { read_line(*run_, run_->data_file, run_->text_buffer); });
-  test_support::close_input(run_->data_file);
-
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(both.bytes(),
-            "written before\r\nrun-time error F6500: READ(/proc/self/mem)\r\n\r\n\r\n");
+  test_support::open_into(*file_, name);
+  try {
+    read_line(*file_, buffer_);
+    ADD_FAILURE() << "the read did not fail";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number, FailureNumber::read);
+    EXPECT_EQ(failure.operation, ": READ(");
+    EXPECT_EQ(failure.name, name);
+  }
+  test_support::close_input(*file_);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "io/standard_output.h"
+
+#include <cstring>
+
+#include "io/early_end.h"
+
+namespace zel {
+
+char* output_space(OutputStream& output, std::size_t count) {
+  if (output.buffer.size() - output.used < count) flush_output(output);
+  return output.buffer.data() + output.used;
+}
+
+void append_output(OutputStream& output, std::string_view bytes) {
+  std::memcpy(output_space(output, bytes.size()), bytes.data(), bytes.size());
+  keep_output(output, bytes.size());
+}
+
+namespace {
+
+platform::WriteOutcome write_buffer(OutputStream& output) {
+  const std::size_t used = output.used;
+  output.used = 0;
+  if (used == 0 || output.failed) return platform::WriteOutcome::written;
+  const platform::WriteOutcome outcome =
+      platform::write_all(output.handle, std::span<const char>(output.buffer.data(), used));
+  if (outcome != platform::WriteOutcome::written) output.failed = true;
+  return outcome;
+}
+
+}  // namespace
+
+void flush_output_quietly(OutputStream& output) {
+  (void)write_buffer(output);
+}
+
+void flush_output(OutputStream& output) {
+  switch (write_buffer(output)) {
+    case platform::WriteOutcome::written:
+      return;
+    case platform::WriteOutcome::device_full:
+      throw Failure{FailureNumber::device_full, write_operation, console_name};
+    case platform::WriteOutcome::reader_gone:
+      // Nobody reads on: the tool reports it as a refused write, as it would any other.
+    case platform::WriteOutcome::refused:
+      break;
+  }
+  throw Failure{FailureNumber::write_refused, write_operation, console_name};
+}
+
+}  // namespace zel

@@ -1,0 +1,75 @@
+// The operating system as the tool sees it. Everything that touches the system goes through
+// these few calls; each system has one source file beside this header that gives them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zel::platform {
+
+// An open file, as the system numbers it. Only the platform's own file looks inside.
+struct Handle {
+  std::intptr_t value = -1;
+  bool operator==(const Handle&) const = default;
+};
+inline constexpr Handle no_handle{};
+
+// Taken when asked, not fixed: a system may hand them over in any way it likes.
+Handle standard_input();
+Handle standard_output();
+Handle standard_error();
+
+// What tells files apart whatever name or link led to them, as far as the system says.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file_low = 0;
+  std::uint64_t file_high = 0;
+  bool known = false;  // false: the system gave none, and only the names can tell
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct OpenedFile {
+  Handle handle;
+  FileIdentity identity;
+};
+
+// Opens an existing file for reading only; never creates one. Fails for a directory, for a
+// name the system cannot take and for anything that does not exist.
+bool open_for_reading(std::string_view name, OpenedFile& file);
+void close_file(Handle handle);
+
+// Whether two open files are one, each with the name it was opened by.
+bool same_file(const OpenedFile& first, std::string_view first_name, const OpenedFile& second,
+               std::string_view second_name);
+
+struct ReadResult {
+  std::size_t count = 0;  // 0 with ok set means end of file
+  bool ok = true;
+};
+// Reads up to bytes.size() bytes; an interrupted read is retried.
+ReadResult read_bytes(Handle handle, std::span<char> bytes);
+
+enum class WriteOutcome {
+  written,
+  device_full,
+  reader_gone,  // a pipe whose reading end is closed
+  refused,      // any other failure
+};
+// Writes every byte, resuming partial and interrupted writes, or says why it could not.
+WriteOutcome write_all(Handle handle, std::span<const char> bytes);
+
+bool is_terminal(Handle handle);
+
+// Once, before anything else: puts the process in the state the tool relies on, such as a
+// stand-in for a standard handle it was started without, so that writes to it fail.
+void set_up_process();
+
+[[noreturn]] void exit_process(int status);
+
+// For the tests and tools around the tool, never for the tool itself: an empty file made
+// for writing, replacing one of that name.
+bool create_empty_file(std::string_view name, Handle& handle);
+
+}  // namespace zel::platform

@@ -1,0 +1,144 @@
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel::platform {
+
+namespace {
+
+// A name longer than this cannot be opened on Linux anyway.
+constexpr std::size_t path_capacity = 4096;
+
+int descriptor(Handle handle) {
+  return static_cast<int>(handle.value);
+}
+
+Handle handle_of(int descriptor) {
+  return Handle{descriptor};
+}
+
+// The name as the system takes it, with its terminating NUL; false when it cannot be one.
+bool system_name(std::string_view name, char (&path)[path_capacity]) {
+  if (name.empty() || name.size() >= path_capacity) return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  std::memcpy(path, name.data(), name.size());
+  path[name.size()] = '\0';
+  return true;
+}
+
+}  // namespace
+
+Handle standard_input() {
+  return handle_of(STDIN_FILENO);
+}
+Handle standard_output() {
+  return handle_of(STDOUT_FILENO);
+}
+Handle standard_error() {
+  return handle_of(STDERR_FILENO);
+}
+
+bool open_for_reading(std::string_view name, OpenedFile& file) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+
+  int opened;
+  do {
+    opened = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (opened < 0 && errno == EINTR);
+  if (opened < 0) return false;
+
+  struct stat status;
+  if (::fstat(opened, &status) != 0 || S_ISDIR(status.st_mode)) {
+    ::close(opened);
+    return false;
+  }
+  file.handle = handle_of(opened);
+  file.identity = {static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino), 0, true};
+  return true;
+}
+
+void close_file(Handle handle) {
+  if (descriptor(handle) >= 0) ::close(descriptor(handle));
+}
+
+bool same_file(const OpenedFile& first, std::string_view /*first_name*/, const OpenedFile& second,
+               std::string_view /*second_name*/) {
+  // Device and inode are always known here, and say it whatever the names.
+  return first.identity == second.identity;
+}
+
+ReadResult read_bytes(Handle handle, std::span<char> bytes) {
+  for (;;) {
+    const ssize_t count = ::read(descriptor(handle), bytes.data(), bytes.size());
+    if (count >= 0) return {static_cast<std::size_t>(count), true};
+    if (errno != EINTR) return {0, false};
+  }
+}
+
+WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(descriptor(handle), bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking output left to us by the caller: wait until it takes more.
+      pollfd ready{descriptor(handle), POLLOUT, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    // A write that stores nothing without an error can only mean there is no room.
+    if (count == 0) return WriteOutcome::device_full;
+    switch (errno) {
+      case ENOSPC:
+      case EDQUOT:
+      case EFBIG:
+        return WriteOutcome::device_full;
+      case EPIPE:
+        // Seen only where SIGPIPE is ignored; by default the signal has ended the process.
+        return WriteOutcome::reader_gone;
+      default:
+        return WriteOutcome::refused;
+    }
+  }
+  return WriteOutcome::written;
+}
+
+bool is_terminal(Handle handle) {
+  return ::isatty(descriptor(handle)) == 1;
+}
+
+void set_up_process() {
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(standard, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is this one, as the lower ones are open. Read
+    // only, so writes to it fail and are reported, and no file the tool opens takes it.
+    const int stand_in = ::open("/dev/null", O_RDONLY);
+    if (stand_in != standard && stand_in >= 0) ::close(stand_in);
+  }
+}
+
+void exit_process(int status) {
+  std::exit(status);
+}
+
+bool create_empty_file(std::string_view name, Handle& handle) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+  const int created = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (created < 0) return false;
+  handle = handle_of(created);
+  return true;
+}
+
+}  // namespace zel::platform

@@ -1,0 +1,72 @@
+#include "run/run.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/test_support.h"
+#include "platform/platform.h"
+
+namespace zel {
+namespace {
+
+using test_support::CapturedHandle;
+using test_support::TempFolder;
+
+class RunTool : public testing::Test {
+ protected:
+  int run_with(std::string_view script_name, std::string_view data_name) {
+    arguments_ = {std::string(script_name), std::string(data_name)};
+    views_ = {arguments_[0], arguments_[1]};
+    return run_tool(*run_, views_);
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<zel::Run> run_ = std::make_unique<zel::Run>();  // too big for the stack
+  std::array<std::string, 2> arguments_;
+  std::array<std::string_view, 2> views_;
+};
+
+TEST_F(RunTool, WorkedExampleInProcess) {
+  CapturedHandle output(folder_, "stdout");
+  run_->output.stream.handle = output.handle();
+  const std::string script = folder_.write("s", "K;\n1:3\n\"ab\"\n@3\n\\\nm5:6\n%2\n");
+  const std::string data = folder_.write("d", "ABCDEFG\n");
+  EXPECT_EQ(run_with(script, data), 0);
+  EXPECT_EQ(output.bytes(), "ABC;ab;  1;\r\n;\"EF\"; 2\r\n");
+}
+
+TEST_F(RunTool, AStopAfterALine) {
+  CapturedHandle output(folder_, "stdout");
+  run_->output.stream.handle = output.handle();
+  const std::string script = folder_.write("s", "1:3\n\\\n1:x\n");
+  const std::string data = folder_.write("d", "ABCDEFG\n");
+  EXPECT_EQ(run_with(script, data), 2);
+  EXPECT_EQ(output.bytes(), "ABC\r\nError in script-file\r\n\r\n");
+}
+
+// Standard output and standard error on one file: the report comes after the prompt that
+// was written before it.
+TEST_F(RunTool, TheReportFollowsEarlierOutput) {
+  CapturedHandle both(folder_, "both");
+  run_->output.stream.handle = both.handle();
+  run_->standard_error = both.handle();
+  // The typed name opens, and its first read fails.
+  const std::string typed = folder_.write("typed", "/proc/self/mem\n");
+  platform::OpenedFile input;
+  ASSERT_TRUE(platform::open_for_reading(typed, input));
+  run_->standard_input = input.handle;
+  const std::string data = folder_.write("d", "ABCDEFG\n");
+
+  EXPECT_EQ(run_with("", data), 1);
+  platform::close_file(input.handle);
+  EXPECT_EQ(both.bytes(),
+            "File name missing or blank - please enter file name\r\nUNIT 15? "
+            "\r\nrun-time error F6500: READ(/proc/self/mem)\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace zel
