@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,14 @@ struct Handle {
   bool operator==(const Handle&) const = default;
 };
 inline constexpr Handle no_handle{};
+
+// The command line as one string, where the system hands it over so rather than as split
+// arguments: the command name first, in the code page whose lead bytes the test tells.
+struct WholeCommandLine {
+  std::string_view text;
+  bool (*is_lead_byte)(unsigned char byte);
+};
+std::optional<WholeCommandLine> whole_command_line();
 
 // Taken when asked, not fixed: a system may hand them over in any way it likes.
 Handle standard_input();

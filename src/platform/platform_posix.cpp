@@ -35,6 +35,10 @@ bool system_name(std::string_view name, char (&path)[path_capacity]) {
 
 }  // namespace
 
+std::optional<WholeCommandLine> whole_command_line() {
+  return std::nullopt;  // the arguments come split, in main's argv
+}
+
 Handle standard_input() {
   return handle_of(STDIN_FILENO);
 }

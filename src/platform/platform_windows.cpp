@@ -1,0 +1,221 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace zel::platform {
+
+namespace {
+
+// Names are taken in the ANSI code page, as the command line is; this is as long as one gets.
+constexpr std::size_t path_capacity = 32768;
+// One WriteFile or WriteConsoleW at a time moves at most this much; some consoles refuse more.
+constexpr DWORD write_piece_size = 32 * 1024;
+constexpr std::size_t console_piece_size = 4096;
+
+HANDLE system_handle(Handle handle) {
+  return reinterpret_cast<HANDLE>(handle.value);
+}
+
+Handle handle_of(HANDLE handle) {
+  return Handle{reinterpret_cast<std::intptr_t>(handle)};
+}
+
+// The name as the system takes it, with its terminating NUL; false when it cannot be one.
+bool system_name(std::string_view name, char* path) {
+  if (name.empty() || name.size() >= path_capacity) return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  std::memcpy(path, name.data(), name.size());
+  path[name.size()] = '\0';
+  return true;
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
+}
+
+WriteOutcome outcome_of_error(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return WriteOutcome::device_full;
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+    case ERROR_BROKEN_PIPE:
+      // There is no signal to end the run quietly: the write fails like any other.
+      return WriteOutcome::reader_gone;
+    default:
+      return WriteOutcome::refused;
+  }
+}
+
+// A console shows characters, not bytes: the tool's bytes are text in the ANSI code page (the
+// names in a report came in on the command line in it), so they are shown as that text
+// rather than read in the console's own code page.
+WriteOutcome write_to_console(HANDLE console, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    std::size_t piece = std::min(bytes.size(), console_piece_size);
+    if (piece < bytes.size()) {
+      // Never part a two-byte character between two pieces.
+      std::size_t at = 0;
+      while (at < piece) {
+        at += IsDBCSLeadByte(static_cast<BYTE>(bytes[at])) ? 2 : 1;
+      }
+      if (at > piece) --piece;
+    }
+    wchar_t wide[console_piece_size];
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(piece), wide,
+                                           static_cast<int>(console_piece_size));
+    if (length == 0) return outcome_of_error(GetLastError());
+    for (int written = 0; written < length;) {
+      DWORD count = 0;
+      if (!WriteConsoleW(console, wide + written, static_cast<DWORD>(length - written), &count,
+                         nullptr)) {
+        return outcome_of_error(GetLastError());
+      }
+      if (count == 0) return WriteOutcome::device_full;
+      written += static_cast<int>(count);
+    }
+    bytes = bytes.subspan(piece);
+  }
+  return WriteOutcome::written;
+}
+
+bool is_double_byte_lead(unsigned char byte) {
+  return IsDBCSLeadByte(byte) != 0;
+}
+
+// The full path of a name, for comparing names where the system gives no identity.
+bool full_wide_path(std::string_view name, wchar_t* full) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+  wchar_t wide[path_capacity];
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, static_cast<int>(path_capacity)) == 0) {
+    return false;
+  }
+  const DWORD length = GetFullPathNameW(wide, static_cast<DWORD>(path_capacity), full, nullptr);
+  return length > 0 && length < path_capacity;
+}
+
+}  // namespace
+
+std::optional<WholeCommandLine> whole_command_line() {
+  return WholeCommandLine{GetCommandLineA(), is_double_byte_lead};
+}
+
+// A handle the process was started without is NULL or INVALID_HANDLE_VALUE: it is used as it
+// is, so reads and writes on it fail and are handled like any other failure.
+Handle standard_input() {
+  return handle_of(GetStdHandle(STD_INPUT_HANDLE));
+}
+Handle standard_output() {
+  return handle_of(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+Handle standard_error() {
+  return handle_of(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+bool open_for_reading(std::string_view name, OpenedFile& file) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+  // Others may go on reading, writing or even deleting it: this run only reads.
+  const HANDLE opened =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+
+  file.handle = handle_of(opened);
+  file.identity = {};
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(opened, &information)) {
+    // A directory already fails to open here, but as "access denied", like a file that may
+    // not be read; a way of opening that lets one through must not pass it on.
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      CloseHandle(opened);
+      return false;
+    }
+    file.identity = {
+        information.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+        0, true};
+  }
+  return true;
+}
+
+void close_file(Handle handle) {
+  const HANDLE system = system_handle(handle);
+  if (system != INVALID_HANDLE_VALUE && system != nullptr) CloseHandle(system);
+}
+
+bool same_file(const OpenedFile& first, std::string_view first_name, const OpenedFile& second,
+               std::string_view second_name) {
+  if (first.identity.known && second.identity.known) return first.identity == second.identity;
+  // Devices such as NUL have no file index: their full names say it, in any letter case.
+  static wchar_t first_path[path_capacity];
+  static wchar_t second_path[path_capacity];
+  if (!full_wide_path(first_name, first_path) || !full_wide_path(second_name, second_path)) {
+    return false;
+  }
+  return CompareStringOrdinal(first_path, -1, second_path, -1, TRUE) == CSTR_EQUAL;
+}
+
+ReadResult read_bytes(Handle handle, std::span<char> bytes) {
+  DWORD count = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+  if (ReadFile(system_handle(handle), bytes.data(), wanted, &count, nullptr)) {
+    return {count, true};
+  }
+  switch (GetLastError()) {
+    case ERROR_BROKEN_PIPE:  // the writing end of a pipe has closed: its end
+    case ERROR_HANDLE_EOF:
+      return {0, true};
+    default:
+      return {0, false};
+  }
+}
+
+WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
+  const HANDLE system = system_handle(handle);
+  if (is_console(system)) return write_to_console(system, bytes);
+  while (!bytes.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), write_piece_size));
+    DWORD count = 0;
+    if (!WriteFile(system, bytes.data(), piece, &count, nullptr)) {
+      return outcome_of_error(GetLastError());
+    }
+    // A write that stores nothing without an error can only mean there is no room.
+    if (count == 0) return WriteOutcome::device_full;
+    bytes = bytes.subspan(count);
+  }
+  return WriteOutcome::written;
+}
+
+bool is_terminal(Handle handle) {
+  return is_console(system_handle(handle));
+}
+
+void set_up_process() {
+  // A drive without its medium makes the open fail instead of asking in a window.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+void exit_process(int status) {
+  std::exit(status);
+}
+
+bool create_empty_file(std::string_view name, Handle& handle) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+  const HANDLE created =
+      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return false;
+  handle = handle_of(created);
+  return true;
+}
+
+}  // namespace zel::platform
