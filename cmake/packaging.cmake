@@ -1,7 +1,12 @@
-# Install rules and the Debian package. `cmake --install` gives bin/zel and
-# share/man/man1/zel.1 under the prefix; `cpack -G DEB` packs the same two files under /usr.
-include(GNUInstallDirs)
+# Install rules and the packages: on Linux `cmake --install` gives bin/zel and
+# share/man/man1/zel.1 under the prefix and `cpack -G DEB` packs the same two files under
+# /usr; the Windows build packs a ZIP (cmake/packaging_windows.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
+  return()
+endif()
 
+include(GNUInstallDirs)
 install(TARGETS zel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/zel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
