@@ -63,7 +63,7 @@ WriteOutcome write_to_console(HANDLE console, std::span<const char> bytes) {
       // Never part a two-byte character between two pieces.
       std::size_t at = 0;
       while (at < piece) {
-        at += IsDBCSLeadByte(static_cast<BYTE>(bytes[at])) ? 2 : 1;
+        at += IsDBCSLeadByte(static_cast<BYTE>(bytes[at])) ? 2U : 1U;
       }
       if (at > piece) --piece;
     }

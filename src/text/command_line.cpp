@@ -26,7 +26,7 @@ std::string_view after_command_name(std::string_view line, LeadByteTest is_lead_
   while (at < line.size() && (quoted || !is_separator(line[at]))) {
     if (line[at] == double_quote) quoted = !quoted;
     // The second byte of a character could look like a quote or a blank; it is neither.
-    at += starts_two_byte_character(line[at], is_lead_byte) ? 2 : 1;
+    at += starts_two_byte_character(line[at], is_lead_byte) ? 2U : 1U;
   }
   return at < line.size() ? line.substr(at) : std::string_view{};
 }
