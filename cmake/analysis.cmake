@@ -15,13 +15,34 @@ endfunction()
 
 find_program(ZEL_CLANG_TIDY NAMES clang-tidy clang-tidy-14)
 if(ZEL_CLANG_TIDY)
+  # The Windows platform file is in no build of this machine's compiler: it is checked as the
+  # Windows build compiles it, for the MinGW-w64 target with that compiler's C++ headers.
+  file(GLOB mingw_cxx_header_dirs LIST_DIRECTORIES true
+       /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++)
+  set(mingw_cxx_headers "")
+  if(mingw_cxx_header_dirs)
+    list(SORT mingw_cxx_header_dirs ORDER DESCENDING)  # the newest compiler's
+    list(GET mingw_cxx_header_dirs 0 mingw_cxx_headers)
+  endif()
   # One test per source, so they run in parallel and a failure names its file.
   foreach(source ${analysed_sources})
     string(REGEX REPLACE "^src/(.*)\\.cpp$" "\\1" short_name ${source})
     string(REPLACE "/" "_" short_name ${short_name})
-    add_test(NAME clang_tidy_${short_name}
-             COMMAND ${ZEL_CLANG_TIDY} -p ${CMAKE_BINARY_DIR} --quiet ${source}
-             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    if(NOT source MATCHES "_windows\\.cpp$")
+      add_test(NAME clang_tidy_${short_name}
+               COMMAND ${ZEL_CLANG_TIDY} -p ${CMAKE_BINARY_DIR} --quiet ${source}
+               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    elseif(mingw_cxx_headers)
+      add_test(NAME clang_tidy_${short_name}
+               COMMAND ${ZEL_CLANG_TIDY} --quiet ${source} --
+                       --target=x86_64-w64-mingw32 -std=c++20 -Isrc -D_WIN32_WINNT=0x0601
+                       -DNOMINMAX -DWIN32_LEAN_AND_MEAN -isystem ${mingw_cxx_headers}
+                       -isystem ${mingw_cxx_headers}/x86_64-w64-mingw32
+               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    else()
+      add_skipped_test(clang_tidy_${short_name}
+                       "MinGW-w64 not found (Debian: g++-mingw-w64-x86-64-posix)")
+    endif()
   endforeach()
 else()
   add_skipped_test(clang_tidy "clang-tidy not found")

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,13 +16,16 @@ constexpr std::size_t path_capacity = 32768;
 // One WriteFile or WriteConsoleW at a time moves at most this much; some consoles refuse more.
 constexpr DWORD write_piece_size = 32 * 1024;
 constexpr std::size_t console_piece_size = 4096;
+// The file index comes as two 32-bit halves.
+constexpr unsigned index_high_shift = 32;
 
+// A HANDLE is a pointer-sized value that the system gives and takes back; Handle keeps its bits.
 HANDLE system_handle(Handle handle) {
-  return reinterpret_cast<HANDLE>(handle.value);
+  return std::bit_cast<HANDLE>(handle.value);
 }
 
 Handle handle_of(HANDLE handle) {
-  return Handle{reinterpret_cast<std::intptr_t>(handle)};
+  return Handle{std::bit_cast<std::intptr_t>(handle)};
 }
 
 // The name as the system takes it, with its terminating NUL; false when it cannot be one.
@@ -123,7 +127,7 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
   char path[path_capacity];
   if (!system_name(name, path)) return false;
   // Others may go on reading, writing or even deleting it: this run only reads.
-  const HANDLE opened =
+  HANDLE opened =
       CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
@@ -138,16 +142,16 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
       CloseHandle(opened);
       return false;
     }
-    file.identity = {
-        information.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
-        0, true};
+    file.identity = {information.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(information.nFileIndexHigh) << index_high_shift) |
+                         information.nFileIndexLow,
+                     0, true};
   }
   return true;
 }
 
 void close_file(Handle handle) {
-  const HANDLE system = system_handle(handle);
+  HANDLE system = system_handle(handle);
   if (system != INVALID_HANDLE_VALUE && system != nullptr) CloseHandle(system);
 }
 
@@ -179,7 +183,7 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
 }
 
 WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
-  const HANDLE system = system_handle(handle);
+  HANDLE system = system_handle(handle);
   if (is_console(system)) return write_to_console(system, bytes);
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), write_piece_size));
@@ -210,7 +214,7 @@ void exit_process(int status) {
 bool create_empty_file(std::string_view name, Handle& handle) {
   char path[path_capacity];
   if (!system_name(name, path)) return false;
-  const HANDLE created =
+  HANDLE created =
       CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return false;
