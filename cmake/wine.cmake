@@ -15,4 +15,18 @@ add_custom_command(
   COMMENT "Making the wine prefix for the tests")
 add_custom_target(wine_prefix ALL DEPENDS ${wine_prefix}/system.reg)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} ${WINE})
+# Every Windows program of the build runs through this, tests and test discovery alike.
+set(wine_run ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} sh ${wine_run})
+
+# The server and its services, started before the tests and stopped after them (see
+# wine-run.sh for why).
+function(add_wine_session_fixture)
+  add_test(NAME wine_session_start
+           COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} sh ${wine_run} cmd.exe /c exit)
+  # No server left to stop is fine too.
+  add_test(NAME wine_session_stop
+           COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} sh -c "${WINESERVER} -k || true")
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+endfunction()

@@ -141,6 +141,7 @@ std::string escaped(std::string_view bytes, std::string_view indent) {
 enum class StdoutTarget {
   pipe,
   nonblocking_pipe,
+  closed_pipe,
   terminal,
   full_device,
   sealed_memfd,
@@ -167,8 +168,12 @@ struct Case {
   std::string expected_stderr;
   int expected_status = 0;
   std::vector<std::string> must_not_exist;
-  std::string posix_only;  // why the case holds on POSIX systems only; empty: everywhere
-  fs::path run_in;         // set for examples, which run in place; empty: a fresh temporary folder
+  std::string posix_only;    // why the case holds on POSIX systems only; empty: everywhere
+  std::string windows_only;  // why the case holds on Windows only; empty: everywhere
+  std::optional<std::string> command_line;  // the whole line, for a system that hands one over
+  bool without_handle[3] = {false, false, false};  // standard input, output, error
+  std::string locale;  // LC_ALL for the run, from which wine takes the ANSI code page
+  fs::path run_in;     // set for examples, which run in place; empty: a fresh temporary folder
 };
 
 void PrintTo(const Case& test_case, std::ostream* out) {
@@ -387,6 +392,10 @@ class CaseFileParser {
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
+    if (keyword == "windows_only" || keyword == "command_line" || keyword == "without" ||
+        keyword == "code_page") {
+      return parse_system_directive(c, keyword, rest);
+    }
     if (keyword == "posix_only") {
       if (rest.empty()) return fail("posix_only needs the reason");
       c.posix_only = rest;
@@ -401,6 +410,34 @@ class CaseFileParser {
     return fail("unknown directive " + std::string(keyword));
   }
 
+  // What only one kind of system can give a program: a command line as one string, or a start
+  // without a standard handle (a closed descriptor on POSIX).
+  bool parse_system_directive(Case& c, std::string_view keyword, std::string_view rest) {
+    if (keyword == "windows_only") {
+      if (rest.empty()) return fail("windows_only needs the reason");
+      c.windows_only = rest;
+    } else if (keyword == "code_page") {
+      // wine takes the ANSI code page from the locale's name; the locale need not exist.
+      if (rest == "932") {
+        c.locale = "ja_JP.UTF-8";
+      } else if (rest == "1252") {
+        c.locale = "C.UTF-8";
+      } else {
+        return fail("code_page is 932 or 1252");
+      }
+    } else if (keyword == "command_line") {
+      auto line = unescape(rest, error_);
+      if (!line) return false;
+      c.command_line = std::move(*line);
+    } else {
+      constexpr std::string_view handles[] = {"stdin", "stdout", "stderr"};
+      const auto* named = std::find(std::begin(handles), std::end(handles), rest);
+      if (named == std::end(handles)) return fail("without takes stdin, stdout or stderr");
+      c.without_handle[named - std::begin(handles)] = true;
+    }
+    return true;
+  }
+
   bool parse_stdout(Case& c, std::string_view rest) {
     if (rest == "pipe") {
       c.stdout_target = StdoutTarget::pipe;
@@ -408,6 +445,8 @@ class CaseFileParser {
       c.stdout_target = StdoutTarget::nonblocking_pipe;
     } else if (rest == "terminal") {
       c.stdout_target = StdoutTarget::terminal;
+    } else if (rest == "closed_pipe") {
+      c.stdout_target = StdoutTarget::closed_pipe;
     } else if (rest == "full") {
       c.stdout_target = StdoutTarget::full_device;
     } else if (rest == "sealed") {
@@ -418,7 +457,7 @@ class CaseFileParser {
       c.stdout_target = StdoutTarget::limited_memfd;
       c.stdout_limit = static_cast<rlim_t>(*limit);
     } else {
-      return fail("stdout is pipe, nonblocking, terminal, full, sealed or limit N");
+      return fail("stdout is pipe, nonblocking, terminal, closed_pipe, full, sealed or limit N");
     }
     return true;
   }
@@ -622,6 +661,10 @@ std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) 
     case StdoutTarget::terminal:
       if (!make_terminal(sink, trouble)) return std::nullopt;
       break;
+    case StdoutTarget::closed_pipe:
+      // Nobody reads: the read end is closed before the child starts.
+      sink.child_end = std::move(make_pipe().write_end);
+      break;
     case StdoutTarget::full_device:
       sink.child_end.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));
       break;
@@ -708,15 +751,88 @@ void exchange(pid_t child, std::string_view input, Descriptor input_end, Descrip
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The system the tool was built for. ZEL_LAUNCHER names the Windows build's launcher, through
+// which zel.exe gets an exact command line or starts without a standard handle.
+
+const char* windows_launcher() {
+  return std::getenv("ZEL_LAUNCHER");
+}
+
+// Why the case does not apply to the system the tool was built for; empty when it does.
+std::string not_applying(const Case& c) {
+  if (windows_launcher() != nullptr) return c.posix_only;
+  if (!c.windows_only.empty()) return c.windows_only;
+  if (c.command_line) return "a command line as one string is for Windows";
+  const bool closes_a_descriptor =
+      std::count(std::begin(c.without_handle), std::end(c.without_handle), true) > 0;
+  if (closes_a_descriptor && !wrapper_words().empty()) {
+    return "the wrapper before zel would take the closed descriptor's number";
+  }
+  return "";
+}
+
+// The command line a launched zel.exe gets: the case's own, or its arguments quoted.
+std::string launched_command_line(const Case& c) {
+  if (c.command_line) return *c.command_line;
+  std::string line = "zel";
+  for (const std::string& argument : c.arguments) {
+    const bool quoted = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+    line += quoted ? " \"" + argument + "\"" : " " + argument;
+  }
+  return line;
+}
+
+// The program and its arguments for one run: the wrapper, then zel, or on Windows the launcher
+// with zel.exe when the case needs an exact command line or a missing standard handle.
+std::vector<std::string> zel_command(const Case& c, const fs::path& folder, std::string& trouble) {
+  std::vector<std::string> command;
+  if (!c.locale.empty()) command = {"env", "LC_ALL=" + c.locale};
+  for (std::string& word : wrapper_words()) command.push_back(std::move(word));
+  const bool launched = c.command_line || std::count(std::begin(c.without_handle),
+                                                     std::end(c.without_handle), true) > 0;
+  if (windows_launcher() == nullptr || !launched) {
+    command.push_back(ZEL_BINARY);
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    return command;
+  }
+  if (!c.run_in.empty()) {
+    trouble = "a case that runs in place cannot be launched";
+    return {};
+  }
+  const fs::path line_file = folder / ".command-line";
+  const std::string line = launched_command_line(c);
+  std::ofstream(line_file, std::ios::binary)
+      .write(line.data(), static_cast<std::streamsize>(line.size()));
+  command.push_back(windows_launcher());
+  constexpr const char* handle_names[] = {"stdin", "stdout", "stderr"};
+  for (int i = 0; i < 3; ++i) {
+    if (!c.without_handle[i]) continue;
+    command.push_back("--without");
+    command.push_back(handle_names[i]);
+  }
+  command.push_back(line_file.string());
+  command.push_back(ZEL_BINARY);
+  return command;
+}
+
+// In the child, on POSIX: the standard descriptors the case starts zel without. (Under wine a
+// closed descriptor would be taken by wine's own files; the launcher does it there.)
+void close_missing_handles(const Case& c) {
+  if (windows_launcher() != nullptr) return;
+  for (int i = 0; i < 3; ++i) {
+    if (c.without_handle[i]) ::close(i);
+  }
+}
+
 Outcome run_case(const Case& c, const fs::path& folder) {
   Outcome outcome;
   // The parent must outlive a child that exits without reading all of its standard input.
   ::signal(SIGPIPE, SIG_IGN);
 
-  std::vector<std::string> command = wrapper_words();
-  const bool wrapped = !command.empty();
-  command.push_back(ZEL_BINARY);
-  command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+  std::vector<std::string> command = zel_command(c, folder, outcome.trouble);
+  if (command.empty()) return outcome;
+  const bool wrapped = command.front() != ZEL_BINARY;
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -742,6 +858,7 @@ Outcome run_case(const Case& c, const fs::path& folder) {
       ::_exit(126);
     }
     ::signal(SIGPIPE, SIG_DFL);
+    close_missing_handles(c);
     if (c.stdout_target == StdoutTarget::limited_memfd) {
       // Past the limit a write fails with EFBIG instead of the signal ending the process.
       ::signal(SIGXFSZ, SIG_IGN);
@@ -805,6 +922,7 @@ class CaseTest : public ::testing::TestWithParam<Case> {};
 TEST_P(CaseTest, Run) {
   const Case& c = GetParam();
   ASSERT_TRUE(c.parse_error.empty()) << c.parse_error;
+  if (const std::string reason = not_applying(c); !reason.empty()) GTEST_SKIP() << reason;
 
   std::optional<TemporaryFolder> scratch;
   fs::path folder = c.run_in;
