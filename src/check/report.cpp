@@ -1,0 +1,112 @@
+#include "check/report.h"
+
+#include <algorithm>
+
+#include "check/entry_words.h"
+#include "check/visible_text.h"
+
+namespace zel::check {
+
+namespace {
+
+constexpr std::string_view bold_warning = "\x1b[1;35m";
+constexpr std::string_view plain = "\x1b[0m";
+
+void pad_to(std::string& out, std::size_t line_start, std::size_t width) {
+  const std::size_t used = out.size() - line_start;
+  out.append(used < width ? width - used : 1, ' ');
+}
+
+std::string right(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string at_text(std::uint32_t line, std::uint32_t column) {
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+void append_header(std::string& out, const ScriptInspection& in) {
+  out += in.name + ": ";
+  if (in.compile_stop) {
+    out += "zel stops before reading any record: " + visible(*in.compile_stop) + "\n";
+    return;
+  }
+  const std::int32_t count = in.script.entry_table.count;
+  out += std::to_string(count) + (count == 1 ? " entry" : " entries");
+  if (in.script.separator.flag) {
+    out += ", separator \"" + visible(std::string_view(&in.script.separator.character, 1)) +
+           "\" after every piece but the last";
+  } else {
+    out += ", no separator";
+  }
+  out += "\n";
+}
+
+}  // namespace
+
+void append_entry_listing(std::string& out, const ScriptInspection& in) {
+  append_header(out, in);
+  if (in.compile_stop) return;
+  const auto count = static_cast<std::size_t>(in.script.entry_table.count);
+  if (count > 0) {
+    out += "\nentry  script  output  length  does                                  item\n";
+  }
+  const PieceLayout& layout = in.layout;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t line_start = out.size();
+    const CharacterOrigin origin = item_origin(in, i);
+    out += right(std::to_string(i + 1), 5) + "  " + at_text(origin.line, origin.column);
+    pad_to(out, line_start, 15);
+    const ScriptEntry& entry = in.script.entry_table.entries[i];
+    std::string does;
+    if (i < layout.piece_count) {
+      const EntryPiece& piece = layout.pieces[i];
+      out += at_text(piece.line + 1u, piece.column);
+      pad_to(out, line_start, 23);
+      out += right(std::to_string(piece.length), 6);
+      does = entry_words(entry);
+    } else if (i == layout.piece_count && layout.stop != StopCause::none) {
+      out += "stops";
+      does = "the run stops: " + stop_words(entry, layout.stop);
+    } else {
+      out += "-";
+      does = "not reached";
+    }
+    pad_to(out, line_start, 31);
+    out += does;
+    pad_to(out, line_start, 69);
+    out += visible(item_text(in, i)) + "\n";
+  }
+  out += "\n";
+  if (layout.stop != StopCause::none) {
+    out += "The first record stops the run at entry " + std::to_string(layout.piece_count + 1) +
+           "; it writes " + std::to_string(layout.line_count) + " line" +
+           (layout.line_count == 1 ? "" : "s") + " before that.\n";
+  } else {
+    out += "Each record gives " + std::to_string(layout.line_count) + " output line" +
+           (layout.line_count == 1 ? "" : "s") + ".\n";
+  }
+  for (std::size_t k = 0; k < layout.line_count; ++k) {
+    out += "output line " + std::to_string(k + 1) + ": " + std::to_string(layout.line_lengths[k]) +
+           " characters\n";
+  }
+}
+
+void append_warnings(std::string& out, const ScriptInspection& in,
+                     const std::vector<Warning>& warnings, Style style) {
+  out += "\n";
+  for (const Warning& warning : warnings) {
+    out += in.name + ":" + at_text(warning.at.line, warning.at.column) + ": ";
+    if (style.colour) out += bold_warning;
+    out += "warning";
+    if (style.colour) out += plain;
+    out += " [" + std::string(warning.name) + "]: " + warning.message + "\n";
+    out += "    fix: " + warning.fix + "\n";
+  }
+  out += warnings.empty() ? std::string("no warnings\n")
+                          : std::to_string(warnings.size()) +
+                                (warnings.size() == 1 ? " warning\n" : " warnings\n");
+}
+
+}  // namespace zel::check
