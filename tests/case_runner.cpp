@@ -160,10 +160,12 @@ struct Case {
   std::string parse_error;
   std::vector<SetupStep> setup;
   std::vector<std::string> arguments{"s", "d"};
+  std::string program = ZEL_BINARY;  // or zel-check's, by the program directive
   std::string standard_input;
   StdoutTarget stdout_target = StdoutTarget::pipe;
   rlim_t stdout_limit = 0;
   std::string expected_stdout;
+  bool compare_stdout = true;  // false: only standard error and the status count
   std::string expected_stderr;
   int expected_status = 0;
   std::vector<std::string> must_not_exist;
@@ -387,6 +389,16 @@ class CaseFileParser {
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
+    if (keyword == "program") {
+      if (rest == "zel") {
+        c.program = ZEL_BINARY;
+      } else if (rest == "zel-check") {
+        c.program = ZEL_CHECK_BINARY;
+      } else {
+        return fail("program is zel or zel-check");
+      }
+      return true;
+    }
     if (keyword == "posix_only") {
       if (rest.empty()) return fail("posix_only needs the reason");
       c.posix_only = rest;
@@ -459,7 +471,28 @@ std::vector<Case> example_cases() {
     example.arguments = {"script.zel", "data.txt"};
     example.expected_stdout = read_whole_file(folder / "expected.txt");
     example.run_in = folder;
+    // zel-check finds nothing to warn of in an example; what it lists is not compared.
+    Case checked = example;
+    checked.name += "_checks_clean";
+    checked.program = ZEL_CHECK_BINARY;
+    checked.compare_stdout = false;
     cases.push_back(std::move(example));
+    cases.push_back(std::move(checked));
+    // An example may show a slip: slip.zel, what zel makes of it and what zel-check says.
+    if (fs::exists(folder / "slip.zel")) {
+      Case slip = cases[cases.size() - 2];
+      slip.name += "_slip";
+      slip.arguments = {"slip.zel", "data.txt"};
+      slip.expected_stdout = read_whole_file(folder / "slip-output.txt");
+      Case warned = slip;
+      warned.name += "_warning";
+      warned.program = ZEL_CHECK_BINARY;
+      warned.arguments = {"slip.zel"};
+      warned.expected_stdout = read_whole_file(folder / "slip-check.txt");
+      warned.expected_status = 1;
+      cases.push_back(std::move(slip));
+      cases.push_back(std::move(warned));
+    }
   }
   return cases;
 }
@@ -715,7 +748,7 @@ Outcome run_case(const Case& c, const fs::path& folder) {
 
   std::vector<std::string> command = wrapper_words();
   const bool wrapped = !command.empty();
-  command.push_back(ZEL_BINARY);
+  command.push_back(c.program);
   command.insert(command.end(), c.arguments.begin(), c.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
@@ -821,7 +854,7 @@ TEST_P(CaseTest, Run) {
   const Outcome outcome = run_case(c, folder);
   ASSERT_TRUE(outcome.trouble.empty()) << c.origin << ": " << outcome.trouble;
 
-  if (outcome.standard_output != c.expected_stdout) {
+  if (c.compare_stdout && outcome.standard_output != c.expected_stdout) {
     ADD_FAILURE() << c.origin << ": "
                   << show_difference("standard output", c.expected_stdout, outcome.standard_output);
   }

@@ -83,7 +83,8 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
 }
 
 int report_problem(const CheckStreams& streams, const FileProblem& problem) {
-  write(streams.error, "zel-check: cannot use " + problem.name + ": " + problem.reason + "\n");
+  write(streams.error, std::string("zel-check: cannot ") + (problem.opened ? "read " : "open ") +
+                           problem.name + ": " + problem.reason + "\n");
   return file_problem_status;
 }
 
@@ -107,6 +108,11 @@ int run_check(std::span<const std::string_view> arguments, const CheckStreams& s
   const auto inspection = std::make_unique<ScriptInspection>();
   if (const auto problem = inspect_script(options.files[0], *inspection)) {
     return report_problem(streams, *problem);
+  }
+  if (options.files.size() == 2) {
+    if (const auto problem = check_data_file(options.files[1])) {
+      return report_problem(streams, *problem);
+    }
   }
   std::string out;
   append_entry_listing(out, *inspection);

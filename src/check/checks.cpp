@@ -40,15 +40,23 @@ const ScriptEntry& entry_of(const Inspection& in, std::size_t i) {
   return in.script.entry_table.entries[i];
 }
 
+// A text of the script or the record, set off from the sentence around it.
 std::string quoted(std::string_view text) {
-  return "\"" + visible(text) + "\"";
+  return "`" + visible(text) + "`";
 }
 
 std::string item_quoted(const Inspection& in, std::size_t i) {
   return quoted(item_text(in, i));
 }
 
+// What zel makes of entry i, as the end of a sentence.
 std::string does(const Inspection& in, std::size_t i) {
+  if (in.layout.stop != StopCause::none && i == in.layout.piece_count) {
+    return "the stop `Error in script-file` at the first record";
+  }
+  if (in.layout.stop != StopCause::none && i > in.layout.piece_count) {
+    return "nothing, as the run stops before it";
+  }
   return entry_words(entry_of(in, i));
 }
 
@@ -80,16 +88,16 @@ bool digits_and_blanks(std::string_view number) {
                      [](char c) { return c == ' ' || (c >= '0' && c <= '9'); });
 }
 
-// An item that an earlier row already explains by how it begins.
-bool explained_by_its_start(std::string_view item) {
+// An item that another row explains: by how it begins, or by a comment mark in it.
+bool explained_elsewhere(std::string_view item) {
   return item.empty() || starts_blank(item) || item.front() == item_end ||
-         item.starts_with("\xef\xbb\xbf");
+         item.starts_with("\xef\xbb\xbf") || item.find(comment_mark) != std::string_view::npos;
 }
 
 std::optional<std::string_view> first_number_matching(const Inspection& in, std::size_t i,
                                                       bool (*wanted)(std::string_view)) {
   const std::string_view item = item_text(in, i);
-  if (is_literal_item(in, i) || explained_by_its_start(item)) return std::nullopt;
+  if (is_literal_item(in, i) || explained_elsewhere(item)) return std::nullopt;
   for (const std::string_view number : written_numbers(item)) {
     if (wanted(number)) return number;
   }
@@ -116,15 +124,15 @@ bool directive_is_clean(const Inspection& in) {
 
 std::string compile_stop_words(const Inspection& in) {
   if (*in.compile_stop == missing_quote_message) {
-    return "zel stops with \"Error missing \\\" \" before any record: this literal opens with a "
+    return "zel stops with `Error missing \"` before any record: this literal opens with a "
            "double quote and a comma, or is a lone double quote at the end, and no double quote "
            "follows it before the end of the script";
   }
   if (in.map.items_begun > entry_table_size) {
-    return "zel stops with \"Error in script-file\" before any record: a script holds at most "
+    return "zel stops with `Error in script-file` before any record: a script holds at most "
            "200 items, and this is item 201";
   }
-  return "zel stops with \"Error in script-file\" before any record: the joined script text "
+  return "zel stops with `Error in script-file` before any record: the joined script text "
          "(every line but the comments, with a comma after each) passes 1024 characters here";
 }
 
@@ -133,7 +141,7 @@ SourcePosition compile_stop_position(const Inspection& in) {
       (*in.compile_stop == missing_quote_message || in.map.items_begun > entry_table_size)) {
     return entry_position(in, in.map.items_begun - 1);
   }
-  return {in.map.lines_read + 1, 1};  // the loader stopped before recording that line
+  return {in.map.lines_read, 1};  // the line the loader could not fit
 }
 
 std::size_t entry_count(const Inspection& in) {
@@ -150,8 +158,8 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t i) {
        return "The item " + item_quoted(in, i) +
-              " begins with a blank or tab, which zel does not skip, so it gives " + does(in, i) +
-              ".";
+              " begins with a blank or tab, which zel does not skip, so zel reads it as: " +
+              does(in, i) + ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string("Remove the blanks and tabs before the item.");
@@ -165,7 +173,7 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t i) {
        return "An empty script line or two commas in a row leave a comma at the start of the "
               "item " +
-              item_quoted(in, i) + ", so it gives " + does(in, i) + ".";
+              item_quoted(in, i) + ", so zel reads it as: " + does(in, i) + ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string("Delete the empty line or the extra comma.");
@@ -180,12 +188,12 @@ constexpr Check checks[] = {
            in.map.origins[static_cast<std::size_t>(in.map.items[i].first - 1) + mark]);
      },
      [](const Inspection& in, std::size_t i) {
-       return "Only a line that begins with \"!\" is a comment, so this \"!\" is part of the "
+       return "Only a line that begins with `!` is a comment, so this `!` is part of the "
               "item " +
-              item_quoted(in, i) + ", which gives " + does(in, i) + ".";
+              item_quoted(in, i) + ", which zel reads as: " + does(in, i) + ".";
      },
      [](const Inspection&, std::size_t) {
-       return std::string("Put the comment on a line of its own, with \"!\" in column 1.");
+       return std::string("Put the comment on a line of its own, with `!` in column 1.");
      }},
 
     {"literal-over-20", Scope::entry,
@@ -215,7 +223,8 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t i) {
        return "A number field holds three characters, so " +
               quoted(*first_number_matching(in, i, too_long_number)) +
-              " runs out of it and the item " + item_quoted(in, i) + " gives " + does(in, i) + ".";
+              " runs out of it and zel reads the item " + item_quoted(in, i) +
+              " as: " + does(in, i) + ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string(
@@ -231,7 +240,7 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t i) {
        return "The item " + item_quoted(in, i) + " holds " +
               quoted(*first_number_matching(in, i, not_a_number)) +
-              " where a number belongs, and gives " + does(in, i) + ".";
+              " where a number belongs, and zel reads it as: " + does(in, i) + ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string("Separate items with commas and write numbers with digits only.");
@@ -245,11 +254,12 @@ constexpr Check checks[] = {
        }
        const std::optional<ColumnRange> range = range_columns(entry);
        if (!range || range->last != range->first - 1) return std::nullopt;
+       if (first_number_matching(in, i, too_long_number)) return std::nullopt;
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "The last column comes before the first, so the item " + item_quoted(in, i) +
-              " gives " + does(in, i) + ".";
+       return "The last column comes before the first, so zel reads the item " +
+              item_quoted(in, i) + " as: " + does(in, i) + ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string("Write the first column before the last, as in 5:9.");
@@ -324,7 +334,7 @@ constexpr Check checks[] = {
               (lost.line_end ? ", the comma ending that line," : "") + " is lost.";
      },
      [](const Inspection&, std::size_t) {
-       return std::string("Write K and the separator alone on the first line, as in \"K;\".");
+       return std::string("Write K and the separator alone on the first line, as in `K;`.");
      }},
 
     {"byte-order-mark", Scope::script,
@@ -335,7 +345,7 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t) {
        std::string effect = "";
        if (entry_count(in) > 0) {
-         effect = ", so " + item_quoted(in, 0) + " gives " + does(in, 0);
+         effect = ", so zel reads " + item_quoted(in, 0) + " as: " + does(in, 0);
        }
        return "The script file begins with a byte-order mark, whose three bytes become part "
               "of the first line" +
@@ -381,7 +391,7 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t) {
        const std::size_t i = in.layout.piece_count;
-       return "zel stops with \"Error in script-file\" when the first record reaches entry " +
+       return "zel stops with `Error in script-file` when the first record reaches entry " +
               std::to_string(i + 1) + ", " + item_quoted(in, i) + ": " +
               stop_words(entry_of(in, i), in.layout.stop) + ".";
      },

@@ -20,6 +20,14 @@ namespace {
 constexpr std::size_t record_width = 1024;
 constexpr std::string_view indent = "  ";
 
+std::string counted(std::size_t count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+std::string columns_text(std::size_t first, std::size_t last) {
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 // A text shown under its ruler: where each of its columns starts on the screen.
 struct Shown {
   std::string text;
@@ -88,8 +96,8 @@ void append_record(std::string& out, const ScriptInspection& in, std::size_t num
 
 void append_output_line(std::string& out, const ScriptInspection& in, std::size_t line,
                         std::string_view text) {
-  out += "  output line " + std::to_string(line + 1) + ", " + std::to_string(text.size()) +
-         " characters\n";
+  out +=
+      "  output line " + std::to_string(line + 1) + ", " + counted(text.size(), "character") + "\n";
   const Shown shown = show(text);
   append_ruler(out, shown);
   out += std::string(indent) + shown.text + "\n";
@@ -100,9 +108,8 @@ void append_output_line(std::string& out, const ScriptInspection& in, std::size_
     if (piece.line != line || piece.length == 0) continue;
     const std::size_t last = piece.column + piece.length - 1u;
     mark_columns(marks, shown, piece.column, last, static_cast<char>('0' + (i + 1) % 10));
-    legend += std::string(indent) + "  " + std::to_string(piece.column) + "-" +
-              std::to_string(last) + ": entry " + std::to_string(i + 1) + ", " +
-              entry_words(in.script.entry_table.entries[i]) + "\n";
+    legend += std::string(indent) + "  " + columns_text(piece.column, last) + ": entry " +
+              std::to_string(i + 1) + ", " + entry_words(in.script.entry_table.entries[i]) + "\n";
   }
   append_marks(out, marks);
   out += legend;
@@ -130,7 +137,7 @@ std::optional<FileProblem> feed_records(std::string_view name, std::size_t wante
         platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
     if (!read.ok) {
       platform::close_file(file.handle);
-      return FileProblem{std::string(name), "it cannot be read"};
+      return FileProblem{std::string(name), "a read failed", true};
     }
     if (read.count == 0) {
       at_end = true;
@@ -170,6 +177,15 @@ std::size_t bytes_per_record(const PieceLayout& layout) {
 constexpr std::size_t line_room = 2 * 2048;
 
 }  // namespace
+
+std::optional<FileProblem> check_data_file(std::string_view data_name) {
+  platform::OpenedFile opened;
+  if (!platform::open_for_reading(data_name, opened)) {
+    return FileProblem{std::string(data_name), open_problem(data_name)};
+  }
+  platform::close_file(opened.handle);
+  return std::nullopt;
+}
 
 std::optional<FileProblem> append_data_preview(std::string& out, const ScriptInspection& in,
                                                std::string_view data_name, std::size_t records) {

@@ -10,7 +10,7 @@ namespace zel::check {
 namespace {
 
 std::string field_text(std::span<const char, number_field_width> field) {
-  return "\"" + visible(std::string_view(field.data(), field.size())) + "\"";
+  return "`" + visible(std::string_view(field.data(), field.size())) + "`";
 }
 
 std::string count_words(std::int32_t count, std::string_view one, std::string_view many) {
@@ -74,7 +74,8 @@ std::string entry_words(const ScriptEntry& entry) {
     case line_break_command:
       return "line break";
     default:
-      return "gives nothing (command column `" + visible(std::string_view(&entry[20], 1)) + "`)";
+      return "nothing (command column `" +
+             visible(std::string_view(&entry[command_column - 1], 1)) + "`)";
   }
 }
 

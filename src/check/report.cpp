@@ -35,8 +35,8 @@ void append_header(std::string& out, const ScriptInspection& in) {
   const std::int32_t count = in.script.entry_table.count;
   out += std::to_string(count) + (count == 1 ? " entry" : " entries");
   if (in.script.separator.flag) {
-    out += ", separator \"" + visible(std::string_view(&in.script.separator.character, 1)) +
-           "\" after every piece but the last";
+    out += ", separator `" + visible(std::string_view(&in.script.separator.character, 1)) +
+           "` after every piece but the last";
   } else {
     out += ", no separator";
   }
@@ -88,8 +88,9 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
            (layout.line_count == 1 ? "" : "s") + ".\n";
   }
   for (std::size_t k = 0; k < layout.line_count; ++k) {
-    out += "output line " + std::to_string(k + 1) + ": " + std::to_string(layout.line_lengths[k]) +
-           " characters\n";
+    const std::uint16_t length = layout.line_lengths[k];
+    out += "output line " + std::to_string(k + 1) + ": " + std::to_string(length) +
+           (length == 1 ? " character\n" : " characters\n");
   }
 }
 

@@ -65,7 +65,7 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
   } catch (const Stop& stop) {
     inspection.compile_stop = stop.message;
   } catch (const Failure&) {
-    problem = FileProblem{inspection.name, "it cannot be read"};
+    problem = FileProblem{inspection.name, "a read failed", true};
   }
   platform::close_file(script_file->handle);
   if (problem) return problem;

@@ -38,6 +38,7 @@ struct ScriptInspection {
 struct FileProblem {
   std::string name;
   std::string reason;
+  bool opened = false;  // it opened, and a read failed
 };
 
 // Fills inspection from the named file; the problem when it cannot be opened or read.
