@@ -1,12 +1,15 @@
 #include "check/checks.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "check/entry_words.h"
 #include "check/visible_text.h"
 #include "io/early_end.h"
+#include "script/script_parser.h"
 #include "script/script_syntax.h"
+#include "text/fixed_text.h"
 
 namespace zel::check {
 
@@ -66,6 +69,33 @@ bool is_literal_item(const Inspection& in, std::size_t i) {
 
 bool starts_blank(std::string_view item) {
   return !item.empty() && (item.front() == ' ' || item.front() == '\t');
+}
+
+std::string_view without_leading_blanks(std::string_view item) {
+  return item.substr(std::min(item.find_first_not_of(" \t"), item.size()));
+}
+
+// The entry zel's parser makes of a plain item alone; same code, so the same entry.
+ScriptEntry compiled_alone(std::string_view item) {
+  const auto table = std::make_unique<EntryTable>();
+  clear_entry_table(*table);
+  compile_script(std::string(item) + item_end, *table);
+  return table->entries[0];
+}
+
+// What an entry does is its command and the numbers its fields read as.
+bool does_the_same(const ScriptEntry& a, const ScriptEntry& b) {
+  return command(a) == command(b) &&
+         read_field(first_number_field(a)) == read_field(first_number_field(b)) &&
+         read_field(second_number_field(a)) == read_field(second_number_field(b));
+}
+
+// A plain item whose leading blanks or tabs change what zel makes of it.
+bool blanks_matter(std::string_view item) {
+  const std::string_view rest = without_leading_blanks(item);
+  if (rest.empty()) return false;
+  if (rest.front() == quote) return true;  // a literal, were it not for them
+  return !does_the_same(compiled_alone(item), compiled_alone(rest));
 }
 
 // The numbers of a plain item as written: after a counter's or line break's first character,
@@ -153,13 +183,19 @@ std::size_t entry_count(const Inspection& in) {
 constexpr Check checks[] = {
     {"blank-before-item", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
-       if (!starts_blank(item_text(in, i))) return std::nullopt;
+       if (!starts_blank(item_text(in, i)) || !blanks_matter(item_text(in, i))) {
+         return std::nullopt;
+       }
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
+       const std::string_view rest = without_leading_blanks(item_text(in, i));
        return "The item " + item_quoted(in, i) +
               " begins with a blank or tab, which zel does not skip, so zel reads it as: " +
-              does(in, i) + ".";
+              does(in, i) + "; without them, " + quoted(rest) + " would give " +
+              (rest.front() == quote ? std::string("a literal")
+                                     : entry_words(compiled_alone(rest))) +
+              ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string("Remove the blanks and tabs before the item.");
