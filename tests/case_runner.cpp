@@ -161,6 +161,7 @@ struct Case {
   std::vector<SetupStep> setup;
   std::vector<std::string> arguments{"s", "d"};
   std::string program = ZEL_BINARY;  // or zel-check's, by the program directive
+  std::vector<std::string> environment;  // NAME=VALUE added to the runner's own
   std::string standard_input;
   StdoutTarget stdout_target = StdoutTarget::pipe;
   rlim_t stdout_limit = 0;
@@ -389,6 +390,13 @@ class CaseFileParser {
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
+    if (keyword == "env") {
+      if (rest.find('=') == std::string_view::npos || rest.front() == '=') {
+        return fail("env needs NAME=VALUE");
+      }
+      c.environment.emplace_back(rest);
+      return true;
+    }
     if (keyword == "program") {
       if (rest == "zel") {
         c.program = ZEL_BINARY;
@@ -753,6 +761,16 @@ Outcome run_case(const Case& c, const fs::path& folder) {
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The runner's environment, without NO_COLOR, which would change zel-check's output on a
+  // terminal; a case that wants it says so.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with("NO_COLOR=")) environment.emplace_back(*variable);
+  }
+  environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   Pipe input = make_pipe();
   Pipe error = make_pipe();
@@ -782,9 +800,9 @@ Outcome run_case(const Case& c, const fs::path& folder) {
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (wrapped) {
-      ::execvp(argv[0], argv.data());
+      ::execvpe(argv[0], argv.data(), envp.data());
     } else {
-      ::execv(argv[0], argv.data());
+      ::execve(argv[0], argv.data(), envp.data());
     }
     constexpr char exec_failed[] = "case runner: exec failed\n";
     [[maybe_unused]] const auto ignored = ::write(2, exec_failed, sizeof exec_failed - 1);

@@ -29,6 +29,12 @@ struct Check {
   std::string (*fix)(const Inspection&, std::size_t i);
 };
 
+// A literal's characters up to here stand in its entry as written; from here to the end of
+// the first number field, the command and the length overwrite them.
+constexpr std::size_t kept_literal = command_column - 1;
+constexpr std::size_t overwritten_end = first_field_column + number_field_width - 1;
+constexpr auto longest_placed_literal = static_cast<std::int32_t>(entry_width);
+
 // Helpers for the rows ----------------------------------------------------------------
 
 SourcePosition position_of(CharacterOrigin origin) {
@@ -235,17 +241,21 @@ constexpr Check checks[] = {
     {"literal-over-20", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
        const std::optional<std::int32_t> length = literal_length(in, i);
-       if (!length || *length <= 20 || *length > 27) return std::nullopt;
+       if (!length || *length <= static_cast<std::int32_t>(kept_literal) ||
+           *length > longest_placed_literal) {
+         return std::nullopt;
+       }
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
        const std::string_view item = item_text(in, i);
        const auto length = static_cast<std::size_t>(*literal_length(in, i));
-       const std::size_t replaced = std::min<std::size_t>(length, 24) - 20;
+       const std::size_t replaced = std::min(length, overwritten_end) - kept_literal;
        const ScriptEntry& entry = entry_of(in, i);
        return "Only 20 characters of a literal are kept as written: its characters 21 to " +
-              std::to_string(20 + replaced) + ", " + quoted(item.substr(1 + 20, replaced)) +
-              ", come out as " + quoted(std::string_view(entry.data() + 20, replaced)) + ".";
+              std::to_string(kept_literal + replaced) + ", " +
+              quoted(item.substr(1 + kept_literal, replaced)) + ", come out as " +
+              quoted(std::string_view(entry.data() + kept_literal, replaced)) + ".";
      },
      [](const Inspection&, std::size_t) {
        return std::string("Split the text into literals of at most 20 characters each.");
@@ -379,7 +389,7 @@ constexpr Check checks[] = {
        return SourcePosition{1, 1};
      },
      [](const Inspection& in, std::size_t) {
-       std::string effect = "";
+       std::string effect;
        if (entry_count(in) > 0) {
          effect = ", so zel reads " + item_quoted(in, 0) + " as: " + does(in, 0);
        }

@@ -14,7 +14,9 @@ namespace zel::check {
 struct SourcePosition {
   std::uint32_t line = 0;
   std::uint32_t column = 0;
-  auto operator<=>(const SourcePosition&) const = default;
+  friend bool operator<(const SourcePosition& a, const SourcePosition& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  }
 };
 
 struct Warning {

@@ -197,9 +197,9 @@ std::optional<FileProblem> append_data_preview(std::string& out, const ScriptIns
 
   auto output = std::make_unique<OutputLines>();
   output->stream.handle = platform::no_handle;
-  std::array<char, record_width> record_buffer;
   bool stopped = false;
   try {
+    std::array<char, record_width> record_buffer;
     transform_records(in.script, *feed.file, record_buffer, *output);
   } catch (const Stop&) {
     stopped = true;

@@ -17,7 +17,7 @@ inline constexpr std::size_t default_preview_records = 5;
 std::optional<FileProblem> check_data_file(std::string_view data_name);
 
 // The problem when the data file cannot be opened or read.
-std::optional<FileProblem> append_data_preview(std::string& out, const ScriptInspection& script,
+std::optional<FileProblem> append_data_preview(std::string& out, const ScriptInspection& in,
                                                std::string_view data_name, std::size_t records);
 
 }  // namespace zel::check

@@ -9,6 +9,8 @@ namespace zel::check {
 
 namespace {
 
+constexpr std::int32_t record_columns = 1024;
+
 std::string field_text(std::span<const char, number_field_width> field) {
   return "`" + visible(std::string_view(field.data(), field.size())) + "`";
 }
@@ -27,7 +29,7 @@ std::string range_words(const ScriptEntry& entry, bool quoted) {
   const std::int32_t count = range->last - range->first + 1;
   if (count == 0) words += quoted ? ": two double quotes only" : ": nothing";
   if (count > 0 && range->first < 1) words += " (columns before 1 are blanks)";
-  if (count > 0 && range->last > 1024) words += " (columns after 1024 are blanks)";
+  if (count > 0 && range->last > record_columns) words += " (columns after 1024 are blanks)";
   return words;
 }
 

@@ -12,10 +12,28 @@ namespace {
 constexpr std::string_view bold_warning = "\x1b[1;35m";
 constexpr std::string_view plain = "\x1b[0m";
 
-void pad_to(std::string& out, std::size_t line_start, std::size_t width) {
-  const std::size_t used = out.size() - line_start;
-  out.append(used < width ? width - used : 1, ' ');
-}
+// Where each column of the entry table begins; a text too wide pushes the rest on by a blank.
+enum class TableColumn : std::size_t {
+  number_end = 5,
+  script = 7,
+  output = 15,
+  length_start = 23,
+  length_end = 29,
+  does = 31,
+  item = 69,
+};
+
+// One line of the table as it is appended to the listing.
+struct TableLine {
+  std::string& out;
+  std::size_t start = out.size();
+
+  void pad_to(TableColumn column) {
+    const auto width = static_cast<std::size_t>(column);
+    const std::size_t used = out.size() - start;
+    out.append(used < width ? width - used : 1, ' ');
+  }
+};
 
 std::string right(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -54,17 +72,20 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
   }
   const PieceLayout& layout = in.layout;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t line_start = out.size();
+    TableLine line{out};
     const CharacterOrigin origin = item_origin(in, i);
-    out += right(std::to_string(i + 1), 5) + "  " + at_text(origin.line, origin.column);
-    pad_to(out, line_start, 15);
+    out += right(std::to_string(i + 1), static_cast<std::size_t>(TableColumn::number_end));
+    line.pad_to(TableColumn::script);
+    out += at_text(origin.line, origin.column);
+    line.pad_to(TableColumn::output);
     const ScriptEntry& entry = in.script.entry_table.entries[i];
     std::string does;
     if (i < layout.piece_count) {
       const EntryPiece& piece = layout.pieces[i];
       out += at_text(piece.line + 1u, piece.column);
-      pad_to(out, line_start, 23);
-      out += right(std::to_string(piece.length), 6);
+      line.pad_to(TableColumn::length_start);
+      out += right(std::to_string(piece.length),
+                   static_cast<std::size_t>(TableColumn::length_end) - (out.size() - line.start));
       does = entry_words(entry);
     } else if (i == layout.piece_count && layout.stop != StopCause::none) {
       out += "stops";
@@ -73,9 +94,9 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
       out += "-";
       does = "not reached";
     }
-    pad_to(out, line_start, 31);
+    line.pad_to(TableColumn::does);
     out += does;
-    pad_to(out, line_start, 69);
+    line.pad_to(TableColumn::item);
     out += visible(item_text(in, i)) + "\n";
   }
   out += "\n";

@@ -57,9 +57,9 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
     return FileProblem{inspection.name, open_problem(name)};
   auto script_file = std::make_unique<InputFile>();
   attach_input(*script_file, opened, inspection.name);
-  std::array<char, script_line_size> line_buffer;
   std::optional<FileProblem> problem;
   try {
+    std::array<char, script_line_size> line_buffer;
     compile_script_file(*script_file, line_buffer, inspection.text, inspection.script,
                         &inspection.map);
   } catch (const Stop& stop) {

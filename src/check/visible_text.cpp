@@ -6,8 +6,13 @@ namespace zel::check {
 
 namespace {
 
+constexpr unsigned char first_plain = 0x20;  // the blank
+constexpr unsigned char delete_byte = 0x7f;
+constexpr unsigned nibble_bits = 4;
+constexpr unsigned nibble_mask = 0xf;
+
 bool is_plain(unsigned char byte) {
-  return byte >= 0x20 && byte < 0x7f;
+  return byte >= first_plain && byte < delete_byte;
 }
 
 char named_escape(char byte) {
@@ -41,8 +46,8 @@ void append_visible(std::string& out, char byte) {
   constexpr std::array<char, 16> hex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                         '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
   out += 'x';
-  out += hex[code >> 4];
-  out += hex[code & 0xf];
+  out += hex[code >> nibble_bits];
+  out += hex[code & nibble_mask];
 }
 
 std::string visible(std::string_view bytes) {
