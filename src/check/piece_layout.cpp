@@ -6,7 +6,7 @@
 #include "script/compiled_script.h"
 #include "text/integer_field.h"
 
-namespace zel {
+namespace zel::check {
 
 namespace {
 
@@ -77,4 +77,4 @@ void lay_out_pieces(const CompiledScript& script, PieceLayout& layout) {
   layout.line_lengths[layout.line_count++] = static_cast<std::uint16_t>(at - 1);
 }
 
-}  // namespace zel
+}  // namespace zel::check

@@ -11,8 +11,10 @@
 #include "script/entry_table.h"
 
 namespace zel {
-
 struct CompiledScript;
+}
+
+namespace zel::check {
 
 // One entry's own piece, separator not included.
 struct EntryPiece {
@@ -45,4 +47,4 @@ struct PieceLayout {
 
 void lay_out_pieces(const CompiledScript& script, PieceLayout& layout);
 
-}  // namespace zel
+}  // namespace zel::check
