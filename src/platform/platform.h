@@ -63,7 +63,8 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes);
 bool is_terminal(Handle handle);
 
 // Once, before anything else: puts the process in the state the tool relies on, such as a
-// stand-in for a standard handle it was started without, so that writes to it fail.
+// stand-in for a standard handle it was started without, so that writes to it fail, and a
+// write past a file size limit that fails rather than ending the process unreported.
 void set_up_process();
 
 [[noreturn]] void exit_process(int status);
