@@ -48,7 +48,8 @@ struct ReadResult {
   std::size_t count = 0;  // 0 with ok set means end of file
   bool ok = true;
 };
-// Reads up to bytes.size() bytes; an interrupted read is retried.
+// Reads up to bytes.size() bytes, waiting for them on a handle the caller left non-blocking;
+// an interrupted read is retried.
 ReadResult read_bytes(Handle handle, std::span<char> bytes);
 
 enum class WriteOutcome {

@@ -34,6 +34,13 @@ bool system_name(std::string_view name, char (&path)[path_capacity]) {
   return true;
 }
 
+// A non-blocking handle left to us by the caller has nothing for us yet: wait until it has.
+// False when waiting cannot be done.
+bool wait_for(Handle handle, short event) {
+  pollfd ready{descriptor(handle), event, 0};
+  return ::poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
 }  // namespace
 
 Handle standard_input() {
@@ -81,7 +88,9 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   for (;;) {
     const ssize_t count = ::read(descriptor(handle), bytes.data(), bytes.size());
     if (count >= 0) return {static_cast<std::size_t>(count), true};
-    if (errno != EINTR) return {0, false};
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(handle, POLLIN)) continue;
+    return {0, false};
   }
 }
 
@@ -93,10 +102,8 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking output left to us by the caller: wait until it takes more.
-      pollfd ready{descriptor(handle), POLLOUT, 0};
-      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(handle, POLLOUT)) {
+      continue;
     }
     // A write that stores nothing without an error can only mean there is no room.
     if (count == 0) return WriteOutcome::device_full;
