@@ -34,6 +34,11 @@ bool system_name(std::string_view name, char (&path)[path_capacity]) {
   return true;
 }
 
+FileIdentity identity_of(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0,
+          true};
+}
+
 // A non-blocking handle left to us by the caller has nothing for us yet: wait until it has.
 // False when waiting cannot be done.
 bool wait_for(Handle handle, short event) {
@@ -69,8 +74,7 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
     return false;
   }
   file.handle = handle_of(opened);
-  file.identity = {static_cast<std::uint64_t>(status.st_dev),
-                   static_cast<std::uint64_t>(status.st_ino), 0, true};
+  file.identity = identity_of(status);
   return true;
 }
 
@@ -82,6 +86,16 @@ bool same_file(const OpenedFile& first, std::string_view /*first_name*/, const O
                std::string_view /*second_name*/) {
   // Device and inode are always known here, and say it whatever the names.
   return first.identity == second.identity;
+}
+
+bool describe_handle(Handle handle, HandleFacts& facts) {
+  struct stat status;
+  if (::fstat(descriptor(handle), &status) != 0) return false;
+  facts.identity = identity_of(status);
+  facts.kind = S_ISREG(status.st_mode)    ? FileKind::regular
+               : S_ISFIFO(status.st_mode) ? FileKind::pipe
+                                          : FileKind::other;
+  return true;
 }
 
 ReadResult read_bytes(Handle handle, std::span<char> bytes) {
