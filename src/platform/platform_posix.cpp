@@ -1,12 +1,12 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,8 +142,9 @@ bool is_terminal(Handle handle) {
 
 void set_up_process() {
   // Past a file size limit a write then fails with EFBIG, which is reported; by default the
-  // signal would end the process silently in the middle of a line.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // signal would end the process silently in the middle of a line. It cannot fail for this
+  // signal and these arguments.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(standard, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is taken, which is this one, as the lower ones are open. Read
