@@ -15,6 +15,7 @@
 
 #include "io/test_support.h"
 #include "run/run.h"
+#include "transform/worked_example_test_support.h"
 
 namespace zel {
 namespace {
@@ -22,11 +23,9 @@ namespace {
 using test_support::CapturedHandle;
 using test_support::TempFolder;
 
-// Range 1 to 3, the literal ab, record number in 3, line break, quoted range 5 to 6, line
-// number in 2, with the semicolon between the pieces.
-constexpr std::string_view worked_script = "K;\n1:3\n\"ab\"\n@3\n\\\nm5:6\n%2\n";
-constexpr std::string_view worked_data = "ABCDEFG\n";
-constexpr std::string_view worked_output = "ABC;ab;  1;\r\n;\"EF\"; 2\r\n";
+using test_support::worked_data;
+using test_support::worked_output;
+using test_support::worked_script;
 
 class InProcessRun : public testing::Test {
  protected:
