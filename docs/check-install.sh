@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a configured and built tree into a scratch DESTDIR and packs it as a .deb; checks
-# that each holds just bin/zel, the compressed manual page and the documents under
-# share/doc/zel, and that each zel converts an example.
+# that each holds just bin/zel, bin/zel-check, the compressed manual pages and the documents
+# under share/doc/zel, that each zel converts an example and each zel-check finds it clean.
 # Usage: docs/check-install.sh BUILD_DIR
 # Needs cmake, cpack, dpkg-deb, dpkg-shlibdeps (dpkg-dev) and groff; uses man when present.
 set -euo pipefail
@@ -28,7 +28,7 @@ expect_files() {
   local tree=$1 prefix=$2 listed expected
   listed=$(files_under "$tree")
   expected=$({
-    printf '%s\n' bin/zel share/man/man1/zel.1.gz \
+    printf '%s\n' bin/zel bin/zel-check share/man/man1/zel.1.gz share/man/man1/zel-check.1.gz \
       share/doc/zel/README.md share/doc/zel/copyright share/doc/zel/changelog.gz
     (cd "$source_dir" && find examples -type f ! -name '.git*') | sed 's|^|share/doc/zel/|'
   } | sed "s|^|$prefix/|" | sort)
@@ -45,22 +45,38 @@ converts_example() {
   [[ ! -s $scratch/err.txt ]] || fail "$zel wrote to standard error: $(cat "$scratch/err.txt")"
 }
 
+checks_example() {
+  local zel_check=$1
+  [[ -x $zel_check ]] || fail "$zel_check is not an executable"
+  (cd "$example" && "$zel_check" script.zel data.txt) >"$scratch/check.txt" 2>"$scratch/err.txt" ||
+    fail "$zel_check exited with status $? on examples/customers-csv"
+  grep -q '^no warnings$' "$scratch/check.txt" || fail "$zel_check: no 'no warnings' line"
+  [[ ! -s $scratch/err.txt ]] || fail "$zel_check wrote to standard error: $(cat "$scratch/err.txt")"
+}
+
+# page_renders MAN_DIR PAGE SYNOPSIS
 page_renders() {
-  local man_dir=$1 rendered
+  local man_dir=$1 page=$2 synopsis=$3 rendered
   if command -v man >/dev/null && man --version >/dev/null 2>&1; then
-    rendered=$(MANPAGER=cat MANWIDTH=80 man -M "$man_dir" zel 2>&1) || fail "man -M $man_dir zel failed"
+    rendered=$(MANPAGER=cat MANWIDTH=80 man -M "$man_dir" "$page" 2>&1) || fail "man -M $man_dir $page failed"
   else
-    rendered=$(gzip -dc "$man_dir/man1/zel.1.gz" | groff -mandoc -Tascii -P-cbou 2>&1) ||
-      fail "the page does not render"
+    rendered=$(gzip -dc "$man_dir/man1/$page.1.gz" | groff -mandoc -Tascii -P-cbou 2>&1) ||
+      fail "the page $page does not render"
   fi
-  grep -q 'zel script-file data-file' <<<"$rendered" || fail "the installed page lacks its synopsis"
+  grep -qF -- "$synopsis" <<<"$rendered" || fail "the installed page $page lacks its synopsis"
+}
+
+pages_render() {
+  page_renders "$1" zel 'zel script-file data-file'
+  page_renders "$1" zel-check 'zel-check [-n count] script-file [data-file]'
 }
 
 echo "== cmake --install into a scratch DESTDIR"
 DESTDIR=$scratch/stage cmake --install "$build" --prefix /usr/local
 expect_files "$scratch/stage" usr/local
 converts_example "$scratch/stage/usr/local/bin/zel"
-page_renders "$scratch/stage/usr/local/share/man"
+checks_example "$scratch/stage/usr/local/bin/zel-check"
+pages_render "$scratch/stage/usr/local/share/man"
 
 echo "== cpack -G DEB"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package"
@@ -81,5 +97,6 @@ echo "== dpkg-deb -x"
 dpkg-deb -x "$deb" "$scratch/extracted"
 expect_files "$scratch/extracted" usr
 converts_example "$scratch/extracted/usr/bin/zel"
-page_renders "$scratch/extracted/usr/share/man"
+checks_example "$scratch/extracted/usr/bin/zel-check"
+pages_render "$scratch/extracted/usr/share/man"
 echo "check-install: passed"

@@ -19,9 +19,10 @@ string(REGEX REPLACE "[ \t\r\n]+" " " page_text "${page_text}")
 
 set(missing "")
 
-# The tool's own sources, wherever in them a text is defined; tests are not the tool.
+# The tool's own sources, wherever in them a text is defined; tests are not the tool, and
+# zel-check's texts are its own page's.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
-list(FILTER sources EXCLUDE REGEX "_test(_support)?\\.(h|cpp)$|/test_support\\.h$")
+list(FILTER sources EXCLUDE REGEX "_test(_support)?\\.(h|cpp)$|/test_support\\.h$|^src/check/")
 
 # Every named text constant the tool writes: stop messages, the failure report's operations
 # and names, the name prompt. A trailing blank cannot be seen on the page.

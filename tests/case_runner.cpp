@@ -36,6 +36,11 @@ namespace fs = std::filesystem;
 
 constexpr int case_timeout_seconds = 120;
 constexpr std::size_t shown_context_bytes = 120;  // around the first difference of long output
+// A run that appends to a file of its folder is held to this file size, so a zel that reads
+// back what it writes stops soon instead of filling the disk.
+constexpr rlim_t appended_file_size_limit = 1 << 20;
+// How long a late standard input waits after zel's first output: long enough for its read.
+constexpr std::chrono::milliseconds late_input_pause{300};
 
 // ---------------------------------------------------------------------------------------------
 // Escapes
@@ -145,7 +150,8 @@ enum class StdoutTarget {
   terminal,
   full_device,
   sealed_memfd,
-  limited_memfd
+  limited_memfd,
+  appended_file
 };
 
 // One step of building the case's folder, done in the order the case file gives them.
@@ -161,10 +167,15 @@ struct Case {
   std::string parse_error;
   std::vector<SetupStep> setup;
   std::vector<std::string> arguments{"s", "d"};
+  std::string program = ZEL_BINARY;      // or zel-check's, by the program directive
+  std::vector<std::string> environment;  // NAME=VALUE added to the runner's own
   std::string standard_input;
   StdoutTarget stdout_target = StdoutTarget::pipe;
   rlim_t stdout_limit = 0;
+  std::string stdout_file;         // for appended_file: a file of the folder
+  bool nonblocking_stdin = false;  // and fed late
   std::string expected_stdout;
+  bool compare_stdout = true;  // false: only standard error and the status count
   std::string expected_stderr;
   int expected_status = 0;
   std::vector<std::string> must_not_exist;
@@ -172,8 +183,7 @@ struct Case {
   std::string windows_only;  // why the case holds on Windows only; empty: everywhere
   std::optional<std::string> command_line;  // the whole line, for a system that hands one over
   bool without_handle[3] = {false, false, false};  // standard input, output, error
-  std::string locale;  // LC_ALL for the run, from which wine takes the ANSI code page
-  fs::path run_in;     // set for examples, which run in place; empty: a fresh temporary folder
+  fs::path run_in;  // set for examples, which run in place; empty: a fresh temporary folder
 };
 
 void PrintTo(const Case& test_case, std::ostream* out) {
@@ -392,9 +402,30 @@ class CaseFileParser {
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
-    if (keyword == "windows_only" || keyword == "command_line" || keyword == "without" ||
-        keyword == "code_page") {
+    if (keyword == "windows_only" || keyword == "command_line" || keyword == "without") {
       return parse_system_directive(c, keyword, rest);
+    }
+    if (keyword == "env") {
+      if (rest.find('=') == std::string_view::npos || rest.front() == '=') {
+        return fail("env needs NAME=VALUE");
+      }
+      c.environment.emplace_back(rest);
+      return true;
+    }
+    if (keyword == "program") {
+      if (rest == "zel") {
+        c.program = ZEL_BINARY;
+      } else if (rest == "zel-check") {
+        c.program = ZEL_CHECK_BINARY;
+      } else {
+        return fail("program is zel or zel-check");
+      }
+      return true;
+    }
+    if (keyword == "nonblocking_stdin") {
+      if (!rest.empty()) return fail("nonblocking_stdin takes no text; stdin gives it");
+      c.nonblocking_stdin = true;
+      return true;
     }
     if (keyword == "posix_only") {
       if (rest.empty()) return fail("posix_only needs the reason");
@@ -416,15 +447,6 @@ class CaseFileParser {
     if (keyword == "windows_only") {
       if (rest.empty()) return fail("windows_only needs the reason");
       c.windows_only = rest;
-    } else if (keyword == "code_page") {
-      // wine takes the ANSI code page from the locale's name; the locale need not exist.
-      if (rest == "932") {
-        c.locale = "ja_JP.UTF-8";
-      } else if (rest == "1252") {
-        c.locale = "C.UTF-8";
-      } else {
-        return fail("code_page is 932 or 1252");
-      }
     } else if (keyword == "command_line") {
       auto line = unescape(rest, error_);
       if (!line) return false;
@@ -456,8 +478,15 @@ class CaseFileParser {
       if (!limit) return fail("stdout limit needs a byte count");
       c.stdout_target = StdoutTarget::limited_memfd;
       c.stdout_limit = static_cast<rlim_t>(*limit);
+    } else if (rest.starts_with("append ")) {
+      auto name = names(rest.substr(7), 1);
+      if (!name) return false;
+      c.stdout_target = StdoutTarget::appended_file;
+      c.stdout_file = (*name)[0];
     } else {
-      return fail("stdout is pipe, nonblocking, terminal, closed_pipe, full, sealed or limit N");
+      return fail(
+          "stdout is pipe, nonblocking, terminal, closed_pipe, full, sealed, limit N or append "
+          "NAME");
     }
     return true;
   }
@@ -498,7 +527,28 @@ std::vector<Case> example_cases() {
     example.arguments = {"script.zel", "data.txt"};
     example.expected_stdout = read_whole_file(folder / "expected.txt");
     example.run_in = folder;
+    // zel-check finds nothing to warn of in an example; what it lists is not compared.
+    Case checked = example;
+    checked.name += "_checks_clean";
+    checked.program = ZEL_CHECK_BINARY;
+    checked.compare_stdout = false;
     cases.push_back(std::move(example));
+    cases.push_back(std::move(checked));
+    // An example may show a slip: slip.zel, what zel makes of it and what zel-check says.
+    if (fs::exists(folder / "slip.zel")) {
+      Case slip = cases[cases.size() - 2];
+      slip.name += "_slip";
+      slip.arguments = {"slip.zel", "data.txt"};
+      slip.expected_stdout = read_whole_file(folder / "slip-output.txt");
+      Case warned = slip;
+      warned.name += "_warning";
+      warned.program = ZEL_CHECK_BINARY;
+      warned.arguments = {"slip.zel"};
+      warned.expected_stdout = read_whole_file(folder / "slip-check.txt");
+      warned.expected_status = 1;
+      cases.push_back(std::move(slip));
+      cases.push_back(std::move(warned));
+    }
   }
   return cases;
 }
@@ -616,7 +666,8 @@ struct Outcome {
 struct StdoutSink {
   Descriptor child_end;
   Descriptor pipe_read_end;  // for a pipe or a terminal, read while the child runs
-  Descriptor memfd;          // for a memfd, read back after the run
+  Descriptor memfd;          // for a memfd or an appended file, read back after the run
+  off_t read_back_from = 0;  // for an appended file, its size before the run
 };
 
 // A pseudo-terminal in raw mode, so the bytes the child writes arrive as they are.
@@ -642,7 +693,21 @@ bool make_terminal(StdoutSink& sink, std::string& trouble) {
   return true;
 }
 
-std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) {
+// A file of the folder opened as `>>` opens it; what the run appends is its standard output.
+bool open_appended_file(const fs::path& file, StdoutSink& sink, std::string& trouble) {
+  sink.child_end.reset(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  sink.memfd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status;
+  if (sink.child_end.get() < 0 || sink.memfd.get() < 0 || ::fstat(sink.memfd.get(), &status) != 0) {
+    trouble = system_error("opening " + file.string() + " to append");
+    return false;
+  }
+  sink.read_back_from = status.st_size;
+  return true;
+}
+
+std::optional<StdoutSink> make_stdout_sink(const Case& c, const fs::path& folder,
+                                           std::string& trouble) {
   StdoutSink sink;
   switch (c.stdout_target) {
     case StdoutTarget::pipe:
@@ -680,6 +745,9 @@ std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) 
       sink.child_end.reset(::fcntl(sink.memfd.get(), F_DUPFD_CLOEXEC, 3));
       break;
     }
+    case StdoutTarget::appended_file:
+      if (!open_appended_file(folder / c.stdout_file, sink, trouble)) return std::nullopt;
+      break;
   }
   if (sink.child_end.get() < 0) {
     trouble = system_error("making standard output");
@@ -688,10 +756,10 @@ std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) 
   return sink;
 }
 
-std::string read_back(int fd) {
+std::string read_back(int fd, off_t from) {
   std::string bytes;
   char chunk[65536];
-  for (off_t offset = 0;;) {
+  for (off_t offset = from;;) {
     const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
     if (got <= 0) break;
     bytes.append(chunk, static_cast<std::size_t>(got));
@@ -700,22 +768,47 @@ std::string read_back(int fd) {
   return bytes;
 }
 
+// When standard input is fed: at once, or for a late input only a pause after zel's first
+// output, so that zel's first read finds the pipe empty.
+class InputFeedTime {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit InputFeedTime(bool late) {
+    if (!late) from_ = Clock::now();
+  }
+  void output_seen() {
+    if (!from_) from_ = Clock::now() + late_input_pause;
+  }
+  bool due() const { return from_ && Clock::now() >= *from_; }
+  // A wait for the pipes, cut short where the feeding is to begin.
+  std::chrono::milliseconds wait(std::chrono::milliseconds left) const {
+    if (!from_ || due()) return left;
+    return std::min(left, std::chrono::ceil<std::chrono::milliseconds>(*from_ - Clock::now()));
+  }
+
+ private:
+  std::optional<Clock::time_point> from_;
+};
+
 // Feeds standard input and drains the output pipes together, so no pipe can fill up and stall.
 // A reader that waits first, so the child's writes fill a pipe and find it full.
 void exchange(pid_t child, std::string_view input, Descriptor input_end, Descriptor output_end,
-              Descriptor error_end, bool slow_reader, Outcome& outcome) {
+              Descriptor error_end, bool slow_reader, bool late_input, Outcome& outcome) {
   if (slow_reader) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::fcntl(input_end.get(), F_SETFL, O_NONBLOCK);
   std::size_t input_written = 0;
   if (input.empty()) input_end.reset();
+  InputFeedTime feed_time(late_input);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(case_timeout_seconds);
   while (input_end.get() >= 0 || output_end.get() >= 0 || error_end.get() >= 0) {
-    pollfd watched[3] = {
-        {input_end.get(), POLLOUT, 0}, {output_end.get(), POLLIN, 0}, {error_end.get(), POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    pollfd watched[3] = {{feed_time.due() ? input_end.get() : -1, POLLOUT, 0},
+                         {output_end.get(), POLLIN, 0},
+                         {error_end.get(), POLLIN, 0}};
+    const auto left = feed_time.wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now()));
     const int ready = ::poll(watched, 3, static_cast<int>(std::max<long>(left.count(), 0)));
+    if (ready == 0 && std::chrono::steady_clock::now() < deadline) continue;
     if (ready == 0) {
       ::kill(child, SIGKILL);
       outcome.trouble = "no end after " + std::to_string(case_timeout_seconds) + " s; killed";
@@ -743,11 +836,14 @@ void exchange(pid_t child, std::string_view input, Descriptor input_end, Descrip
       const ssize_t got = ::read(readers[i].first->get(), chunk, sizeof chunk);
       if (got > 0) {
         readers[i].second->append(chunk, static_cast<std::size_t>(got));
+        if (i == 0) feed_time.output_seen();
       } else if (got == 0 || errno != EINTR) {
         // EIO too: a terminal whose other side has closed.
         readers[i].first->reset();
       }
     }
+    // A late input whose time never came: zel has ended without output.
+    if (!feed_time.due() && output_end.get() < 0 && error_end.get() < 0) input_end.reset();
   }
 }
 
@@ -786,13 +882,11 @@ std::string launched_command_line(const Case& c) {
 // The program and its arguments for one run: the wrapper, then zel, or on Windows the launcher
 // with zel.exe when the case needs an exact command line or a missing standard handle.
 std::vector<std::string> zel_command(const Case& c, const fs::path& folder, std::string& trouble) {
-  std::vector<std::string> command;
-  if (!c.locale.empty()) command = {"env", "LC_ALL=" + c.locale};
-  for (std::string& word : wrapper_words()) command.push_back(std::move(word));
+  std::vector<std::string> command = wrapper_words();
   const bool launched = c.command_line || std::count(std::begin(c.without_handle),
                                                      std::end(c.without_handle), true) > 0;
   if (windows_launcher() == nullptr || !launched) {
-    command.push_back(ZEL_BINARY);
+    command.push_back(c.program);
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     return command;
   }
@@ -812,7 +906,7 @@ std::vector<std::string> zel_command(const Case& c, const fs::path& folder, std:
     command.push_back(handle_names[i]);
   }
   command.push_back(line_file.string());
-  command.push_back(ZEL_BINARY);
+  command.push_back(c.program);
   return command;
 }
 
@@ -825,6 +919,19 @@ void close_missing_handles(const Case& c) {
   }
 }
 
+// In the child, before the exec: the file size limit of the case, with the signal for going
+// past it at its default action, which ends the process unless zel ignores it itself. Only
+// async-signal-safe calls.
+void limit_file_size(const Case& c) {
+  rlim_t bytes = RLIM_INFINITY;
+  if (c.stdout_target == StdoutTarget::limited_memfd) bytes = c.stdout_limit;
+  if (c.stdout_target == StdoutTarget::appended_file) bytes = appended_file_size_limit;
+  if (bytes == RLIM_INFINITY) return;
+  ::signal(SIGXFSZ, SIG_DFL);
+  const rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 Outcome run_case(const Case& c, const fs::path& folder) {
   Outcome outcome;
   // The parent must outlive a child that exits without reading all of its standard input.
@@ -832,17 +939,32 @@ Outcome run_case(const Case& c, const fs::path& folder) {
 
   std::vector<std::string> command = zel_command(c, folder, outcome.trouble);
   if (command.empty()) return outcome;
-  const bool wrapped = command.front() != ZEL_BINARY;
+  const bool wrapped = command.front() != c.program;
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The runner's environment, without NO_COLOR, which would change zel-check's output on a
+  // terminal; a case that wants it says so.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with("NO_COLOR=")) environment.emplace_back(*variable);
+  }
+  environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   Pipe input = make_pipe();
   Pipe error = make_pipe();
-  auto sink = make_stdout_sink(c, outcome.trouble);
+  auto sink = make_stdout_sink(c, folder, outcome.trouble);
   if (!sink) return outcome;
   if (input.read_end.get() < 0 || error.read_end.get() < 0) {
     outcome.trouble = system_error("pipe");
+    return outcome;
+  }
+  // The flag belongs to the open reading end, so the child's standard input has it too.
+  if (c.nonblocking_stdin && ::fcntl(input.read_end.get(), F_SETFL, O_NONBLOCK) != 0) {
+    outcome.trouble = system_error("making standard input non-blocking");
     return outcome;
   }
 
@@ -859,16 +981,11 @@ Outcome run_case(const Case& c, const fs::path& folder) {
     }
     ::signal(SIGPIPE, SIG_DFL);
     close_missing_handles(c);
-    if (c.stdout_target == StdoutTarget::limited_memfd) {
-      // Past the limit a write fails with EFBIG instead of the signal ending the process.
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{c.stdout_limit, c.stdout_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    limit_file_size(c);
     if (wrapped) {
-      ::execvp(argv[0], argv.data());
+      ::execvpe(argv[0], argv.data(), envp.data());
     } else {
-      ::execv(argv[0], argv.data());
+      ::execve(argv[0], argv.data(), envp.data());
     }
     constexpr char exec_failed[] = "case runner: exec failed\n";
     [[maybe_unused]] const auto ignored = ::write(2, exec_failed, sizeof exec_failed - 1);
@@ -879,10 +996,13 @@ Outcome run_case(const Case& c, const fs::path& folder) {
   error.write_end.reset();
   sink->child_end.reset();
   exchange(child, c.standard_input, std::move(input.write_end), std::move(sink->pipe_read_end),
-           std::move(error.read_end), c.stdout_target == StdoutTarget::nonblocking_pipe, outcome);
+           std::move(error.read_end), c.stdout_target == StdoutTarget::nonblocking_pipe,
+           c.nonblocking_stdin, outcome);
   while (::waitpid(child, &outcome.wait_status, 0) < 0 && errno == EINTR) {
   }
-  if (sink->memfd.get() >= 0) outcome.standard_output = read_back(sink->memfd.get());
+  if (sink->memfd.get() >= 0) {
+    outcome.standard_output = read_back(sink->memfd.get(), sink->read_back_from);
+  }
   return outcome;
 }
 
@@ -939,7 +1059,7 @@ TEST_P(CaseTest, Run) {
   const Outcome outcome = run_case(c, folder);
   ASSERT_TRUE(outcome.trouble.empty()) << c.origin << ": " << outcome.trouble;
 
-  if (outcome.standard_output != c.expected_stdout) {
+  if (c.compare_stdout && outcome.standard_output != c.expected_stdout) {
     ADD_FAILURE() << c.origin << ": "
                   << show_difference("standard output", c.expected_stdout, outcome.standard_output);
   }

@@ -2,7 +2,7 @@
 # own header outside that system's platform file. The folders, from the bottom up; a folder
 # may include itself and any folder before it in this list:
 #   cmake -DSOURCE_DIR=<repo> -P tests/check_layers.cmake
-set(layers platform text io script transform run)
+set(layers platform text io script transform run check)
 
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_layers: -DSOURCE_DIR=... is missing")

@@ -89,6 +89,14 @@ WriteOutcome write_to_console(HANDLE console, std::span<const char> bytes) {
   return WriteOutcome::written;
 }
 
+// Volume serial number and file index: the same for every name and link of one file.
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(information.nFileIndexHigh) << index_high_shift) |
+              information.nFileIndexLow,
+          0, true};
+}
+
 bool is_double_byte_lead(unsigned char byte) {
   return IsDBCSLeadByte(byte) != 0;
 }
@@ -142,10 +150,7 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
       CloseHandle(opened);
       return false;
     }
-    file.identity = {information.dwVolumeSerialNumber,
-                     (static_cast<std::uint64_t>(information.nFileIndexHigh) << index_high_shift) |
-                         information.nFileIndexLow,
-                     0, true};
+    file.identity = identity_of(information);
   }
   return true;
 }
@@ -158,13 +163,28 @@ void close_file(Handle handle) {
 bool same_file(const OpenedFile& first, std::string_view first_name, const OpenedFile& second,
                std::string_view second_name) {
   if (first.identity.known && second.identity.known) return first.identity == second.identity;
-  // Devices such as NUL have no file index: their full names say it, in any letter case.
+  // Devices such as NUL have no file index: their full names say it, in any letter case. An
+  // empty name (a handle the tool was given) matches none.
   static wchar_t first_path[path_capacity];
   static wchar_t second_path[path_capacity];
   if (!full_wide_path(first_name, first_path) || !full_wide_path(second_name, second_path)) {
     return false;
   }
   return CompareStringOrdinal(first_path, -1, second_path, -1, TRUE) == CSTR_EQUAL;
+}
+
+bool describe_handle(Handle handle, HandleFacts& facts) {
+  HANDLE system = system_handle(handle);
+  const DWORD type = GetFileType(system);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return false;
+  facts.kind = type == FILE_TYPE_DISK   ? FileKind::regular
+               : type == FILE_TYPE_PIPE ? FileKind::pipe
+                                        : FileKind::other;
+  facts.identity = {};
+  // A pipe may have none; then only names could tell, and a handle has no name.
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(system, &information)) facts.identity = identity_of(information);
+  return true;
 }
 
 ReadResult read_bytes(Handle handle, std::span<char> bytes) {

@@ -9,6 +9,7 @@
 namespace zel {
 
 struct InputFile;
+struct ScriptSourceMap;
 
 struct Separator {
   bool flag = false;  // a K directive gave one
@@ -21,8 +22,10 @@ struct CompiledScript {
 };
 
 // Blanks the table and the script text, loads the script file into the text and compiles it.
-// A stop in the script, or a failed read, is thrown.
+// A stop in the script, or a failed read, is thrown. A source map, when given, is filled on
+// the way (it must start as a fresh one).
 void compile_script_file(InputFile& script_file, std::span<char> line_buffer,
-                         std::span<char, script_text_size> script_text, CompiledScript& script);
+                         std::span<char, script_text_size> script_text, CompiledScript& script,
+                         ScriptSourceMap* source_map = nullptr);
 
 }  // namespace zel

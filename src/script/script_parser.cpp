@@ -2,6 +2,7 @@
 
 #include "io/early_end.h"
 #include "script/entry_table.h"
+#include "script/script_source_map.h"
 #include "script/script_syntax.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
@@ -58,7 +59,7 @@ void classify_entry(ScriptEntry& entry) {
 
 }  // namespace
 
-void compile_script(std::string_view script_text, EntryTable& table) {
+void compile_script(std::string_view script_text, EntryTable& table, ScriptSourceMap* source_map) {
   const std::int32_t text_length = trimmed_length(script_text);
   const auto at = [&](std::int32_t position) {
     return script_text[static_cast<std::size_t>(position - 1)];
@@ -68,11 +69,20 @@ void compile_script(std::string_view script_text, EntryTable& table) {
                               static_cast<std::size_t>(to_before - from));
   };
 
+  // Once per item; an item the parser stops in keeps last before first.
+  const auto begin_item = [&](std::int32_t first) -> ItemSpan* {
+    if (source_map == nullptr) return nullptr;
+    ItemSpan& span = source_map->items[source_map->items_begun++];
+    span = {first, first - 1, false, false};
+    return &span;
+  };
+
   std::int32_t entry_number = 1;
   std::int32_t position = 0;
   for (;;) {
     ++position;
     if (position > text_length) break;
+    ItemSpan* const span = begin_item(position);
     if (entry_number > static_cast<std::int32_t>(entry_table_size)) {
       throw Stop{script_error_message};
     }
@@ -87,6 +97,7 @@ void compile_script(std::string_view script_text, EntryTable& table) {
         }
       }
       assign_text(entry, part(position, item_stop));
+      if (span != nullptr) span->last = item_stop - 1;
       position = item_stop;
       ++entry_number;
       continue;
@@ -101,8 +112,10 @@ void compile_script(std::string_view script_text, EntryTable& table) {
         break;
       }
     }
+    const bool unclosed = close == 0;
     if (close == 0) close = position <= text_length ? text_length : position - 1;
-    if (close <= position) {
+    const bool passes_over = close <= position;
+    if (passes_over) {
       // The pair stands right after the opening quote, or there is none: the literal then
       // runs through the next quote, which must not be the last character.
       std::int32_t next_quote = 0;
@@ -116,6 +129,11 @@ void compile_script(std::string_view script_text, EntryTable& table) {
       close = next_quote + 1;
     }
     const std::int32_t literal_length = close - position;
+    if (span != nullptr) {
+      // Through the closing quote; a literal that has none ends before the final comma.
+      *span = {position - 1, passes_over ? close - 1 : (unclosed ? close - 1 : close),
+               unclosed && !passes_over, passes_over};
+    }
     assign_text(entry, part(position, close));
     column(entry, command_column) = literal_command;
     write_field(literal_length,

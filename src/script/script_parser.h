@@ -8,9 +8,11 @@
 namespace zel {
 
 struct EntryTable;
+struct ScriptSourceMap;
 
 // Fills the table and its count; the table must be blank. An unclosed literal or a 201st
-// item throws a Stop.
-void compile_script(std::string_view script_text, EntryTable& table);
+// item throws a Stop. Given a source map, records the stretch of text of every item begun.
+void compile_script(std::string_view script_text, EntryTable& table,
+                    ScriptSourceMap* source_map = nullptr);
 
 }  // namespace zel

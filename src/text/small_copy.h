@@ -28,6 +28,19 @@ struct Block16 {
 
 }  // namespace small_copy_detail
 
+// At most eight bytes: no branch for the longer copies, so a source the compiler knows to be
+// short is never thought to be read past its end. Source and destination must not overlap.
+[[gnu::always_inline]] inline void copy_few_bytes(char* to, const char* from, std::size_t count) {
+  using namespace small_copy_detail;
+  if (count >= sizeof(std::uint32_t)) {
+    copy_ends<std::uint32_t>(to, from, count);
+  } else if (count > 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
 // Source and destination must not overlap.
 [[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t count) {
   using namespace small_copy_detail;
@@ -37,12 +50,8 @@ struct Block16 {
     copy_ends<Block16>(to, from, count);
   } else if (count >= sizeof(std::uint64_t)) {
     copy_ends<std::uint64_t>(to, from, count);
-  } else if (count >= sizeof(std::uint32_t)) {
-    copy_ends<std::uint32_t>(to, from, count);
-  } else if (count > 0) {
-    to[0] = from[0];
-    to[count / 2] = from[count / 2];
-    to[count - 1] = from[count - 1];
+  } else {
+    copy_few_bytes(to, from, count);
   }
 }
 

@@ -105,7 +105,7 @@ constexpr std::uint32_t largest_piece = largest_range + 2 + 1;  // quotes and a 
   const std::size_t shown = std::min<std::size_t>(width, counter.text.size());
   const std::size_t padding = width - shown;
   if (padding > 0) std::memset(at, blank, padding);
-  copy_bytes(at + padding, counter.text.data() + counter.text.size() - shown, shown);
+  copy_few_bytes(at + padding, counter.text.data() + counter.text.size() - shown, shown);
   return at + width;
 }
 

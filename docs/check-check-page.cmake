@@ -1,0 +1,43 @@
+# Fails unless the rendered zel-check page names every check of zel-check's table and the
+# project's version. Run with cmake -P:
+#   -DGROFF=groff -DPAGE=docs/zel-check.1 -DSOURCE_DIR=<repo>
+foreach(required GROFF PAGE SOURCE_DIR)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "check-check-page: -D${required}=... is missing")
+  endif()
+endforeach()
+
+execute_process(
+  COMMAND ${GROFF} -mandoc -Tascii -P-cbou -rLL=5000n ${PAGE}
+  OUTPUT_VARIABLE page_text
+  RESULT_VARIABLE render_status)
+if(NOT render_status EQUAL 0)
+  message(FATAL_ERROR "check-check-page: ${PAGE} does not render")
+endif()
+
+# A row of the table begins with its name and its scope: {"blank-before-item", Scope::entry,
+file(READ ${SOURCE_DIR}/src/check/checks.cpp checks_text)
+string(REGEX MATCHALL "{[ \t\r\n]*\"[a-z0-9-]+\",[ \t\r\n]*Scope::" rows "${checks_text}")
+if(NOT rows)
+  message(FATAL_ERROR "check-check-page: no checks found in src/check/checks.cpp")
+endif()
+set(missing "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^[^\"]*\"([a-z0-9-]+)\".*$" "\\1" name "${row}")
+  string(FIND "${page_text}" "${name}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "the check ${name}")
+  endif()
+endforeach()
+
+file(STRINGS ${SOURCE_DIR}/CMakeLists.txt project_line REGEX "^project\\(zel VERSION ")
+string(REGEX MATCH "VERSION ([0-9.]+)" _ "${project_line}")
+string(FIND "${page_text}" "zel ${CMAKE_MATCH_1}" at)
+if(at EQUAL -1)
+  list(APPEND missing "the version 'zel ${CMAKE_MATCH_1}' (.Os zel ${CMAKE_MATCH_1})")
+endif()
+
+if(missing)
+  list(JOIN missing "\n  " missing_text)
+  message(FATAL_ERROR "${PAGE} does not name:\n  ${missing_text}")
+endif()

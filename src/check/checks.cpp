@@ -1,0 +1,489 @@
+#include "check/checks.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "check/entry_words.h"
+#include "check/visible_text.h"
+#include "io/early_end.h"
+#include "script/script_parser.h"
+#include "script/script_syntax.h"
+#include "text/fixed_text.h"
+
+namespace zel::check {
+
+namespace {
+
+using Inspection = ScriptInspection;
+
+// What a row looks at: each entry, the script as a whole, or each line a carriage return cuts.
+enum class Scope { entry, script, cut_line };
+
+struct Check {
+  std::string_view name;
+  Scope scope;
+  // Where the trap stands, or nothing when subject i does not have it.
+  std::optional<SourcePosition> (*condition)(const Inspection&, std::size_t i);
+  std::string (*message)(const Inspection&, std::size_t i);
+  std::string (*fix)(const Inspection&, std::size_t i);
+};
+
+// A literal's characters up to here stand in its entry as written; from here to the end of
+// the first number field, the command and the length overwrite them.
+constexpr std::size_t kept_literal = command_column - 1;
+constexpr std::size_t overwritten_end = first_field_column + number_field_width - 1;
+constexpr auto longest_placed_literal = static_cast<std::int32_t>(entry_width);
+
+// Helpers for the rows ----------------------------------------------------------------
+
+SourcePosition position_of(CharacterOrigin origin) {
+  return {origin.line, origin.column};
+}
+
+SourcePosition entry_position(const Inspection& in, std::size_t i) {
+  return position_of(item_origin(in, i));
+}
+
+const ScriptEntry& entry_of(const Inspection& in, std::size_t i) {
+  return in.script.entry_table.entries[i];
+}
+
+// A text of the script or the record, set off from the sentence around it.
+std::string quoted(std::string_view text) {
+  return "`" + visible(text) + "`";
+}
+
+std::string item_quoted(const Inspection& in, std::size_t i) {
+  return quoted(item_text(in, i));
+}
+
+// What zel makes of entry i, as the end of a sentence.
+std::string does(const Inspection& in, std::size_t i) {
+  if (in.layout.stop != StopCause::none && i == in.layout.piece_count) {
+    return "the stop `Error in script-file` at the first record";
+  }
+  if (in.layout.stop != StopCause::none && i > in.layout.piece_count) {
+    return "nothing, as the run stops before it";
+  }
+  return entry_words(entry_of(in, i));
+}
+
+bool is_literal_item(const Inspection& in, std::size_t i) {
+  return item_text(in, i).starts_with(quote);
+}
+
+bool starts_blank(std::string_view item) {
+  return !item.empty() && (item.front() == ' ' || item.front() == '\t');
+}
+
+std::string_view without_leading_blanks(std::string_view item) {
+  return item.substr(std::min(item.find_first_not_of(" \t"), item.size()));
+}
+
+// The entry zel's parser makes of a plain item alone; same code, so the same entry.
+ScriptEntry compiled_alone(std::string_view item) {
+  const auto table = std::make_unique<EntryTable>();
+  clear_entry_table(*table);
+  compile_script(std::string(item) + item_end, *table);
+  return table->entries[0];
+}
+
+// What an entry does is its command and the numbers its fields read as.
+bool does_the_same(const ScriptEntry& a, const ScriptEntry& b) {
+  return command(a) == command(b) &&
+         read_field(first_number_field(a)) == read_field(first_number_field(b)) &&
+         read_field(second_number_field(a)) == read_field(second_number_field(b));
+}
+
+// A plain item whose leading blanks or tabs change what zel makes of it.
+bool blanks_matter(std::string_view item) {
+  const std::string_view rest = without_leading_blanks(item);
+  if (rest.empty()) return false;
+  if (rest.front() == quote) return true;  // a literal, were it not for them
+  return !does_the_same(compiled_alone(item), compiled_alone(rest));
+}
+
+// The numbers of a plain item as written: after a counter's or line break's first character,
+// or on either side of a range's first colon, after its "m".
+std::vector<std::string_view> written_numbers(std::string_view item) {
+  if (item.empty()) return {};
+  const char first = item.front();
+  if (first == record_number_command || first == line_number_command ||
+      first == line_break_command) {
+    return {item.substr(1)};
+  }
+  if (first == 'm' || first == 'M') item.remove_prefix(1);
+  const std::size_t colon_at = item.find(colon);
+  if (colon_at == std::string_view::npos) return {item};
+  return {item.substr(0, colon_at), item.substr(colon_at + 1)};
+}
+
+bool digits_and_blanks(std::string_view number) {
+  return std::all_of(number.begin(), number.end(),
+                     [](char c) { return c == ' ' || (c >= '0' && c <= '9'); });
+}
+
+// An item that another row explains: by how it begins, or by a comment mark in it.
+bool explained_elsewhere(std::string_view item) {
+  return item.empty() || starts_blank(item) || item.front() == item_end ||
+         item.starts_with("\xef\xbb\xbf") || item.find(comment_mark) != std::string_view::npos;
+}
+
+std::optional<std::string_view> first_number_matching(const Inspection& in, std::size_t i,
+                                                      bool (*wanted)(std::string_view)) {
+  const std::string_view item = item_text(in, i);
+  if (is_literal_item(in, i) || explained_elsewhere(item)) return std::nullopt;
+  for (const std::string_view number : written_numbers(item)) {
+    if (wanted(number)) return number;
+  }
+  return std::nullopt;
+}
+
+bool too_long_number(std::string_view number) {
+  return digits_and_blanks(number) && number.size() > 3;
+}
+bool not_a_number(std::string_view number) {
+  return !digits_and_blanks(number);
+}
+
+std::optional<std::int32_t> literal_length(const Inspection& in, std::size_t i) {
+  if (!is_literal_item(in, i) || command(entry_of(in, i)) != literal_command) return std::nullopt;
+  return read_field(first_number_field(entry_of(in, i)));
+}
+
+// The directive's three characters, and whether the third is the comma that ended its line.
+bool directive_is_clean(const Inspection& in) {
+  const auto& origins = in.map.directive_origins;
+  return origins[2].line_end && origins[2].line == origins[0].line;
+}
+
+std::string compile_stop_words(const Inspection& in) {
+  if (*in.compile_stop == missing_quote_message) {
+    return "zel stops with `Error missing \"` before any record: this literal opens with a "
+           "double quote and a comma, or is a lone double quote at the end, and no double quote "
+           "follows it before the end of the script";
+  }
+  if (in.map.items_begun > entry_table_size) {
+    return "zel stops with `Error in script-file` before any record: a script holds at most "
+           "200 items, and this is item 201";
+  }
+  return "zel stops with `Error in script-file` before any record: the joined script text "
+         "(every line but the comments, with a comma after each) passes 1024 characters here";
+}
+
+SourcePosition compile_stop_position(const Inspection& in) {
+  if (in.map.items_begun > 0 &&
+      (*in.compile_stop == missing_quote_message || in.map.items_begun > entry_table_size)) {
+    return entry_position(in, in.map.items_begun - 1);
+  }
+  return {in.map.lines_read, 1};  // the line the loader could not fit
+}
+
+std::size_t entry_count(const Inspection& in) {
+  return in.compile_stop ? 0 : static_cast<std::size_t>(in.script.entry_table.count);
+}
+
+// The table ---------------------------------------------------------------------------
+
+constexpr Check checks[] = {
+    {"blank-before-item", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!starts_blank(item_text(in, i)) || !blanks_matter(item_text(in, i))) {
+         return std::nullopt;
+       }
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       const std::string_view rest = without_leading_blanks(item_text(in, i));
+       return "The item " + item_quoted(in, i) +
+              " begins with a blank or tab, which zel does not skip, so zel reads it as: " +
+              does(in, i) + "; without them, " + quoted(rest) + " would give " +
+              (rest.front() == quote ? std::string("a literal")
+                                     : entry_words(compiled_alone(rest))) +
+              ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Remove the blanks and tabs before the item.");
+     }},
+
+    {"comma-before-item", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!item_text(in, i).starts_with(item_end)) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "An empty script line or two commas in a row leave a comma at the start of the "
+              "item " +
+              item_quoted(in, i) + ", so zel reads it as: " + does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Delete the empty line or the extra comma.");
+     }},
+
+    {"comment-not-in-column-1", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       const std::string_view item = item_text(in, i);
+       const std::size_t mark = item.find(comment_mark);
+       if (is_literal_item(in, i) || mark == std::string_view::npos) return std::nullopt;
+       return position_of(
+           in.map.origins[static_cast<std::size_t>(in.map.items[i].first - 1) + mark]);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "Only a line that begins with `!` is a comment, so this `!` is part of the "
+              "item " +
+              item_quoted(in, i) + ", which zel reads as: " + does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Put the comment on a line of its own, with `!` in column 1.");
+     }},
+
+    {"literal-over-20", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       const std::optional<std::int32_t> length = literal_length(in, i);
+       if (!length || *length <= static_cast<std::int32_t>(kept_literal) ||
+           *length > longest_placed_literal) {
+         return std::nullopt;
+       }
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       const std::string_view item = item_text(in, i);
+       const auto length = static_cast<std::size_t>(*literal_length(in, i));
+       const std::size_t replaced = std::min(length, overwritten_end) - kept_literal;
+       const ScriptEntry& entry = entry_of(in, i);
+       return "Only 20 characters of a literal are kept as written: its characters 21 to " +
+              std::to_string(kept_literal + replaced) + ", " +
+              quoted(item.substr(1 + kept_literal, replaced)) + ", come out as " +
+              quoted(std::string_view(entry.data() + kept_literal, replaced)) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Split the text into literals of at most 20 characters each.");
+     }},
+
+    {"number-over-3-characters", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!first_number_matching(in, i, too_long_number)) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "A number field holds three characters, so " +
+              quoted(*first_number_matching(in, i, too_long_number)) +
+              " runs out of it and zel reads the item " + item_quoted(in, i) +
+              " as: " + does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string(
+           "Write every number with at most three digits: no column or width "
+           "past 999 can be written.");
+     }},
+
+    {"not-a-number", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!first_number_matching(in, i, not_a_number)) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "The item " + item_quoted(in, i) + " holds " +
+              quoted(*first_number_matching(in, i, not_a_number)) +
+              " where a number belongs, and zel reads it as: " + does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Separate items with commas and write numbers with digits only.");
+     }},
+
+    {"empty-range", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       const ScriptEntry& entry = entry_of(in, i);
+       if (command(entry) != range_command && command(entry) != quoted_range_command) {
+         return std::nullopt;
+       }
+       const std::optional<ColumnRange> range = range_columns(entry);
+       if (!range || range->last != range->first - 1) return std::nullopt;
+       if (first_number_matching(in, i, too_long_number)) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "The last column comes before the first, so zel reads the item " +
+              item_quoted(in, i) + " as: " + does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Write the first column before the last, as in 5:9.");
+     }},
+
+    {"literal-never-closed", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!in.map.items[i].unclosed) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "No double quote directly before a comma or a line end closes this literal, so it "
+              "takes the rest of the script as its text: " +
+              does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string(
+           "End the literal with a double quote at the end of its line or right "
+           "before a comma.");
+     }},
+
+    {"literal-opens-with-quote-comma", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!in.map.items[i].passes_over) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "A literal whose first two characters are a double quote and a comma (an empty "
+              "literal among them) runs to the next double quote and passes over the two "
+              "characters after it: " +
+              does(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string(
+           "Drop the empty literal, or begin the literal's text with a character "
+           "other than a comma.");
+     }},
+
+    {"separator-next-to-literal", Scope::entry,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       if (!in.script.separator.flag || entry_count(in) < 2) return std::nullopt;
+       if (command(entry_of(in, i)) != literal_command) return std::nullopt;
+       return entry_position(in, i);
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "Under the K directive the separator " +
+              quoted(std::string_view(&in.script.separator.character, 1)) +
+              " goes between every two pieces, so it also stands next to the literal " +
+              item_quoted(in, i) + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string(
+           "If no separator belongs there, drop the K directive and write each "
+           "separator as a literal.");
+     }},
+
+    {"directive-takes-a-character", Scope::script,
+     [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
+       if (!in.map.directive || directive_is_clean(in)) return std::nullopt;
+       return position_of(in.map.directive_origins[0]);
+     },
+     [](const Inspection& in, std::size_t) {
+       const auto& text = in.map.directive_text;
+       const CharacterOrigin lost = in.map.directive_origins[2];
+       const std::string separator = in.map.directive_origins[1].line_end
+                                         ? "the comma that ends its line"
+                                         : quoted(std::string_view(&text[1], 1));
+       return "The K directive always takes three characters, the letter, the separator and "
+              "one more, so the separator is " +
+              separator + " and " + quoted(std::string_view(&text[2], 1)) + " at " +
+              std::to_string(lost.line) + ":" + std::to_string(lost.column) +
+              (lost.line_end ? ", the comma ending that line," : "") + " is lost.";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Write K and the separator alone on the first line, as in `K;`.");
+     }},
+
+    {"byte-order-mark", Scope::script,
+     [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
+       if (!in.byte_order_mark) return std::nullopt;
+       return SourcePosition{1, 1};
+     },
+     [](const Inspection& in, std::size_t) {
+       std::string effect;
+       if (entry_count(in) > 0) {
+         effect = ", so zel reads " + item_quoted(in, 0) + " as: " + does(in, 0);
+       }
+       return "The script file begins with a byte-order mark, whose three bytes become part "
+              "of the first line" +
+              effect + ".";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string("Save the script without a byte-order mark.");
+     }},
+
+    {"carriage-return-in-line", Scope::cut_line,
+     [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
+       return SourcePosition{in.cut_lines[i].line, in.cut_lines[i].column};
+     },
+     [](const Inspection& in, std::size_t i) {
+       return "A carriage return ends the script line where it stands, so the rest of the line, " +
+              quoted(in.cut_lines[i].rest) + ", is ignored.";
+     },
+     [](const Inspection&, std::size_t) {
+       return std::string(
+           "End each script line with a line feed alone or with a carriage "
+           "return directly before it.");
+     }},
+
+    {"stop-before-records", Scope::script,
+     [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
+       if (!in.compile_stop) return std::nullopt;
+       return compile_stop_position(in);
+     },
+     [](const Inspection& in, std::size_t) { return compile_stop_words(in) + "."; },
+     [](const Inspection& in, std::size_t) {
+       if (*in.compile_stop == missing_quote_message) {
+         return std::string(
+             "Close the literal with a second double quote, or remove the lone "
+             "double quote.");
+       }
+       return std::string("Shorten the script: at most 200 items and 1024 characters joined.");
+     }},
+
+    {"stop-at-first-record", Scope::script,
+     [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
+       if (in.compile_stop || in.layout.stop == StopCause::none) return std::nullopt;
+       return entry_position(in, in.layout.piece_count);
+     },
+     [](const Inspection& in, std::size_t) {
+       const std::size_t i = in.layout.piece_count;
+       return "zel stops with `Error in script-file` when the first record reaches entry " +
+              std::to_string(i + 1) + ", " + item_quoted(in, i) + ": " +
+              stop_words(entry_of(in, i), in.layout.stop) + ".";
+     },
+     [](const Inspection& in, std::size_t) {
+       switch (in.layout.stop) {
+         case StopCause::literal_too_long:
+           return std::string("Split the text into literals of at most 20 characters each.");
+         case StopCause::line_too_long:
+           return std::string(
+               "Break the output line with a line break item, or take fewer "
+               "columns.");
+         case StopCause::not_a_range:
+           return std::string("Write the first column before the last, as in 5:9.");
+         default:
+           return std::string("Write the item's numbers with digits only, at most three each.");
+       }
+     }},
+};
+
+std::size_t subject_count(const Inspection& in, Scope scope) {
+  switch (scope) {
+    case Scope::entry:
+      return entry_count(in);
+    case Scope::script:
+      return 1;
+    case Scope::cut_line:
+      return in.cut_lines.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<Warning> find_warnings(const ScriptInspection& inspection) {
+  std::vector<Warning> warnings;
+  for (const Check& check : checks) {
+    for (std::size_t i = 0; i < subject_count(inspection, check.scope); ++i) {
+      if (const std::optional<SourcePosition> at = check.condition(inspection, i)) {
+        warnings.push_back(
+            {*at, check.name, check.message(inspection, i), check.fix(inspection, i)});
+      }
+    }
+  }
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const Warning& a, const Warning& b) { return a.at < b.at; });
+  return warnings;
+}
+
+}  // namespace zel::check

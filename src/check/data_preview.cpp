@@ -1,0 +1,233 @@
+#include "check/data_preview.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "check/entry_words.h"
+#include "check/visible_text.h"
+#include "io/early_end.h"
+#include "io/line_input.h"
+#include "io/output_line_writer.h"
+#include "platform/platform.h"
+#include "script/script_syntax.h"
+#include "transform/record_transformer.h"
+
+namespace zel::check {
+
+namespace {
+
+constexpr std::size_t record_width = 1024;
+constexpr std::string_view indent = "  ";
+
+std::string counted(std::size_t count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+std::string columns_text(std::size_t first, std::size_t last) {
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
+// A text shown under its ruler: where each of its columns starts on the screen.
+struct Shown {
+  std::string text;
+  std::vector<std::size_t> starts;  // display offset of column c + 1
+};
+
+Shown show(std::string_view bytes) {
+  Shown shown;
+  for (const char byte : bytes) {
+    shown.starts.push_back(shown.text.size());
+    append_visible(shown.text, byte);
+  }
+  return shown;
+}
+
+// Two lines: the tens, their number ending above column 10, 20, ...; then the ones.
+void append_ruler(std::string& out, const Shown& shown) {
+  std::string tens(shown.text.size(), ' ');
+  std::string ones(shown.text.size(), ' ');
+  for (std::size_t c = 1; c <= shown.starts.size(); ++c) {
+    const std::size_t at = shown.starts[c - 1];
+    ones[at] = static_cast<char>('0' + c % 10);
+    if (c % 10 == 0) {
+      const std::string number = std::to_string(c / 10);
+      if (at + 1 >= number.size()) tens.replace(at + 1 - number.size(), number.size(), number);
+    }
+  }
+  tens.erase(tens.find_last_not_of(' ') + 1);
+  if (!tens.empty()) out += std::string(indent) + tens + "\n";
+  out += std::string(indent) + ones + "\n";
+}
+
+// Marks the shown columns from first to last (from 1) with mark.
+void mark_columns(std::string& marks, const Shown& shown, std::size_t first, std::size_t last,
+                  char mark) {
+  for (std::size_t c = first; c <= last && c <= shown.starts.size(); ++c) {
+    const std::size_t begin = shown.starts[c - 1];
+    const std::size_t end = c < shown.starts.size() ? shown.starts[c] : shown.text.size();
+    std::fill(marks.begin() + static_cast<std::ptrdiff_t>(begin),
+              marks.begin() + static_cast<std::ptrdiff_t>(end), mark);
+  }
+}
+
+void append_marks(std::string& out, std::string marks) {
+  marks.erase(marks.find_last_not_of(' ') + 1);
+  if (!marks.empty()) out += std::string(indent) + marks + "\n";
+}
+
+void append_record(std::string& out, const ScriptInspection& in, std::size_t number,
+                   std::string_view record) {
+  out += "\nrecord " + std::to_string(number) + ", " + std::to_string(record.size()) + " columns\n";
+  const Shown shown = show(record);
+  append_ruler(out, shown);
+  out += std::string(indent) + shown.text + "\n";
+  std::string marks(shown.text.size(), ' ');
+  for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
+    const ScriptEntry& entry = in.script.entry_table.entries[i];
+    if (command(entry) != range_command && command(entry) != quoted_range_command) continue;
+    const std::optional<ColumnRange> range = range_columns(entry);
+    if (!range || range->last < 1 || range->last < range->first) continue;
+    mark_columns(marks, shown, static_cast<std::size_t>(std::max(range->first, 1)),
+                 static_cast<std::size_t>(range->last), '^');
+  }
+  append_marks(out, marks);
+}
+
+void append_output_line(std::string& out, const ScriptInspection& in, std::size_t line,
+                        std::string_view text) {
+  out +=
+      "  output line " + std::to_string(line + 1) + ", " + counted(text.size(), "character") + "\n";
+  const Shown shown = show(text);
+  append_ruler(out, shown);
+  out += std::string(indent) + shown.text + "\n";
+  std::string marks(shown.text.size(), ' ');
+  std::string legend;
+  for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
+    const EntryPiece& piece = in.layout.pieces[i];
+    if (piece.line != line || piece.length == 0) continue;
+    const std::size_t last = piece.column + piece.length - 1u;
+    mark_columns(marks, shown, piece.column, last, static_cast<char>('0' + (i + 1) % 10));
+    legend += std::string(indent) + "  " + columns_text(piece.column, last) + ": entry " +
+              std::to_string(i + 1) + ", " + entry_words(in.script.entry_table.entries[i]) + "\n";
+  }
+  append_marks(out, marks);
+  out += legend;
+}
+
+// The first records of the data file, whole lines only, held where the transformer reads them.
+struct Feed {
+  std::unique_ptr<InputFile> file = std::make_unique<InputFile>();
+  std::size_t records = 0;
+  bool cut_short = false;  // fewer records than asked for fit
+};
+
+// Reads the file's beginning into the read-ahead and ends it after the wanted records, so the
+// transformer sees a file of just those.
+std::optional<FileProblem> feed_records(std::string_view name, std::size_t wanted, Feed& feed) {
+  platform::OpenedFile opened;
+  if (!platform::open_for_reading(name, opened)) {
+    return FileProblem{std::string(name), open_problem(name)};
+  }
+  InputFile& file = *feed.file;
+  attach_input(file, opened, name);
+  bool at_end = false;
+  while (file.end < file.read_ahead.size()) {
+    const platform::ReadResult read =
+        platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
+    if (!read.ok) {
+      platform::close_file(file.handle);
+      return FileProblem{std::string(name), "a read failed", true};
+    }
+    if (read.count == 0) {
+      at_end = true;
+      break;
+    }
+    file.end += read.count;
+  }
+  platform::close_file(file.handle);
+  file.handle = platform::no_handle;
+  file.system_at_end = true;
+
+  std::size_t kept = 0;
+  std::size_t lines = 0;
+  while (lines < wanted) {
+    const char* start = file.read_ahead.data() + kept;
+    const char* feed_at =
+        std::find(start, static_cast<const char*>(file.read_ahead.data() + file.end), '\n');
+    if (feed_at == file.read_ahead.data() + file.end) break;
+    kept = static_cast<std::size_t>(feed_at - file.read_ahead.data()) + 1;
+    ++lines;
+  }
+  if (lines < wanted && at_end) {
+    kept = file.end;  // a last line without a line feed, or padding
+  } else if (lines < wanted) {
+    feed.cut_short = true;
+  }
+  file.end = kept;
+  return std::nullopt;
+}
+
+// Bytes one record writes, line ends included, and the most a line can ask for at once.
+std::size_t bytes_per_record(const PieceLayout& layout) {
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < layout.line_count; ++k) bytes += layout.line_lengths[k] + 2u;
+  return std::max<std::size_t>(bytes, 1);
+}
+constexpr std::size_t line_room = 2 * 2048;
+
+}  // namespace
+
+std::optional<FileProblem> check_data_file(std::string_view data_name) {
+  platform::OpenedFile opened;
+  if (!platform::open_for_reading(data_name, opened)) {
+    return FileProblem{std::string(data_name), open_problem(data_name)};
+  }
+  platform::close_file(opened.handle);
+  return std::nullopt;
+}
+
+std::optional<FileProblem> append_data_preview(std::string& out, const ScriptInspection& in,
+                                               std::string_view data_name, std::size_t records) {
+  // The transformer's lines stay in the output buffer, which must never be flushed.
+  const std::size_t fit = (output_buffer_size - line_room) / bytes_per_record(in.layout);
+  Feed feed;
+  if (auto problem = feed_records(data_name, std::min(records, fit), feed)) return problem;
+  const auto shown_records = std::make_unique<InputFile>(*feed.file);
+
+  auto output = std::make_unique<OutputLines>();
+  output->stream.handle = platform::no_handle;
+  bool stopped = false;
+  try {
+    std::array<char, record_width> record_buffer;
+    transform_records(in.script, *feed.file, record_buffer, *output);
+  } catch (const Stop&) {
+    stopped = true;
+  }
+  const std::string_view written(output->stream.buffer.data(), output->stream.used);
+
+  out += "\nThe first records of " + std::string(data_name) + ", as zel turns them:\n";
+  std::size_t at = 0;
+  std::array<char, record_width> shown_buffer;
+  std::size_t number = 0;
+  while (const std::optional<std::string_view> record = read_line(*shown_records, shown_buffer)) {
+    append_record(out, in, ++number, *record);
+    for (std::size_t k = 0; k < in.layout.line_count && at <= written.size(); ++k) {
+      const std::size_t length =
+          std::min<std::size_t>(in.layout.line_lengths[k], written.size() - at);
+      append_output_line(out, in, k, written.substr(at, length));
+      at += length + 2;  // the line end
+    }
+    if (stopped) {
+      out += "  zel stops here: " + std::string(script_error_message) + "\n";
+      break;
+    }
+  }
+  if (number == 0) out += "\n(no records)\n";
+  if (feed.cut_short || records > fit) {
+    out += "\n(only " + std::to_string(number) + " records shown: their lines fill the room)\n";
+  }
+  return std::nullopt;
+}
+
+}  // namespace zel::check

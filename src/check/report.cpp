@@ -1,0 +1,134 @@
+#include "check/report.h"
+
+#include <algorithm>
+
+#include "check/entry_words.h"
+#include "check/visible_text.h"
+
+namespace zel::check {
+
+namespace {
+
+constexpr std::string_view bold_warning = "\x1b[1;35m";
+constexpr std::string_view plain = "\x1b[0m";
+
+// Where each column of the entry table begins; a text too wide pushes the rest on by a blank.
+enum class TableColumn : std::size_t {
+  number_end = 5,
+  script = 7,
+  output = 15,
+  length_start = 23,
+  length_end = 29,
+  does = 31,
+  item = 69,
+};
+
+// One line of the table as it is appended to the listing.
+struct TableLine {
+  std::string& out;
+  std::size_t start = out.size();
+
+  void pad_to(TableColumn column) {
+    const auto width = static_cast<std::size_t>(column);
+    const std::size_t used = out.size() - start;
+    out.append(used < width ? width - used : 1, ' ');
+  }
+};
+
+std::string right(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string at_text(std::uint32_t line, std::uint32_t column) {
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+void append_header(std::string& out, const ScriptInspection& in) {
+  out += in.name + ": ";
+  if (in.compile_stop) {
+    out += "zel stops before reading any record: " + visible(*in.compile_stop) + "\n";
+    return;
+  }
+  const std::int32_t count = in.script.entry_table.count;
+  out += std::to_string(count) + (count == 1 ? " entry" : " entries");
+  if (in.script.separator.flag) {
+    out += ", separator `" + visible(std::string_view(&in.script.separator.character, 1)) +
+           "` after every piece but the last";
+  } else {
+    out += ", no separator";
+  }
+  out += "\n";
+}
+
+}  // namespace
+
+void append_entry_listing(std::string& out, const ScriptInspection& in) {
+  append_header(out, in);
+  if (in.compile_stop) return;
+  const auto count = static_cast<std::size_t>(in.script.entry_table.count);
+  if (count > 0) {
+    out += "\nentry  script  output  length  does                                  item\n";
+  }
+  const PieceLayout& layout = in.layout;
+  for (std::size_t i = 0; i < count; ++i) {
+    TableLine line{out};
+    const CharacterOrigin origin = item_origin(in, i);
+    out += right(std::to_string(i + 1), static_cast<std::size_t>(TableColumn::number_end));
+    line.pad_to(TableColumn::script);
+    out += at_text(origin.line, origin.column);
+    line.pad_to(TableColumn::output);
+    const ScriptEntry& entry = in.script.entry_table.entries[i];
+    std::string does;
+    if (i < layout.piece_count) {
+      const EntryPiece& piece = layout.pieces[i];
+      out += at_text(piece.line + 1u, piece.column);
+      line.pad_to(TableColumn::length_start);
+      out += right(std::to_string(piece.length),
+                   static_cast<std::size_t>(TableColumn::length_end) - (out.size() - line.start));
+      does = entry_words(entry);
+    } else if (i == layout.piece_count && layout.stop != StopCause::none) {
+      out += "stops";
+      does = "the run stops: " + stop_words(entry, layout.stop);
+    } else {
+      out += "-";
+      does = "not reached";
+    }
+    line.pad_to(TableColumn::does);
+    out += does;
+    line.pad_to(TableColumn::item);
+    out += visible(item_text(in, i)) + "\n";
+  }
+  out += "\n";
+  if (layout.stop != StopCause::none) {
+    out += "The first record stops the run at entry " + std::to_string(layout.piece_count + 1) +
+           "; it writes " + std::to_string(layout.line_count) + " line" +
+           (layout.line_count == 1 ? "" : "s") + " before that.\n";
+  } else {
+    out += "Each record gives " + std::to_string(layout.line_count) + " output line" +
+           (layout.line_count == 1 ? "" : "s") + ".\n";
+  }
+  for (std::size_t k = 0; k < layout.line_count; ++k) {
+    const std::uint16_t length = layout.line_lengths[k];
+    out += "output line " + std::to_string(k + 1) + ": " + std::to_string(length) +
+           (length == 1 ? " character\n" : " characters\n");
+  }
+}
+
+void append_warnings(std::string& out, const ScriptInspection& in,
+                     const std::vector<Warning>& warnings, Style style) {
+  out += "\n";
+  for (const Warning& warning : warnings) {
+    out += in.name + ":" + at_text(warning.at.line, warning.at.column) + ": ";
+    if (style.colour) out += bold_warning;
+    out += "warning";
+    if (style.colour) out += plain;
+    out += " [" + std::string(warning.name) + "]: " + warning.message + "\n";
+    out += "    fix: " + warning.fix + "\n";
+  }
+  out += warnings.empty() ? std::string("no warnings\n")
+                          : std::to_string(warnings.size()) +
+                                (warnings.size() == 1 ? " warning\n" : " warnings\n");
+}
+
+}  // namespace zel::check

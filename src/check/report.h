@@ -1,0 +1,20 @@
+// The text zel-check prints about a script: its entries, its output lines and its warnings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/checks.h"
+#include "check/script_inspection.h"
+
+namespace zel::check {
+
+struct Style {
+  bool colour = false;
+};
+
+void append_entry_listing(std::string& out, const ScriptInspection& inspection);
+void append_warnings(std::string& out, const ScriptInspection& inspection,
+                     const std::vector<Warning>& warnings, Style style);
+
+}  // namespace zel::check
