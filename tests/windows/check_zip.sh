@@ -23,7 +23,7 @@ top=("$scratch"/unpacked/zel-*-windows)
 [[ -d ${top[0]} ]] || fail "the ZIP holds no zel-VERSION-windows folder"
 cd "${top[0]}"
 
-for expected in zel.exe README.md zel.html zel.txt; do
+for expected in zel.exe zel-check.exe README.md zel.html zel.txt zel-check.html zel-check.txt; do
   [[ -s $expected ]] || fail "the ZIP lacks $expected"
 done
 grep -q $'\r$' zel.txt || fail "zel.txt does not have CR LF line ends"
