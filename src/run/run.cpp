@@ -7,6 +7,7 @@
 #include "run/file_opening.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
+#include "transform/record_plan.h"
 #include "transform/record_transformer.h"
 
 namespace zel {
@@ -31,7 +32,8 @@ void drive(Run& run) {
     throw Stop{data_open_message};
   }
   compile_script_file(run.script_file, run.line_buffer, run.text_buffer, run.script);
-  transform_records(run.script, run.data_file, run.text_buffer, run.output);
+  derive_record_plan(run.script, run.plan);
+  transform_records(run.plan, run.data_file, run.text_buffer, run.output);
   close_input(run.script_file);
   close_input(run.data_file);
 }
