@@ -118,6 +118,12 @@ bool is_terminal(Handle handle) {
   return ::isatty(descriptor(handle)) == 1;
 }
 
+bool is_pipe(Handle handle) {
+  struct stat status {};
+  if (::fstat(descriptor(handle), &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
 void set_up_process() {
   for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(standard, F_GETFD) != -1 || errno != EBADF) continue;

@@ -94,6 +94,7 @@ int run_to_its_end(Run& run) {
 int run_tool(Run& run, std::span<const std::string_view> arguments) {
   run.arguments = arguments;
   run.output.stream.to_terminal = platform::is_terminal(run.output.stream.handle);
+  if (platform::is_pipe(run.output.stream.handle)) run.output.stream.block_size = pipe_block_size;
   const int exit_status = run_to_its_end(run);
   // A process would let its end close them; a caller that goes on must not keep them.
   close_input(run.script_file);
