@@ -9,6 +9,7 @@
 #include "io/early_end.h"
 #include "io/line_input.h"
 #include "io/output_line_writer.h"
+#include "platform/compiler.h"
 #include "text/fixed_text.h"
 #include "text/small_copy.h"
 #include "transform/counter.h"
@@ -27,7 +28,9 @@ struct Transformation {
   Counter line_number;
 };
 
-void complete_line(Transformation& state, std::size_t length) {
+// Inlined, it takes 11 instructions a record less on the csv job (332 to 321), 43 on labels
+// with its four lines (552 to 509).
+ZEL_ALWAYS_INLINE void complete_line(Transformation& state, std::size_t length) {
   count_one(state.line_number);
   finish_line(state.output, length);
   state.line = begin_line(state.output, step_prefix_size);
