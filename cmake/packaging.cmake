@@ -1,9 +1,53 @@
-# Install rules and the Debian package. `cmake --install` gives bin/zel and
-# share/man/man1/zel.1 under the prefix; `cpack -G DEB` packs the same two files under /usr.
+# Install rules and the Debian package. `cmake --install` gives bin/zel, the compressed manual
+# page share/man/man1/zel.1.gz and share/doc/zel (README, copyright, changelog, the examples)
+# under the prefix; `cpack -G DEB` packs the same files under /usr.
 include(GNUInstallDirs)
 
+set(package_docs ${PROJECT_BINARY_DIR}/package-docs)
+file(MAKE_DIRECTORY ${package_docs})
+
+# Debian wants both compressed with gzip -9n: no name and no time stamp, so the bytes are the
+# same on every build.
+foreach(compressed zel.1 changelog)
+  add_custom_command(OUTPUT ${package_docs}/${compressed}.gz
+    COMMAND sh -c "gzip -9n <'${PROJECT_SOURCE_DIR}/docs/${compressed}' >'${package_docs}/${compressed}.gz'"
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${compressed}
+    VERBATIM)
+  list(APPEND compressed_docs ${package_docs}/${compressed}.gz)
+endforeach()
+add_custom_target(zel_compressed_docs ALL DEPENDS ${compressed_docs})
+
+# The copyright file in Debian's machine-readable format, with the licence text from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" license_body "${license_text}")
+string(REGEX REPLACE "\n+$" "" license_body "${license_body}")
+string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
+string(REPLACE "\n" "\n " license_body "${license_body}")
+file(CONFIGURE OUTPUT ${package_docs}/copyright CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: zel
+
+Files: *
+Copyright: 2026 zel developers
+License: Expat
+ ${license_body}
+" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+
 install(TARGETS zel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/zel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# An install with --strip (as the package build does) also drops the compiler's .comment
+# section, which strip keeps.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zel\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+install(FILES ${package_docs}/zel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${package_docs}/copyright ${package_docs}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        PATTERN ".git*" EXCLUDE)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zel)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a configured and built tree into a scratch DESTDIR and packs it as a .deb; checks
-# that each holds just bin/zel and the manual page, and that each zel converts an example.
+# that each holds just bin/zel, the compressed manual page and the documents under
+# share/doc/zel, and that each zel converts an example.
 # Usage: docs/check-install.sh BUILD_DIR
 # Needs cmake, cpack, dpkg-deb, dpkg-shlibdeps (dpkg-dev) and groff; uses man when present.
 set -euo pipefail
@@ -24,10 +25,15 @@ fail() {
 files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 
 expect_files() {
-  local tree=$1 prefix=$2 listed
+  local tree=$1 prefix=$2 listed expected
   listed=$(files_under "$tree")
-  [[ $listed == "$prefix/bin/zel"$'\n'"$prefix/share/man/man1/zel.1" ]] ||
-    fail "$tree holds, instead of bin/zel and share/man/man1/zel.1:"$'\n'"$listed"
+  expected=$({
+    printf '%s\n' bin/zel share/man/man1/zel.1.gz \
+      share/doc/zel/README.md share/doc/zel/copyright share/doc/zel/changelog.gz
+    (cd "$source_dir" && find examples -type f ! -name '.git*') | sed 's|^|share/doc/zel/|'
+  } | sed "s|^|$prefix/|" | sort)
+  [[ $listed == "$expected" ]] ||
+    fail "$tree holds other files than expected:"$'\n'"$(diff <(echo "$expected") <(echo "$listed"))"
 }
 
 converts_example() {
@@ -44,7 +50,8 @@ page_renders() {
   if command -v man >/dev/null && man --version >/dev/null 2>&1; then
     rendered=$(MANPAGER=cat MANWIDTH=80 man -M "$man_dir" zel 2>&1) || fail "man -M $man_dir zel failed"
   else
-    rendered=$(groff -mandoc -Tascii -P-cbou "$man_dir/man1/zel.1" 2>&1) || fail "the page does not render"
+    rendered=$(gzip -dc "$man_dir/man1/zel.1.gz" | groff -mandoc -Tascii -P-cbou 2>&1) ||
+      fail "the page does not render"
   fi
   grep -q 'zel script-file data-file' <<<"$rendered" || fail "the installed page lacks its synopsis"
 }

@@ -84,6 +84,17 @@ foreach(command IN LISTS commands)
   endif()
 endforeach()
 
+# The version in the page's footer line (.Os) is the project's.
+file(STRINGS ${SOURCE_DIR}/CMakeLists.txt project_line REGEX "^project\\(zel VERSION ")
+string(REGEX MATCH "VERSION ([0-9.]+)" _ "${project_line}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "check-man-page: no version found in CMakeLists.txt")
+endif()
+string(FIND "${page_text}" "zel ${CMAKE_MATCH_1}" at)
+if(at EQUAL -1)
+  list(APPEND missing "the version 'zel ${CMAKE_MATCH_1}' (.Os zel ${CMAKE_MATCH_1})")
+endif()
+
 if(missing)
   list(JOIN missing "\n  " missing_text)
   message(FATAL_ERROR "${PAGE} does not name:\n  ${missing_text}")

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -136,7 +138,14 @@ std::string escaped(std::string_view bytes, std::string_view indent) {
 // ---------------------------------------------------------------------------------------------
 // Cases
 
-enum class StdoutTarget { pipe, full_device, sealed_memfd, limited_memfd };
+enum class StdoutTarget {
+  pipe,
+  nonblocking_pipe,
+  terminal,
+  full_device,
+  sealed_memfd,
+  limited_memfd
+};
 
 // One step of building the case's folder, done in the order the case file gives them.
 struct SetupStep {
@@ -158,7 +167,8 @@ struct Case {
   std::string expected_stderr;
   int expected_status = 0;
   std::vector<std::string> must_not_exist;
-  fs::path run_in;  // set for examples, which run in place; empty: a fresh temporary folder
+  std::string posix_only;  // why the case holds on POSIX systems only; empty: everywhere
+  fs::path run_in;         // set for examples, which run in place; empty: a fresh temporary folder
 };
 
 void PrintTo(const Case& test_case, std::ostream* out) {
@@ -323,15 +333,16 @@ class CaseFileParser {
       const std::string_view repeated = rest.substr(blank + 1);
       const auto next_blank = repeated.find(' ');
       const std::string_view inner = repeated.substr(0, next_blank);
-      if (inner != "script" && inner != "data" && inner != "file" && inner != "stdin" &&
-          inner != "out" && inner != "err") {
-        return fail("repeat takes script, data, file, stdin, out or err");
+      if (inner != "script" && inner != "line" && inner != "data" && inner != "file" &&
+          inner != "stdin" && inner != "out" && inner != "err") {
+        return fail("repeat takes script, line, data, file, stdin, out or err");
       }
       return parse_directive(
           inner, next_blank == std::string_view::npos ? "" : repeated.substr(next_blank + 1),
           *count);
     }
     if (keyword == "script") return append_to(c, "s", rest, times);
+    if (keyword == "line") return append_to(c, "s", std::string(rest) + "\\n", times);
     if (keyword == "data") return append_to(c, "d", rest, times);
     if (keyword == "file") {
       const auto blank = rest.find(' ');
@@ -376,6 +387,11 @@ class CaseFileParser {
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
+    if (keyword == "posix_only") {
+      if (rest.empty()) return fail("posix_only needs the reason");
+      c.posix_only = rest;
+      return true;
+    }
     if (keyword == "status") {
       const auto status = parse_count(rest);
       if (!status || *status > 255) return fail("status needs a number from 0 to 255");
@@ -388,6 +404,10 @@ class CaseFileParser {
   bool parse_stdout(Case& c, std::string_view rest) {
     if (rest == "pipe") {
       c.stdout_target = StdoutTarget::pipe;
+    } else if (rest == "nonblocking") {
+      c.stdout_target = StdoutTarget::nonblocking_pipe;
+    } else if (rest == "terminal") {
+      c.stdout_target = StdoutTarget::terminal;
     } else if (rest == "full") {
       c.stdout_target = StdoutTarget::full_device;
     } else if (rest == "sealed") {
@@ -398,7 +418,7 @@ class CaseFileParser {
       c.stdout_target = StdoutTarget::limited_memfd;
       c.stdout_limit = static_cast<rlim_t>(*limit);
     } else {
-      return fail("stdout is pipe, full, sealed or limit N");
+      return fail("stdout is pipe, nonblocking, terminal, full, sealed or limit N");
     }
     return true;
   }
@@ -556,19 +576,52 @@ struct Outcome {
 // Where the child's standard output goes, and how its bytes are read back afterwards.
 struct StdoutSink {
   Descriptor child_end;
-  Descriptor pipe_read_end;  // for a pipe
+  Descriptor pipe_read_end;  // for a pipe or a terminal, read while the child runs
   Descriptor memfd;          // for a memfd, read back after the run
 };
+
+// A pseudo-terminal in raw mode, so the bytes the child writes arrive as they are.
+bool make_terminal(StdoutSink& sink, std::string& trouble) {
+  const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  sink.pipe_read_end.reset(controller);
+  if (controller < 0 || ::grantpt(controller) != 0 || ::unlockpt(controller) != 0) {
+    trouble = system_error("making a pseudo-terminal");
+    return false;
+  }
+  const char* name = ::ptsname(controller);
+  sink.child_end.reset(name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1);
+  termios mode;
+  if (sink.child_end.get() < 0 || ::tcgetattr(sink.child_end.get(), &mode) != 0) {
+    trouble = system_error("opening the pseudo-terminal");
+    return false;
+  }
+  ::cfmakeraw(&mode);
+  if (::tcsetattr(sink.child_end.get(), TCSANOW, &mode) != 0) {
+    trouble = system_error("setting the pseudo-terminal raw");
+    return false;
+  }
+  return true;
+}
 
 std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) {
   StdoutSink sink;
   switch (c.stdout_target) {
-    case StdoutTarget::pipe: {
+    case StdoutTarget::pipe:
+    case StdoutTarget::nonblocking_pipe: {
       Pipe p = make_pipe();
       sink.pipe_read_end = std::move(p.read_end);
       sink.child_end = std::move(p.write_end);
+      // The flag belongs to the open pipe, so the child's end has it too.
+      if (c.stdout_target == StdoutTarget::nonblocking_pipe &&
+          ::fcntl(sink.child_end.get(), F_SETFL, O_NONBLOCK) != 0) {
+        trouble = system_error("making the pipe non-blocking");
+        return std::nullopt;
+      }
       break;
     }
+    case StdoutTarget::terminal:
+      if (!make_terminal(sink, trouble)) return std::nullopt;
+      break;
     case StdoutTarget::full_device:
       sink.child_end.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));
       break;
@@ -605,8 +658,10 @@ std::string read_back(int fd) {
 }
 
 // Feeds standard input and drains the output pipes together, so no pipe can fill up and stall.
+// A reader that waits first, so the child's writes fill a pipe and find it full.
 void exchange(pid_t child, std::string_view input, Descriptor input_end, Descriptor output_end,
-              Descriptor error_end, Outcome& outcome) {
+              Descriptor error_end, bool slow_reader, Outcome& outcome) {
+  if (slow_reader) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::fcntl(input_end.get(), F_SETFL, O_NONBLOCK);
   std::size_t input_written = 0;
   if (input.empty()) input_end.reset();
@@ -646,6 +701,7 @@ void exchange(pid_t child, std::string_view input, Descriptor input_end, Descrip
       if (got > 0) {
         readers[i].second->append(chunk, static_cast<std::size_t>(got));
       } else if (got == 0 || errno != EINTR) {
+        // EIO too: a terminal whose other side has closed.
         readers[i].first->reset();
       }
     }
@@ -706,7 +762,7 @@ Outcome run_case(const Case& c, const fs::path& folder) {
   error.write_end.reset();
   sink->child_end.reset();
   exchange(child, c.standard_input, std::move(input.write_end), std::move(sink->pipe_read_end),
-           std::move(error.read_end), outcome);
+           std::move(error.read_end), c.stdout_target == StdoutTarget::nonblocking_pipe, outcome);
   while (::waitpid(child, &outcome.wait_status, 0) < 0 && errno == EINTR) {
   }
   if (sink->memfd.get() >= 0) outcome.standard_output = read_back(sink->memfd.get());
@@ -784,8 +840,8 @@ TEST_P(CaseTest, Run) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, ::testing::ValuesIn(all_cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<Case>& param_info) {
+                           return param_info.param.name;
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CaseTest);
 

@@ -113,16 +113,27 @@ check_status "slow reader" $status 0
 check "slow reader: every byte in order" direct slow
 check "slow reader: nothing on standard error" empty err
 
-# peak PID: the largest anonymous and total resident memory seen while PID runs, in KiB.
+# peak PID: the largest anonymous and total resident memory seen while PID runs the tool, in
+# KiB. Until its exec the PID is a copy of this shell, whose memory is not the tool's: on a
+# busy machine the first samples can fall there.
 peak() {
-  local pid=$1 anon=0 total=0 key value rest
+  local pid=$1 anon=0 total=0 key value rest name tool
+  tool=$(basename "$zel")
+  tool=${tool:0:15}  # the kernel keeps 15 characters of a command's name
   while [[ -r /proc/$pid/status ]] && ! grep -q '^State:.*Z' /proc/$pid/status 2> /dev/null; do
+    local sample_anon=0 sample_total=0
+    name=""
     while read -r key value rest; do
       case $key in
-        RssAnon:) ((value > anon)) && anon=$value ;;
-        VmHWM:) ((value > total)) && total=$value ;;
+        Name:) name=$value ;;
+        RssAnon:) sample_anon=$value ;;
+        VmHWM:) sample_total=$value ;;
       esac
     done < /proc/$pid/status 2> /dev/null
+    if [[ $name == "$tool" ]]; then
+      ((sample_anon > anon)) && anon=$sample_anon
+      ((sample_total > total)) && total=$sample_total
+    fi
     sleep 0.02
   done
   echo "$anon $total"

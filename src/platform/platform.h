@@ -35,6 +35,10 @@ struct OpenedFile {
   FileIdentity identity;
 };
 
+// The longest file name, in bytes, that the tool hands to the system; a longer one is refused
+// rather than cut, since a cut name could open another file.
+inline constexpr std::size_t longest_name = 4095;
+
 // Opens an existing file for reading only; never creates one. Fails for a directory, for a
 // name the system cannot take and for anything that does not exist.
 bool open_for_reading(std::string_view name, OpenedFile& file);

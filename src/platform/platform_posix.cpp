@@ -13,8 +13,8 @@ namespace zel::platform {
 
 namespace {
 
-// A name longer than this cannot be opened on Linux anyway.
-constexpr std::size_t path_capacity = 4096;
+// Room for the longest name and its terminating NUL; Linux takes no longer path anyway.
+constexpr std::size_t path_capacity = longest_name + 1;
 
 int descriptor(Handle handle) {
   return static_cast<int>(handle.value);

@@ -16,8 +16,8 @@
 
 namespace zel {
 
-// A typed name longer than this is refused; no system takes a longer one.
-inline constexpr std::size_t typed_name_capacity = 4096;
+// One byte more than the system takes, so that a name too long is seen to be so.
+inline constexpr std::size_t typed_name_capacity = platform::longest_name + 1;
 
 // A file name typed at the name prompt; it must outlive the open for the failure report.
 struct TypedName {

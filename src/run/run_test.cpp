@@ -9,6 +9,7 @@
 
 #include "io/test_support.h"
 #include "platform/platform.h"
+#include "transform/worked_example_test_support.h"
 
 namespace zel {
 namespace {
@@ -33,10 +34,10 @@ class RunTool : public testing::Test {
 TEST_F(RunTool, WorkedExampleInProcess) {
   CapturedHandle output(folder_, "stdout");
   run_->output.stream.handle = output.handle();
-  const std::string script = folder_.write("s", "K;\n1:3\n\"ab\"\n@3\n\\\nm5:6\n%2\n");
-  const std::string data = folder_.write("d", "ABCDEFG\n");
+  const std::string script = folder_.write("s", test_support::worked_script);
+  const std::string data = folder_.write("d", test_support::worked_data);
   EXPECT_EQ(run_with(script, data), 0);
-  EXPECT_EQ(output.bytes(), "ABC;ab;  1;\r\n;\"EF\"; 2\r\n");
+  EXPECT_EQ(output.bytes(), test_support::worked_output);
 }
 
 TEST_F(RunTool, AStopAfterALine) {

@@ -13,6 +13,7 @@
 #include "io/test_support.h"
 #include "script/compiled_script.h"
 #include "transform/record_plan.h"
+#include "transform/worked_example_test_support.h"
 
 namespace zel {
 namespace {
@@ -20,10 +21,8 @@ namespace {
 using test_support::CapturedHandle;
 using test_support::TempFolder;
 
-// Range 1 to 3, the literal ab, record number in 3, line break, quoted range 5 to 6, line
-// number in 2, with the semicolon between the pieces.
-constexpr std::string_view worked_script = "K;\n1:3\n\"ab\"\n@3\n\\\nm5:6\n%2\n";
-constexpr std::string_view worked_data = "ABCDEFG\n";
+using test_support::worked_data;
+using test_support::worked_script;
 
 // The parts of a run the transformer works on; too big for the stack.
 struct Parts {
