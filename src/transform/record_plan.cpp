@@ -166,6 +166,8 @@ void settle_steps(RecordPlan& plan) {
     if (step.source == StepSource::record) {
       plan.columns_read = std::max<std::size_t>(plan.columns_read, step.from + step.length);
     }
+    plan.shows_record_number |= step.source == StepSource::record_number;
+    plan.shows_line_number |= step.source == StepSource::line_number;
   }
 }
 
@@ -177,6 +179,8 @@ void derive_record_plan(const CompiledScript& script, RecordPlan& plan) {
   plan.piece_count = 0;
   plan.columns_read = 0;
   plan.stops = false;
+  plan.shows_record_number = false;
+  plan.shows_line_number = false;
   Derivation state{plan, 0, 0, 0, {}};
   const EntryTable& table = script.entry_table;
   const auto count = static_cast<std::size_t>(std::max(table.count, 0));

@@ -86,6 +86,10 @@ struct RecordPlan {
   // A record of at least this many columns holds every record column a step copies.
   std::size_t columns_read = 0;
   bool stops = false;  // the last step is a stop
+  // Whether a step shows the record number or the line number; one no step shows need not
+  // be counted.
+  bool shows_record_number = false;
+  bool shows_line_number = false;
 };
 
 inline std::span<const PlanStep> plan_steps(const RecordPlan& plan) {

@@ -20,18 +20,20 @@ namespace zel {
 namespace {
 
 // What the loop carries from record to record: the line being assembled in the output and
-// the two counters, which run on over the whole data file.
+// the two counters, which run on over the whole data file. A counter that nothing shows is
+// not kept up: it could only be seen in a line.
 struct Transformation {
   OutputLines& output;
   char* line;
   Counter record_number;
   Counter line_number;
+  bool counts_lines;
 };
 
 // Inlined, it takes 11 instructions a record less on the csv job (332 to 321), 43 on labels
 // with its four lines (552 to 509).
 ZEL_ALWAYS_INLINE void complete_line(Transformation& state, std::size_t length) {
-  count_one(state.line_number);
+  if (state.counts_lines) count_one(state.line_number);
   finish_line(state.output, length);
   state.line = begin_line(state.output, step_prefix_size);
 }
@@ -94,11 +96,12 @@ void transform_record(Transformation& state, const RecordPlan& plan, std::string
 
 void transform_records(const RecordPlan& plan, InputFile& data_file, std::span<char> record_buffer,
                        OutputLines& output) {
-  Transformation state{output, begin_line(output, step_prefix_size), {}, {}};
+  Transformation state{
+      output, begin_line(output, step_prefix_size), {}, {}, plan.shows_line_number};
   set_counter(state.record_number, 0);
   set_counter(state.line_number, 1);
   while (const std::optional<std::string_view> read = read_line(data_file, record_buffer)) {
-    count_one(state.record_number);
+    if (plan.shows_record_number) count_one(state.record_number);
     if (read->size() >= plan.columns_read) {
       transform_record<false>(state, plan, *read);
     } else {
