@@ -67,6 +67,19 @@ void add_constant(Derivation& state, std::string_view bytes) {
 void add_copy(Derivation& state, SourceBytes bytes) {
   if (bytes.length == 0) return;
   state.position += bytes.length;
+  RecordPlan& plan = state.plan;
+  // Record columns that go on from where the last step's end is one copy, when no constant
+  // byte stands between them.
+  if (bytes.source == StepSource::record && state.next.prefix_length == 0 &&
+      plan.step_count > state.line_start_step) {
+    PlanStep& last = plan.steps[plan.step_count - 1];
+    if (last.source == StepSource::record && last.action == StepAction::copy_longer &&
+        last.from + last.length == bytes.from) {
+      last.length = narrow(last.length + bytes.length);
+      state.next.at = narrow(state.position);
+      return;
+    }
+  }
   add_step(state, StepAction::copy_longer, bytes);
 }
 

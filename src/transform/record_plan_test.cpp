@@ -140,6 +140,19 @@ TEST(RecordPlan, AStoppingEntryBecomesTheLastStep) {
   }
 }
 
+TEST(RecordPlan, RecordColumnsThatGoOnAreOneCopy) {
+  const auto joined = plan_of(*script_of({{"", ':', "  1", "  8"}, {"", ':', "  9", "  9"}}));
+  ASSERT_EQ(plan_steps(*joined).size(), 2u);
+  EXPECT_EQ(plan_steps(*joined)[0].length, 9);
+  // Not across constant bytes (here the separators), nor back to columns already copied.
+  const auto apart = plan_of(*script_of(
+      {{"", ':', "  1", "  8"}, {"", 'C', "  0"}, {"", ':', "  9", "  9"}, {"", ':', "  9", "  9"}},
+      ';'));
+  EXPECT_EQ(plan_steps(*apart).size(), 4u);
+  const auto again = plan_of(*script_of({{"", ':', "  1", "  8"}, {"", ':', "  1", "  8"}}));
+  EXPECT_EQ(plan_steps(*again).size(), 3u);
+}
+
 TEST(RecordPlan, ALineOf512CharactersDoesNotStop) {
   const auto plan = plan_of(*script_of({{"", ':', "  1", "500"}, {"", ':', "  1", " 11"}}, ';'));
   EXPECT_FALSE(plan->stops);
