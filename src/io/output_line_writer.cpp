@@ -6,7 +6,8 @@ namespace zel {
 
 // The room for a line leaves space for the line end of the line before it in front.
 char* begin_line(OutputLines& lines, std::size_t overshoot) {
-  return output_space(lines.stream, line_end.size() + assembled_line_limit + overshoot) + line_end.size();
+  return output_space(lines.stream, line_end.size() + assembled_line_limit + overshoot) +
+         line_end.size();
 }
 
 void finish_line(OutputLines& lines, std::size_t length) {
