@@ -36,6 +36,11 @@ namespace fs = std::filesystem;
 
 constexpr int case_timeout_seconds = 120;
 constexpr std::size_t shown_context_bytes = 120;  // around the first difference of long output
+// A run that appends to a file of its folder is held to this file size, so a zel that reads
+// back what it writes stops soon instead of filling the disk.
+constexpr rlim_t appended_file_size_limit = 1 << 20;
+// How long a late standard input waits after zel's first output: long enough for its read.
+constexpr std::chrono::milliseconds late_input_pause{300};
 
 // ---------------------------------------------------------------------------------------------
 // Escapes
@@ -144,7 +149,8 @@ enum class StdoutTarget {
   terminal,
   full_device,
   sealed_memfd,
-  limited_memfd
+  limited_memfd,
+  appended_file
 };
 
 // One step of building the case's folder, done in the order the case file gives them.
@@ -163,6 +169,8 @@ struct Case {
   std::string standard_input;
   StdoutTarget stdout_target = StdoutTarget::pipe;
   rlim_t stdout_limit = 0;
+  std::string stdout_file;         // for appended_file: a file of the folder
+  bool nonblocking_stdin = false;  // and fed late
   std::string expected_stdout;
   std::string expected_stderr;
   int expected_status = 0;
@@ -387,6 +395,11 @@ class CaseFileParser {
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
+    if (keyword == "nonblocking_stdin") {
+      if (!rest.empty()) return fail("nonblocking_stdin takes no text; stdin gives it");
+      c.nonblocking_stdin = true;
+      return true;
+    }
     if (keyword == "posix_only") {
       if (rest.empty()) return fail("posix_only needs the reason");
       c.posix_only = rest;
@@ -417,8 +430,13 @@ class CaseFileParser {
       if (!limit) return fail("stdout limit needs a byte count");
       c.stdout_target = StdoutTarget::limited_memfd;
       c.stdout_limit = static_cast<rlim_t>(*limit);
+    } else if (rest.starts_with("append ")) {
+      auto name = names(rest.substr(7), 1);
+      if (!name) return false;
+      c.stdout_target = StdoutTarget::appended_file;
+      c.stdout_file = (*name)[0];
     } else {
-      return fail("stdout is pipe, nonblocking, terminal, full, sealed or limit N");
+      return fail("stdout is pipe, nonblocking, terminal, full, sealed, limit N or append NAME");
     }
     return true;
   }
@@ -577,7 +595,8 @@ struct Outcome {
 struct StdoutSink {
   Descriptor child_end;
   Descriptor pipe_read_end;  // for a pipe or a terminal, read while the child runs
-  Descriptor memfd;          // for a memfd, read back after the run
+  Descriptor memfd;          // for a memfd or an appended file, read back after the run
+  off_t read_back_from = 0;  // for an appended file, its size before the run
 };
 
 // A pseudo-terminal in raw mode, so the bytes the child writes arrive as they are.
@@ -603,7 +622,21 @@ bool make_terminal(StdoutSink& sink, std::string& trouble) {
   return true;
 }
 
-std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) {
+// A file of the folder opened as `>>` opens it; what the run appends is its standard output.
+bool open_appended_file(const fs::path& file, StdoutSink& sink, std::string& trouble) {
+  sink.child_end.reset(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  sink.memfd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status;
+  if (sink.child_end.get() < 0 || sink.memfd.get() < 0 || ::fstat(sink.memfd.get(), &status) != 0) {
+    trouble = system_error("opening " + file.string() + " to append");
+    return false;
+  }
+  sink.read_back_from = status.st_size;
+  return true;
+}
+
+std::optional<StdoutSink> make_stdout_sink(const Case& c, const fs::path& folder,
+                                           std::string& trouble) {
   StdoutSink sink;
   switch (c.stdout_target) {
     case StdoutTarget::pipe:
@@ -637,6 +670,9 @@ std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) 
       sink.child_end.reset(::fcntl(sink.memfd.get(), F_DUPFD_CLOEXEC, 3));
       break;
     }
+    case StdoutTarget::appended_file:
+      if (!open_appended_file(folder / c.stdout_file, sink, trouble)) return std::nullopt;
+      break;
   }
   if (sink.child_end.get() < 0) {
     trouble = system_error("making standard output");
@@ -645,10 +681,10 @@ std::optional<StdoutSink> make_stdout_sink(const Case& c, std::string& trouble) 
   return sink;
 }
 
-std::string read_back(int fd) {
+std::string read_back(int fd, off_t from) {
   std::string bytes;
   char chunk[65536];
-  for (off_t offset = 0;;) {
+  for (off_t offset = from;;) {
     const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
     if (got <= 0) break;
     bytes.append(chunk, static_cast<std::size_t>(got));
@@ -657,22 +693,47 @@ std::string read_back(int fd) {
   return bytes;
 }
 
+// When standard input is fed: at once, or for a late input only a pause after zel's first
+// output, so that zel's first read finds the pipe empty.
+class InputFeedTime {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit InputFeedTime(bool late) {
+    if (!late) from_ = Clock::now();
+  }
+  void output_seen() {
+    if (!from_) from_ = Clock::now() + late_input_pause;
+  }
+  bool due() const { return from_ && Clock::now() >= *from_; }
+  // A wait for the pipes, cut short where the feeding is to begin.
+  std::chrono::milliseconds wait(std::chrono::milliseconds left) const {
+    if (!from_ || due()) return left;
+    return std::min(left, std::chrono::ceil<std::chrono::milliseconds>(*from_ - Clock::now()));
+  }
+
+ private:
+  std::optional<Clock::time_point> from_;
+};
+
 // Feeds standard input and drains the output pipes together, so no pipe can fill up and stall.
 // A reader that waits first, so the child's writes fill a pipe and find it full.
 void exchange(pid_t child, std::string_view input, Descriptor input_end, Descriptor output_end,
-              Descriptor error_end, bool slow_reader, Outcome& outcome) {
+              Descriptor error_end, bool slow_reader, bool late_input, Outcome& outcome) {
   if (slow_reader) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::fcntl(input_end.get(), F_SETFL, O_NONBLOCK);
   std::size_t input_written = 0;
   if (input.empty()) input_end.reset();
+  InputFeedTime feed_time(late_input);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(case_timeout_seconds);
   while (input_end.get() >= 0 || output_end.get() >= 0 || error_end.get() >= 0) {
-    pollfd watched[3] = {
-        {input_end.get(), POLLOUT, 0}, {output_end.get(), POLLIN, 0}, {error_end.get(), POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    pollfd watched[3] = {{feed_time.due() ? input_end.get() : -1, POLLOUT, 0},
+                         {output_end.get(), POLLIN, 0},
+                         {error_end.get(), POLLIN, 0}};
+    const auto left = feed_time.wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now()));
     const int ready = ::poll(watched, 3, static_cast<int>(std::max<long>(left.count(), 0)));
+    if (ready == 0 && std::chrono::steady_clock::now() < deadline) continue;
     if (ready == 0) {
       ::kill(child, SIGKILL);
       outcome.trouble = "no end after " + std::to_string(case_timeout_seconds) + " s; killed";
@@ -700,12 +761,28 @@ void exchange(pid_t child, std::string_view input, Descriptor input_end, Descrip
       const ssize_t got = ::read(readers[i].first->get(), chunk, sizeof chunk);
       if (got > 0) {
         readers[i].second->append(chunk, static_cast<std::size_t>(got));
+        if (i == 0) feed_time.output_seen();
       } else if (got == 0 || errno != EINTR) {
         // EIO too: a terminal whose other side has closed.
         readers[i].first->reset();
       }
     }
+    // A late input whose time never came: zel has ended without output.
+    if (!feed_time.due() && output_end.get() < 0 && error_end.get() < 0) input_end.reset();
   }
+}
+
+// In the child, before the exec: the file size limit of the case, with the signal for going
+// past it at its default action, which ends the process unless zel ignores it itself. Only
+// async-signal-safe calls.
+void limit_file_size(const Case& c) {
+  rlim_t bytes = RLIM_INFINITY;
+  if (c.stdout_target == StdoutTarget::limited_memfd) bytes = c.stdout_limit;
+  if (c.stdout_target == StdoutTarget::appended_file) bytes = appended_file_size_limit;
+  if (bytes == RLIM_INFINITY) return;
+  ::signal(SIGXFSZ, SIG_DFL);
+  const rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 Outcome run_case(const Case& c, const fs::path& folder) {
@@ -723,10 +800,15 @@ Outcome run_case(const Case& c, const fs::path& folder) {
 
   Pipe input = make_pipe();
   Pipe error = make_pipe();
-  auto sink = make_stdout_sink(c, outcome.trouble);
+  auto sink = make_stdout_sink(c, folder, outcome.trouble);
   if (!sink) return outcome;
   if (input.read_end.get() < 0 || error.read_end.get() < 0) {
     outcome.trouble = system_error("pipe");
+    return outcome;
+  }
+  // The flag belongs to the open reading end, so the child's standard input has it too.
+  if (c.nonblocking_stdin && ::fcntl(input.read_end.get(), F_SETFL, O_NONBLOCK) != 0) {
+    outcome.trouble = system_error("making standard input non-blocking");
     return outcome;
   }
 
@@ -742,12 +824,7 @@ Outcome run_case(const Case& c, const fs::path& folder) {
       ::_exit(126);
     }
     ::signal(SIGPIPE, SIG_DFL);
-    if (c.stdout_target == StdoutTarget::limited_memfd) {
-      // Past the limit a write fails with EFBIG instead of the signal ending the process.
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{c.stdout_limit, c.stdout_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    limit_file_size(c);
     if (wrapped) {
       ::execvp(argv[0], argv.data());
     } else {
@@ -762,10 +839,13 @@ Outcome run_case(const Case& c, const fs::path& folder) {
   error.write_end.reset();
   sink->child_end.reset();
   exchange(child, c.standard_input, std::move(input.write_end), std::move(sink->pipe_read_end),
-           std::move(error.read_end), c.stdout_target == StdoutTarget::nonblocking_pipe, outcome);
+           std::move(error.read_end), c.stdout_target == StdoutTarget::nonblocking_pipe,
+           c.nonblocking_stdin, outcome);
   while (::waitpid(child, &outcome.wait_status, 0) < 0 && errno == EINTR) {
   }
-  if (sink->memfd.get() >= 0) outcome.standard_output = read_back(sink->memfd.get());
+  if (sink->memfd.get() >= 0) {
+    outcome.standard_output = read_back(sink->memfd.get(), sink->read_back_from);
+  }
   return outcome;
 }
 

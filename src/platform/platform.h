@@ -44,15 +44,33 @@ inline constexpr std::size_t longest_name = 4095;
 bool open_for_reading(std::string_view name, OpenedFile& file);
 void close_file(Handle handle);
 
-// Whether two open files are one, each with the name it was opened by.
+// Whether two open files are one, each with the name it was opened by. A handle the tool was
+// given rather than opened, such as standard output, has no name: an empty one matches none.
 bool same_file(const OpenedFile& first, std::string_view first_name, const OpenedFile& second,
                std::string_view second_name);
+
+// What an open handle leads to, as far as the tool needs to tell: output written to a regular
+// file or a pipe can come back as input, output to a device (a terminal, the null device)
+// cannot.
+enum class FileKind {
+  regular,  // a file on a disk
+  pipe,     // a pipe, named or not
+  other,    // a terminal, another device, anything else
+};
+struct HandleFacts {
+  FileIdentity identity;  // as open_for_reading gives it for the same file
+  FileKind kind = FileKind::other;
+};
+// The facts of a handle the tool was given, such as standard output. False when the system
+// tells nothing of it, for example for a closed handle.
+bool describe_handle(Handle handle, HandleFacts& facts);
 
 struct ReadResult {
   std::size_t count = 0;  // 0 with ok set means end of file
   bool ok = true;
 };
-// Reads up to bytes.size() bytes; an interrupted read is retried.
+// Reads up to bytes.size() bytes, waiting for them on a handle the caller left non-blocking;
+// an interrupted read is retried.
 ReadResult read_bytes(Handle handle, std::span<char> bytes);
 
 enum class WriteOutcome {
@@ -69,7 +87,8 @@ bool is_terminal(Handle handle);
 bool is_pipe(Handle handle);
 
 // Once, before anything else: puts the process in the state the tool relies on, such as a
-// stand-in for a standard handle it was started without, so that writes to it fail.
+// stand-in for a standard handle it was started without, so that writes to it fail, and a
+// write past a file size limit that fails rather than ending the process unreported.
 void set_up_process();
 
 [[noreturn]] void exit_process(int status);

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,18 @@ bool system_name(std::string_view name, char (&path)[path_capacity]) {
   return true;
 }
 
+FileIdentity identity_of(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0,
+          true};
+}
+
+// A non-blocking handle left to us by the caller has nothing for us yet: wait until it has.
+// False when waiting cannot be done.
+bool wait_for(Handle handle, short event) {
+  pollfd ready{descriptor(handle), event, 0};
+  return ::poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
 }  // namespace
 
 Handle standard_input() {
@@ -61,8 +74,7 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
     return false;
   }
   file.handle = handle_of(opened);
-  file.identity = {static_cast<std::uint64_t>(status.st_dev),
-                   static_cast<std::uint64_t>(status.st_ino), 0, true};
+  file.identity = identity_of(status);
   return true;
 }
 
@@ -76,11 +88,23 @@ bool same_file(const OpenedFile& first, std::string_view /*first_name*/, const O
   return first.identity == second.identity;
 }
 
+bool describe_handle(Handle handle, HandleFacts& facts) {
+  struct stat status;
+  if (::fstat(descriptor(handle), &status) != 0) return false;
+  facts.identity = identity_of(status);
+  facts.kind = S_ISREG(status.st_mode)    ? FileKind::regular
+               : S_ISFIFO(status.st_mode) ? FileKind::pipe
+                                          : FileKind::other;
+  return true;
+}
+
 ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   for (;;) {
     const ssize_t count = ::read(descriptor(handle), bytes.data(), bytes.size());
     if (count >= 0) return {static_cast<std::size_t>(count), true};
-    if (errno != EINTR) return {0, false};
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(handle, POLLIN)) continue;
+    return {0, false};
   }
 }
 
@@ -92,10 +116,8 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking output left to us by the caller: wait until it takes more.
-      pollfd ready{descriptor(handle), POLLOUT, 0};
-      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(handle, POLLOUT)) {
+      continue;
     }
     // A write that stores nothing without an error can only mean there is no room.
     if (count == 0) return WriteOutcome::device_full;
@@ -125,6 +147,10 @@ bool is_pipe(Handle handle) {
 }
 
 void set_up_process() {
+  // Past a file size limit a write then fails with EFBIG, which is reported; by default the
+  // signal would end the process silently in the middle of a line. It cannot fail for this
+  // signal and these arguments.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(standard, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is taken, which is this one, as the lower ones are open. Read

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "io/early_end.h"
 #include "io/output_line_writer.h"
 #include "io/standard_output.h"
 #include "platform/platform.h"
@@ -63,6 +64,15 @@ bool ask_for_name(Run& run, int unit, TypedName& typed, std::string_view& name) 
   return !typed.too_long;
 }
 
+// Whether what the tool writes would come back to it through this input: standard output is
+// the same regular file or pipe. A device such as a terminal or the null device may be both.
+bool output_goes_into(const Run& run, const platform::OpenedFile& input, std::string_view name) {
+  platform::HandleFacts output;
+  if (!platform::describe_handle(run.output.stream.handle, output)) return false;
+  if (output.kind == platform::FileKind::other) return false;
+  return platform::same_file({run.output.stream.handle, output.identity}, {}, input, name);
+}
+
 }  // namespace
 
 bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_name,
@@ -78,6 +88,12 @@ bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_
 
   platform::OpenedFile opened;
   if (!platform::open_for_reading(name, opened)) return false;
+  if (output_goes_into(run, opened, name)) {
+    // Reported on standard error before a byte is written: a stop message on standard output
+    // would land in the file itself, and a run would read back its own output without end.
+    platform::close_file(opened.handle);
+    throw Failure{FailureNumber::write_refused, write_operation, console_name};
+  }
   if (already_open && platform::same_file({already_open->handle, already_open->identity},
                                           already_open->name, opened, name)) {
     platform::close_file(opened.handle);

@@ -1,5 +1,6 @@
 // Turning an argument into an open file: blanks around the name removed, a blank name taken
-// from the next argument or typed at the name prompt, the file already open refused.
+// from the next argument or typed at the name prompt, the file already open refused, and so is
+// the file that standard output writes into.
 #pragma once
 
 #include <string_view>
@@ -13,7 +14,8 @@ struct TypedName;
 inline constexpr int script_unit = 15;
 inline constexpr int data_unit = 16;
 
-// False when the file cannot be opened; the caller says which one.
+// False when the file cannot be opened; the caller says which one. A file that standard output
+// writes into throws the refused write's Failure.
 bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_name,
                 InputFile& file, const InputFile* already_open);
 

@@ -69,5 +69,20 @@ TEST_F(RunTool, TheReportFollowsEarlierOutput) {
             "\r\nrun-time error F6500: READ(/proc/self/mem)\r\n\r\n");
 }
 
+// Standard output written into the data file would read back its own lines without end: the
+// run is refused on standard error, and the file keeps its bytes.
+TEST_F(RunTool, StandardOutputIntoTheDataFileIsRefused) {
+  CapturedHandle data(folder_, "d");
+  const std::string data_name = folder_.write("d", "ABCDEFG\n");
+  CapturedHandle error(folder_, "stderr");
+  run_->output.stream.handle = data.handle();
+  run_->standard_error = error.handle();
+  const std::string script = folder_.write("s", "1:3\n");
+
+  EXPECT_EQ(run_with(script, data_name), 1);
+  EXPECT_EQ(data.bytes(), "ABCDEFG\n");
+  EXPECT_EQ(error.bytes(), "\r\nrun-time error F6421: WRITE(CON)\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace zel

@@ -89,5 +89,54 @@ TEST_F(InProcessRun, AStopAfterALineClosesTheFiles) {
   EXPECT_EQ(free_after, free_before);
 }
 
+// Output that cannot come back as input is not refused for being the input too: the null
+// device, and a terminal that the records are typed on.
+TEST_F(InProcessRun, ADeviceMayBeBothDataAndOutput) {
+  const int null_device = ::open("/dev/null", O_RDWR);
+  ASSERT_GE(null_device, 0);
+  script_name_ = folder_.write("script", "1:3\n");
+  arguments_ = {script_name_, "/dev/null"};
+  run_->output.stream.handle = platform::Handle{null_device};
+  EXPECT_EQ(run_tool(*run_, arguments_), 0);
+  ::close(null_device);
+}
+
+TEST_F(InProcessRun, ATerminalMayBeBothDataAndOutput) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  const std::string line_name = ::ptsname(terminal);
+  const int line = ::open(line_name.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(line, 0);
+  termios mode;
+  ASSERT_EQ(::tcgetattr(line, &mode), 0);
+  // Lines as typed, ended by the end-of-file character, and no echo or translation to get in
+  // the way of the bytes compared.
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  ASSERT_EQ(::tcsetattr(line, TCSANOW, &mode), 0);
+  const std::string typed = std::string("ABCDEFG\n") + static_cast<char>(mode.c_cc[VEOF]);
+  ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+  script_name_ = folder_.write("script", "1:3\n");
+  arguments_ = {script_name_, line_name};
+  run_->output.stream.handle = platform::Handle{line};
+  EXPECT_EQ(run_tool(*run_, arguments_), 0);
+
+  // The line and its line end may come in two writes.
+  std::string received;
+  pollfd ready{terminal, POLLIN, 0};
+  while (received.size() < 5 && ::poll(&ready, 1, 1000) == 1) {
+    std::array<char, 256> bytes;
+    const ssize_t count = ::read(terminal, bytes.data(), bytes.size());
+    if (count <= 0) break;
+    received.append(bytes.data(), static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(received, "ABC\r\n");
+  ::close(line);
+  ::close(terminal);
+}
+
 }  // namespace
 }  // namespace zel
