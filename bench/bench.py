@@ -35,15 +35,16 @@ STARTUP_RUNS = 200
 MEMORY_RUNS = 15
 
 MIB = 1024 * 1024
+# Limits on zel's time as a share of a peer's on the same job and output, or absolute ones.
 TARGETS = {
-    "csv_of_mawk": 1 / 8,
-    "short_of_mawk": 1 / 5,
-    "labels_of_mawk": 1 / 5,
-    "wide_of_mawk": 1 / 5,
-    "csv_instructions_per_record": 600,
+    "csv_of_mawk_to_null": 1 / 10,
+    "others_of_mawk_to_null": 1 / 8,    # short, labels, wide
+    "labels_wide_of_mawk_to_file": 1 / 6,
+    "csv_of_cat_to_file": 1.6,
+    "csv_instructions_per_record": 350,
     "peak_rss_mib": 2.5,
     "rss_spread": 0.05,
-    "one_record_seconds": 0.002,
+    "one_record_of_cat": 1.5,
 }
 
 
@@ -180,15 +181,16 @@ def check_outputs(job, tools, data, scratch):
 
 
 def time_jobs(jobs, repetitions, scratch):
-    """times[job][sink][tool] = list of (seconds, rss KiB); cat is timed to /dev/null only."""
+    """times[job][sink][tool] = list of (seconds, rss KiB); cat, the floor of reading and
+    writing the same bytes, is timed first to each output."""
     sinks = {"/dev/null": os.devnull, "a file": scratch / "sink.out"}
     times = {job: {sink: {} for sink in sinks} for job in jobs}
     for repetition in range(repetitions):
         print(f"repetition {repetition + 1} of {repetitions}", flush=True)
         for job, (tools, data) in jobs.items():
-            cat = run_checked(["cat"], data, os.devnull, scratch)
-            times[job]["/dev/null"].setdefault("cat", []).append(cat)
             for sink, output in sinks.items():
+                cat = run_checked(["cat"], data, output, scratch)
+                times[job][sink].setdefault("cat", []).append(cat)
                 shift = repetition % len(tools)
                 for tool in tools[shift:] + tools[:shift]:
                     result = run_checked(tool.command, data, output, scratch)
@@ -259,7 +261,7 @@ def print_table(job, sink, runs, input_bytes, records):
     for name, tool_runs in runs.items():
         seconds = median_seconds(tool_runs)
         of_mawk = f"{seconds / mawk:.3f}" if mawk else "-"
-        of_cat = f"{seconds / cat:.1f}" if cat else "-"
+        of_cat = f"{seconds / cat:.2f}" if cat else "-"
         print(f"| {name} | {seconds:.3f} | {input_bytes / seconds / 1e6:.0f} | "
               f"{median_rss_mib(tool_runs):.2f} | {of_mawk} | {of_cat} |")
 
@@ -269,17 +271,16 @@ def verdict(passed, text):
     return passed
 
 
-def check_speed(times, job, limit, wording):
-    results = []
-    for sink in ("/dev/null", "a file"):
-        runs = times.get(job, {}).get(sink, {})
-        if "zel" not in runs or "mawk" not in runs:
-            continue
-        zel, mawk = median_seconds(runs["zel"]), median_seconds(runs["mawk"])
-        results.append(verdict(zel <= limit * mawk,
-                               f"{job} to {sink}: zel {zel:.3f} s, mawk {mawk:.3f} s, "
-                               f"{zel / mawk:.3f} of mawk's time ({wording})"))
-    return results
+def check_speed(times, job, sink, peer, limit, wording):
+    """zel's median time on job to sink at most limit times peer's; nothing if either is
+    missing."""
+    runs = times.get(job, {}).get(sink, {})
+    if "zel" not in runs or peer not in runs:
+        return []
+    zel, other = median_seconds(runs["zel"]), median_seconds(runs[peer])
+    return [verdict(zel <= limit * other,
+                    f"{job} to {sink}: zel {zel:.3f} s, {peer} {other:.3f} s, "
+                    f"{zel / other:.3f} of {peer}'s time ({wording})")]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -363,14 +364,20 @@ def main():
 
     print("\nTargets")
     results = []
-    results += check_speed(times, "csv", TARGETS["csv_of_mawk"], "at most 1/8")
+    results += check_speed(times, "csv", "/dev/null", "mawk", TARGETS["csv_of_mawk_to_null"],
+                           "at least 10 times as fast")
+    results += check_speed(times, "csv", "a file", "cat", TARGETS["csv_of_cat_to_file"],
+                           "at most 1.6 times cat's")
     if "csv" in instructions:
         per_record = instructions["csv"]
         results.append(verdict(per_record <= TARGETS["csv_instructions_per_record"],
-                               f"csv: {per_record:.0f} instructions per record (at most 600)"))
-    results += check_speed(times, "short", TARGETS["short_of_mawk"], "at most 1/5")
-    results += check_speed(times, "labels", TARGETS["labels_of_mawk"], "at least 5x faster")
-    results += check_speed(times, "wide", TARGETS["wide_of_mawk"], "at least 5x faster")
+                               f"csv: {per_record:.0f} instructions per record (at most 350)"))
+    for job in ("short", "labels", "wide"):
+        results += check_speed(times, job, "/dev/null", "mawk",
+                               TARGETS["others_of_mawk_to_null"], "at least 8 times as fast")
+    for job in ("labels", "wide"):
+        results += check_speed(times, job, "a file", "mawk",
+                               TARGETS["labels_wide_of_mawk_to_file"], "at least 6 times as fast")
     zel_rss = [rss for job in times.values() for sink in job.values()
                for name, runs in sink.items() if name.startswith("zel") for _, rss in runs]
     peak = max(zel_rss + [small_high, large_high]) / 1024
@@ -380,8 +387,9 @@ def main():
     results.append(verdict(spread <= TARGETS["rss_spread"],
                            f"peak RSS for 1 MB and {large_name} differ by {spread:.1%} "
                            "(at most 5%)"))
-    results.append(verdict(startup <= TARGETS["one_record_seconds"],
-                           f"a run on a 1-record file: {startup * 1e3:.2f} ms (at most 2 ms)"))
+    results.append(verdict(startup <= TARGETS["one_record_of_cat"] * cat_startup,
+                           f"a run on a 1-record file: {startup * 1e3:.2f} ms, cat "
+                           f"{cat_startup * 1e3:.2f} ms (at most 1.5 times cat's)"))
     print(f"\n{sum(results)} of {len(results)} targets met")
     return 0 if all(results) else 1
 

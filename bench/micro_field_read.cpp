@@ -1,4 +1,4 @@
-// The field read: a number taken from three columns of an entry at every use.
+// The field read: a number taken from three columns of an entry, once per entry and run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 namespace zel::bench {
 namespace {
 
-// What the script compiler writes (digits behind blanks), and forms only the full read takes.
+// What the script compiler writes (digits behind blanks), and other forms a field may hold.
 constexpr std::array<std::string_view, 6> field_texts = {"  7", " 38", "120", "   ", " -5", "#FF"};
 // Enough fields a pass that the loop around them costs little per field.
 constexpr std::size_t fields_per_pass = 64;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "micro_support.h"
+#include "transform/record_plan.h"
 #include "transform/record_transformer.h"
 
 namespace zel::bench {
@@ -16,9 +17,10 @@ void BM_transform_records(benchmark::State& state, std::string_view job, std::si
   const MemoryFile data(made_up_records(columns, records_per_pass));
   const auto run = quiet_run();
   compile_job_script(*run, job);
+  derive_record_plan(run->script, run->plan);
   for (auto _ : state) {
     data.attach(run->data_file);
-    transform_records(run->script, run->data_file, run->text_buffer, run->output);
+    transform_records(run->plan, run->data_file, run->text_buffer, run->output);
   }
   state.counters["per_record"] = benchmark::Counter(
       static_cast<double>(records_per_pass),

@@ -200,7 +200,7 @@ std::optional<FileProblem> append_data_preview(std::string& out, const ScriptIns
   bool stopped = false;
   try {
     std::array<char, record_width> record_buffer;
-    transform_records(in.script, *feed.file, record_buffer, *output);
+    transform_records(in.plan, *feed.file, record_buffer, *output);
   } catch (const Stop&) {
     stopped = true;
   }

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "io/output_line_writer.h"
 #include "script/compiled_script.h"
 #include "text/integer_field.h"
 
@@ -44,37 +43,19 @@ Piece piece_of(const ScriptEntry& entry) {
 
 }  // namespace
 
-void lay_out_pieces(const CompiledScript& script, PieceLayout& layout) {
+void lay_out_pieces(const CompiledScript& script, const RecordPlan& plan, PieceLayout& layout) {
   layout = PieceLayout{};
-  const EntryTable& table = script.entry_table;
-  const auto count = static_cast<std::size_t>(table.count);
-  constexpr auto line_limit = static_cast<std::int32_t>(assembled_line_limit);
-  std::int32_t at = 1;  // the output column of the next character
-  std::uint16_t line = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const ScriptEntry& entry = table.entries[i];
-    const Piece piece = piece_of(entry);
-    if (piece.stop != StopCause::none) {
-      layout.stop = piece.stop;
-      return;
-    }
-    layout.pieces[i] = {line, static_cast<std::uint16_t>(at),
-                        static_cast<std::uint16_t>(piece.length)};
-    if (command(entry) == line_break_command) {
-      layout.line_lengths[layout.line_count++] = static_cast<std::uint16_t>(at - 1);
-      ++line;
-      at = 1;
-    }
-    at += piece.length;
-    if (script.separator.flag && i + 1 < count) ++at;
-    // As the transformer does: a line that has passed its last column is not written.
-    if (at - 1 > line_limit) {
-      layout.stop = StopCause::line_too_long;
-      return;
-    }
-    layout.piece_count = i + 1;
+  layout.pieces = plan.pieces;
+  layout.piece_count = plan.piece_count;
+  for (const PlanStep& step : plan_steps(plan)) {
+    if (step.action == StepAction::complete_line)
+      layout.line_lengths[layout.line_count++] = step.length;
   }
-  layout.line_lengths[layout.line_count++] = static_cast<std::uint16_t>(at - 1);
+  if (!plan.stops) return;
+  // The plan knows that the entry stops the run, not why: a piece that cannot be placed, or
+  // else the line it would pass.
+  const StopCause cause = piece_of(script.entry_table.entries[plan.piece_count]).stop;
+  layout.stop = cause == StopCause::none ? StopCause::line_too_long : cause;
 }
 
 }  // namespace zel::check

@@ -1,7 +1,5 @@
-// Where each entry's piece lands in its output line, and how long every line is. None of it
-// depends on the record: a range always gives last - first + 1 columns (blanks where the record
-// has none), a literal its length, a counter its width. Worked out here from the entry table
-// by the transformer's own rules until the transformer publishes a plan of its own.
+// Where each entry's piece lands in its output line, how long every line is, and why the
+// first record stops the run, if it does: the transformer's own plan, read for the listing.
 #pragma once
 
 #include <array>
@@ -9,19 +7,13 @@
 #include <cstdint>
 
 #include "script/entry_table.h"
+#include "transform/record_plan.h"
 
 namespace zel {
 struct CompiledScript;
 }
 
 namespace zel::check {
-
-// One entry's own piece, separator not included.
-struct EntryPiece {
-  std::uint16_t line = 0;    // of the record's output lines, from 0
-  std::uint16_t column = 0;  // output column of its first byte, from 1
-  std::uint16_t length = 0;
-};
 
 // Why the run stops when the first record reaches an entry.
 enum class StopCause : std::uint8_t {
@@ -45,6 +37,7 @@ struct PieceLayout {
   std::size_t line_count = 0;
 };
 
-void lay_out_pieces(const CompiledScript& script, PieceLayout& layout);
+// The plan must be the script's.
+void lay_out_pieces(const CompiledScript& script, const RecordPlan& plan, PieceLayout& layout);
 
 }  // namespace zel::check

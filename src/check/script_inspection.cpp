@@ -69,7 +69,10 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
   }
   platform::close_file(script_file->handle);
   if (problem) return problem;
-  if (!inspection.compile_stop) lay_out_pieces(inspection.script, inspection.layout);
+  if (!inspection.compile_stop) {
+    derive_record_plan(inspection.script, inspection.plan);
+    lay_out_pieces(inspection.script, inspection.plan, inspection.layout);
+  }
   scan_raw_bytes(name, inspection);
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "check/piece_layout.h"
 #include "script/compiled_script.h"
 #include "script/script_source_map.h"
+#include "transform/record_plan.h"
 
 namespace zel::check {
 
@@ -29,6 +30,7 @@ struct ScriptInspection {
   ScriptSourceMap map;
   std::array<char, script_text_size> text;       // the script text as the parser read it
   std::optional<std::string_view> compile_stop;  // a stop before any record is read
+  RecordPlan plan;                               // the transformer's own, for the preview's records
   PieceLayout layout;
   bool byte_order_mark = false;
   std::vector<CutLine> cut_lines;

@@ -14,6 +14,8 @@
 
 namespace zel {
 
+// Read-aheads of 256 KiB and 1 MiB were measured too: no faster beyond the noise, and more
+// resident memory.
 inline constexpr std::size_t read_ahead_size = 64 * 1024;
 
 struct InputFile {

@@ -21,9 +21,9 @@ struct OutputLines {
 };
 
 // A line is assembled in place in the output buffer: begin_line gives room for the longest
-// line and overshoot bytes past it, so that the assembler may place a piece before it checks
-// the line's length; finish_line writes the first length characters assembled there. A line
-// begun and never finished is not written.
+// line and overshoot bytes past it, so that the assembler may place a few bytes more than it
+// keeps; finish_line writes the first length characters assembled there. A line begun and
+// never finished is not written.
 char* begin_line(OutputLines& lines, std::size_t overshoot);
 void finish_line(OutputLines& lines, std::size_t length);
 

@@ -7,7 +7,7 @@
 namespace zel {
 
 char* output_space(OutputStream& output, std::size_t count) {
-  if (output.buffer.size() - output.used < count) flush_output(output);
+  if (output.block_size - output.used < count) flush_output(output);
   return output.buffer.data() + output.used;
 }
 

@@ -11,11 +11,17 @@
 
 namespace zel {
 
-inline constexpr std::size_t output_buffer_size = 64 * 1024;
+// Measured on 242 MB of output: to a file, blocks of 256 KiB take a sixth less time than
+// blocks of 64 KiB, and 1 MiB blocks little less again, for 0.7 MiB more resident memory. Into
+// a pipe blocks larger than the pipe's own 64 KiB take longer: the writer waits for the reader
+// within every write.
+inline constexpr std::size_t output_buffer_size = 256 * 1024;
+inline constexpr std::size_t pipe_block_size = 64 * 1024;
 
 struct OutputStream {
   platform::Handle handle = platform::standard_output();
   std::array<char, output_buffer_size> buffer;
+  std::size_t block_size = output_buffer_size;  // bytes collected before they are written
   std::size_t used = 0;
   bool to_terminal = false;
   bool failed = false;  // a write failed; later output is dropped

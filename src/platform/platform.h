@@ -92,6 +92,8 @@ enum class WriteOutcome {
 WriteOutcome write_all(Handle handle, std::span<const char> bytes);
 
 bool is_terminal(Handle handle);
+// A pipe or a socket: its reader takes the bytes as they come, in the system's own blocks.
+bool is_pipe(Handle handle);
 
 // Once, before anything else: puts the process in the state the tool relies on, such as a
 // stand-in for a standard handle it was started without, so that writes to it fail, and a

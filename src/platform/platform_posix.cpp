@@ -144,6 +144,12 @@ bool is_terminal(Handle handle) {
   return ::isatty(descriptor(handle)) == 1;
 }
 
+bool is_pipe(Handle handle) {
+  struct stat status {};
+  if (::fstat(descriptor(handle), &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
 void set_up_process() {
   // Past a file size limit a write then fails with EFBIG, which is reported; by default the
   // signal would end the process silently in the middle of a line. It cannot fail for this

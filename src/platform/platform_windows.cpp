@@ -222,6 +222,10 @@ bool is_terminal(Handle handle) {
   return is_console(system_handle(handle));
 }
 
+bool is_pipe(Handle handle) {
+  return GetFileType(system_handle(handle)) == FILE_TYPE_PIPE;
+}
+
 void set_up_process() {
   // A drive without its medium makes the open fail instead of asking in a window.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

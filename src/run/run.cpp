@@ -7,6 +7,7 @@
 #include "run/file_opening.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
+#include "transform/record_plan.h"
 #include "transform/record_transformer.h"
 
 namespace zel {
@@ -31,7 +32,8 @@ void drive(Run& run) {
     throw Stop{data_open_message};
   }
   compile_script_file(run.script_file, run.line_buffer, run.text_buffer, run.script);
-  transform_records(run.script, run.data_file, run.text_buffer, run.output);
+  derive_record_plan(run.script, run.plan);
+  transform_records(run.plan, run.data_file, run.text_buffer, run.output);
   close_input(run.script_file);
   close_input(run.data_file);
 }
@@ -92,6 +94,7 @@ int run_to_its_end(Run& run) {
 int run_tool(Run& run, std::span<const std::string_view> arguments) {
   run.arguments = arguments;
   run.output.stream.to_terminal = platform::is_terminal(run.output.stream.handle);
+  if (platform::is_pipe(run.output.stream.handle)) run.output.stream.block_size = pipe_block_size;
   const int exit_status = run_to_its_end(run);
   // A process would let its end close them; a caller that goes on must not keep them.
   close_input(run.script_file);

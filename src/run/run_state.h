@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "script/compiled_script.h"
 #include "script/script_loader.h"
+#include "transform/record_plan.h"
 
 namespace zel {
 
@@ -40,6 +41,7 @@ struct Run {
   std::array<char, script_text_size> text_buffer;  // the script text, later each record
   std::array<char, script_line_size> line_buffer;  // each script line
   CompiledScript script;
+  RecordPlan plan;  // derived from the script
 };
 
 }  // namespace zel

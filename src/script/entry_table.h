@@ -1,5 +1,6 @@
 // The compiled script: 200 entries of 27 columns. An entry is text, not a structure: the
-// command is one column and the numbers are digits in fixed columns, read again at each use.
+// command is one column and the numbers are digits in fixed columns, read by the record
+// transformer when it derives its plan.
 //
 //   columns  1-20  the item as written, or a literal's text
 //   column     21  the command

@@ -21,7 +21,7 @@ std::uint64_t digit_value(char c) {
 
 }  // namespace
 
-std::optional<std::int32_t> read_field_in_full(std::span<const char, number_field_width> field) {
+std::optional<std::int32_t> read_field(std::span<const char, number_field_width> field) {
   // Blanks and tabs vanish wherever they stand, leading zeros before anything else, and a
   // comma or line end closes the field early.
   std::array<char, number_field_width> collected;

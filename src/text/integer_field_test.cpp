@@ -67,7 +67,6 @@ TEST(FieldRead, EveryFormOfThreeColumns) {
     const std::span<const char, number_field_width> field(c.field.data(), number_field_width);
     SCOPED_TRACE(testing::PrintToString(std::string(c.field)));
     EXPECT_EQ(read_field(field), c.value);
-    EXPECT_EQ(read_field_in_full(field), c.value);
   }
 }
 

@@ -1,5 +1,7 @@
-// Copies of the few bytes a piece of an output line usually has, done in place: a call to the
-// C library's copy costs more than the copy itself at these sizes.
+// Copies of the few bytes a piece of an output line usually has, each form for a band of
+// counts, picked once for a count known in advance: a call to the C library's copy costs more
+// than the copy itself at these sizes. Source and destination must not overlap; no byte
+// outside either is read or written.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +12,9 @@ namespace zel {
 
 namespace small_copy_detail {
 
+// Two words that overlap in the middle cover any count from one word to two.
 template <typename Word>
-[[gnu::always_inline]] inline void copy_ends(char* to, const char* from, std::size_t count) {
-  // Two words that overlap in the middle cover any count from one word to two.
+inline void copy_ends(char* to, const char* from, std::size_t count) {
   Word first;
   Word last;
   std::memcpy(&first, from, sizeof(Word));
@@ -28,31 +30,32 @@ struct Block16 {
 
 }  // namespace small_copy_detail
 
-// At most eight bytes: no branch for the longer copies, so a source the compiler knows to be
-// short is never thought to be read past its end. Source and destination must not overlap.
-[[gnu::always_inline]] inline void copy_few_bytes(char* to, const char* from, std::size_t count) {
-  using namespace small_copy_detail;
-  if (count >= sizeof(std::uint32_t)) {
-    copy_ends<std::uint32_t>(to, from, count);
-  } else if (count > 0) {
-    to[0] = from[0];
-    to[count / 2] = from[count / 2];
-    to[count - 1] = from[count - 1];
-  }
+// The most bytes each form copies; each takes from one more than the form before it.
+inline constexpr std::size_t copy_up_to_3_most = 3;
+inline constexpr std::size_t copy_up_to_7_most = 7;
+inline constexpr std::size_t copy_up_to_16_most = 16;
+inline constexpr std::size_t copy_up_to_32_most = 32;
+
+// 1 to 3 bytes.
+inline void copy_up_to_3(char* to, const char* from, std::size_t count) {
+  to[0] = from[0];
+  to[count / 2] = from[count / 2];
+  to[count - 1] = from[count - 1];
 }
 
-// Source and destination must not overlap.
-[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t count) {
-  using namespace small_copy_detail;
-  if (count > 2 * sizeof(Block16)) {
-    std::memcpy(to, from, count);
-  } else if (count >= sizeof(Block16)) {
-    copy_ends<Block16>(to, from, count);
-  } else if (count >= sizeof(std::uint64_t)) {
-    copy_ends<std::uint64_t>(to, from, count);
-  } else {
-    copy_few_bytes(to, from, count);
-  }
+// 4 to 7 bytes.
+inline void copy_up_to_7(char* to, const char* from, std::size_t count) {
+  small_copy_detail::copy_ends<std::uint32_t>(to, from, count);
+}
+
+// 8 to 16 bytes.
+inline void copy_up_to_16(char* to, const char* from, std::size_t count) {
+  small_copy_detail::copy_ends<std::uint64_t>(to, from, count);
+}
+
+// 17 to 32 bytes (16 too).
+inline void copy_up_to_32(char* to, const char* from, std::size_t count) {
+  small_copy_detail::copy_ends<small_copy_detail::Block16>(to, from, count);
 }
 
 }  // namespace zel

@@ -5,13 +5,13 @@
 
 namespace zel {
 
-struct CompiledScript;
 struct InputFile;
 struct OutputLines;
+struct RecordPlan;
 
-// Returns at the end of the data file. A number in an entry that cannot be read throws a
-// Stop; a failed read or write throws its Failure.
-void transform_records(const CompiledScript& script, InputFile& data_file,
-                       std::span<char> record_buffer, OutputLines& output);
+// Returns at the end of the data file. A plan that ends in a stop throws the Stop when the
+// first record reaches it; a failed read or write throws its Failure.
+void transform_records(const RecordPlan& plan, InputFile& data_file, std::span<char> record_buffer,
+                       OutputLines& output);
 
 }  // namespace zel

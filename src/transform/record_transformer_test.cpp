@@ -12,6 +12,7 @@
 #include "io/output_line_writer.h"
 #include "io/test_support.h"
 #include "script/compiled_script.h"
+#include "transform/record_plan.h"
 #include "transform/worked_example_test_support.h"
 
 namespace zel {
@@ -31,6 +32,7 @@ struct Parts {
   std::array<char, script_line_size> line_buffer;
   std::array<char, script_text_size> text_buffer;
   CompiledScript script;
+  RecordPlan plan;
 };
 
 class RecordTransformer : public testing::Test {
@@ -43,7 +45,8 @@ class RecordTransformer : public testing::Test {
     test_support::open_into(parts_->data_file, data_name_);
     compile_script_file(parts_->script_file, parts_->line_buffer, parts_->text_buffer,
                         parts_->script);
-    transform_records(parts_->script, parts_->data_file, parts_->text_buffer, parts_->output);
+    derive_record_plan(parts_->script, parts_->plan);
+    transform_records(parts_->plan, parts_->data_file, parts_->text_buffer, parts_->output);
   }
 
   std::string written() {

@@ -1,0 +1,10 @@
+// What only some compilers understand, behind one project name, so the code builds with any.
+#pragma once
+
+// For the few calls on the per-record path that the optimizer would leave out of line although
+// a measurement shows that inlining them pays; each use says what it saves.
+#if defined(__GNUC__)
+#define ZEL_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define ZEL_ALWAYS_INLINE inline
+#endif
