@@ -1,19 +1,8 @@
 # Fails unless the rendered zel-check page names every check of zel-check's table and the
 # project's version. Run with cmake -P:
 #   -DGROFF=groff -DPAGE=docs/zel-check.1 -DSOURCE_DIR=<repo>
-foreach(required GROFF PAGE SOURCE_DIR)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "check-check-page: -D${required}=... is missing")
-  endif()
-endforeach()
-
-execute_process(
-  COMMAND ${GROFF} -mandoc -Tascii -P-cbou -rLL=5000n ${PAGE}
-  OUTPUT_VARIABLE page_text
-  RESULT_VARIABLE render_status)
-if(NOT render_status EQUAL 0)
-  message(FATAL_ERROR "check-check-page: ${PAGE} does not render")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
+render_page(check-check-page page_text)
 
 # A row of the table begins with its name and its scope: {"blank-before-item", Scope::entry,
 file(READ ${SOURCE_DIR}/src/check/checks.cpp checks_text)

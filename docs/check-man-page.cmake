@@ -1,21 +1,8 @@
 # Fails unless the rendered manual page names every message the tool can write and every
 # kind of script item, as the code spells them. Run with cmake -P:
 #   -DGROFF=groff -DPAGE=docs/zel.1 -DSOURCE_DIR=<repo>
-foreach(required GROFF PAGE SOURCE_DIR)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "check-man-page: -D${required}=... is missing")
-  endif()
-endforeach()
-
-# One very long line per paragraph, so that nothing is broken or hyphenated across lines.
-execute_process(
-  COMMAND ${GROFF} -mandoc -Tascii -P-cbou -rLL=5000n ${PAGE}
-  OUTPUT_VARIABLE page_text
-  RESULT_VARIABLE render_status)
-if(NOT render_status EQUAL 0)
-  message(FATAL_ERROR "check-man-page: ${PAGE} does not render")
-endif()
-string(REGEX REPLACE "[ \t\r\n]+" " " page_text "${page_text}")
+include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
+render_page(check-man-page page_text)
 
 set(missing "")
 
