@@ -16,3 +16,25 @@ macro(render_page check_name text_variable)
   endif()
   string(REGEX REPLACE "[ \t\r\n]+" " " ${text_variable} "${${text_variable}}")
 endmacro()
+
+# Adds to the list missing_variable when the rendered page does not name the project's
+# version, as `.Os zel VERSION` puts it in the page's footer.
+macro(require_page_version check_name text_variable missing_variable)
+  file(STRINGS ${SOURCE_DIR}/CMakeLists.txt project_line REGEX "^project\\(zel VERSION ")
+  string(REGEX MATCH "VERSION ([0-9.]+)" _ "${project_line}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "${check_name}: no version found in CMakeLists.txt")
+  endif()
+  string(FIND "${${text_variable}}" "zel ${CMAKE_MATCH_1}" at)
+  if(at EQUAL -1)
+    list(APPEND ${missing_variable} "the version 'zel ${CMAKE_MATCH_1}' (.Os zel ${CMAKE_MATCH_1})")
+  endif()
+endmacro()
+
+# Fails, listing them, when anything is missing from the page.
+macro(fail_on_missing missing_variable)
+  if(${missing_variable})
+    list(JOIN ${missing_variable} "\n  " missing_text)
+    message(FATAL_ERROR "${PAGE} does not name:\n  ${missing_text}")
+  endif()
+endmacro()
