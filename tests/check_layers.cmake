@@ -1,8 +1,10 @@
 # Fails when a file under src/ includes a header from a folder above its own, or a system's
 # own header outside that system's platform file. The folders, from the bottom up; a folder
-# may include itself and any folder before it in this list:
+# may include itself and any folder before it in this list. On top, each program's own folder
+# may include any of them, but no other program's:
 #   cmake -DSOURCE_DIR=<repo> -P tests/check_layers.cmake
-set(layers platform text io script transform run check)
+set(layers platform text io script transform layout convert)
+set(programs run check csv)
 
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_layers: -DSOURCE_DIR=... is missing")
@@ -13,6 +15,10 @@ set(faults "")
 foreach(source IN LISTS sources)
   string(REGEX REPLACE "/.*$" "" folder "${source}")
   list(FIND layers "${folder}" own_rank)
+  list(FIND programs "${folder}" own_program)
+  if(own_rank EQUAL -1 AND NOT own_program EQUAL -1)
+    list(LENGTH layers own_rank)
+  endif()
   if(own_rank EQUAL -1)
     list(APPEND faults "src/${source}: its folder ${folder}/ has no place in the layers")
     continue()
@@ -34,7 +40,11 @@ foreach(source IN LISTS sources)
       continue()  # a header beside the file, or one from outside src/
     endif()
     list(FIND layers "${included_folder}" included_rank)
-    if(included_rank GREATER own_rank)
+    list(FIND programs "${included_folder}" included_program)
+    if(NOT included_program EQUAL -1 AND NOT included_folder STREQUAL folder)
+      string(STRIP "${include}" include)
+      list(APPEND faults "src/${source}: ${include} is from ${included_folder}/, another program's")
+    elseif(included_rank GREATER own_rank)
       string(STRIP "${include}" include)
       list(APPEND faults "src/${source}: ${include} is from ${included_folder}/, above ${folder}/")
     endif()
@@ -43,5 +53,5 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " fault_text)
-  message(FATAL_ERROR "includes that run up the layers (${layers}):\n  ${fault_text}")
+  message(FATAL_ERROR "includes that run up the layers (${layers}, then ${programs}):\n  ${fault_text}")
 endif()

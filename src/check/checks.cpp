@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "check/entry_words.h"
-#include "check/visible_text.h"
+#include "text/visible_text.h"
 #include "io/early_end.h"
 #include "script/script_parser.h"
 #include "script/script_syntax.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "check/entry_words.h"
-#include "check/visible_text.h"
 #include "io/early_end.h"
 #include "io/line_input.h"
 #include "io/output_line_writer.h"
 #include "platform/platform.h"
 #include "script/script_syntax.h"
+#include "text/visible_text.h"
 #include "transform/record_transformer.h"
 
 namespace zel::check {
@@ -26,38 +26,6 @@ std::string counted(std::size_t count, std::string_view thing) {
 
 std::string columns_text(std::size_t first, std::size_t last) {
   return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
-
-// A text shown under its ruler: where each of its columns starts on the screen.
-struct Shown {
-  std::string text;
-  std::vector<std::size_t> starts;  // display offset of column c + 1
-};
-
-Shown show(std::string_view bytes) {
-  Shown shown;
-  for (const char byte : bytes) {
-    shown.starts.push_back(shown.text.size());
-    append_visible(shown.text, byte);
-  }
-  return shown;
-}
-
-// Two lines: the tens, their number ending above column 10, 20, ...; then the ones.
-void append_ruler(std::string& out, const Shown& shown) {
-  std::string tens(shown.text.size(), ' ');
-  std::string ones(shown.text.size(), ' ');
-  for (std::size_t c = 1; c <= shown.starts.size(); ++c) {
-    const std::size_t at = shown.starts[c - 1];
-    ones[at] = static_cast<char>('0' + c % 10);
-    if (c % 10 == 0) {
-      const std::string number = std::to_string(c / 10);
-      if (at + 1 >= number.size()) tens.replace(at + 1 - number.size(), number.size(), number);
-    }
-  }
-  tens.erase(tens.find_last_not_of(' ') + 1);
-  if (!tens.empty()) out += std::string(indent) + tens + "\n";
-  out += std::string(indent) + ones + "\n";
 }
 
 // Marks the shown columns from first to last (from 1) with mark.
@@ -80,7 +48,7 @@ void append_record(std::string& out, const ScriptInspection& in, std::size_t num
                    std::string_view record) {
   out += "\nrecord " + std::to_string(number) + ", " + std::to_string(record.size()) + " columns\n";
   const Shown shown = show(record);
-  append_ruler(out, shown);
+  append_ruler(out, shown, indent);
   out += std::string(indent) + shown.text + "\n";
   std::string marks(shown.text.size(), ' ');
   for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
@@ -99,7 +67,7 @@ void append_output_line(std::string& out, const ScriptInspection& in, std::size_
   out +=
       "  output line " + std::to_string(line + 1) + ", " + counted(text.size(), "character") + "\n";
   const Shown shown = show(text);
-  append_ruler(out, shown);
+  append_ruler(out, shown, indent);
   out += std::string(indent) + shown.text + "\n";
   std::string marks(shown.text.size(), ' ');
   std::string legend;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "check/visible_text.h"
+#include "text/visible_text.h"
 #include "text/integer_field.h"
 
 namespace zel::check {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "check/entry_words.h"
-#include "check/visible_text.h"
+#include "text/visible_text.h"
 
 namespace zel::check {
 

@@ -102,6 +102,10 @@ void set_up_process();
 
 [[noreturn]] void exit_process(int status);
 
+// Why the last call above that failed did fail, in the system's words, for a message to the
+// user; valid until the next call.
+std::string_view last_failure_reason();
+
 // For the tests and tools around the tool, never for the tool itself: an empty file made
 // for writing, replacing one of that name.
 bool create_empty_file(std::string_view name, Handle& handle);

@@ -27,8 +27,14 @@ Handle handle_of(int descriptor) {
 
 // The name as the system takes it, with its terminating NUL; false when it cannot be one.
 bool system_name(std::string_view name, char (&path)[path_capacity]) {
-  if (name.empty() || name.size() >= path_capacity) return false;
-  if (name.find('\0') != std::string_view::npos) return false;
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
+    errno = ENOENT;
+    return false;
+  }
+  if (name.size() >= path_capacity) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   std::memcpy(path, name.data(), name.size());
   path[name.size()] = '\0';
   return true;
@@ -74,7 +80,9 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
 
   struct stat status;
   if (::fstat(opened, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int reason = S_ISDIR(status.st_mode) ? EISDIR : errno;
     ::close(opened);
+    errno = reason;
     return false;
   }
   file.handle = handle_of(opened);
@@ -166,6 +174,10 @@ void set_up_process() {
 
 void exit_process(int status) {
   std::exit(status);
+}
+
+std::string_view last_failure_reason() {
+  return std::strerror(errno);
 }
 
 bool create_empty_file(std::string_view name, Handle& handle) {

@@ -247,3 +247,23 @@ bool create_empty_file(std::string_view name, Handle& handle) {
 }
 
 }  // namespace zel::platform
+
+namespace zel::platform {
+
+std::string_view last_failure_reason() {
+  // One buffer for the process, as the tool has one thread; the text is the system's own,
+  // without the line end and full stop it comes with.
+  constexpr std::size_t room = 512;  // more than any system message takes
+  static char text[room];
+  const DWORD error = GetLastError();
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == '.' || text[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) return "the system gave no reason";
+  return {text, length};
+}
+
+}  // namespace zel::platform

@@ -1,0 +1,24 @@
+// Days of the Gregorian calendar, as dates in files name them.
+#pragma once
+
+#include <string_view>
+
+namespace zel {
+
+struct CalendarDate {
+  int year = 0;  // 1 to 9999
+  int month = 0;
+  int day = 0;
+};
+
+// Whether the date names a day that exists: month 13, 31 April and 29 February of a common
+// year do not.
+bool is_real_day(const CalendarDate& date);
+
+// The year of a two-digit one: below the pivot in this century, from it on in the last.
+int year_of_two_digits(int two_digits, int pivot);
+
+// Writes the date as ISO 8601, YYYY-MM-DD, and returns where it ends.
+char* write_iso_date(const CalendarDate& date, char* out);
+
+}  // namespace zel

@@ -1,0 +1,54 @@
+// A data file through a row plan: a header row, then one CSV row per record, in the memory the
+// caller hands over, whatever the number of records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/field_writer.h"
+#include "convert/row_plan.h"
+#include "io/record_input.h"
+#include "io/standard_output.h"
+#include "layout/layout.h"
+
+namespace zel {
+
+// Bad values of one field, counted where the style writes them rather than stop.
+struct FieldTally {
+  std::uint64_t count = 0;
+  std::array<std::uint64_t, 3> first_records{};
+};
+
+struct ConversionSummary {
+  std::uint64_t records = 0;
+  std::uint64_t short_records = 0;  // ending before the layout's last column
+  std::uint64_t long_records = 0;   // going on past it
+  std::uint64_t bad_values = 0;
+  std::vector<FieldTally> bad_by_field;  // by the plan's fields
+};
+
+// The ends of a conversion before the end of the data, thrown where they are met.
+struct BadValueStop {
+  std::uint64_t record = 0;
+  std::size_t field = 0;  // in the plan
+  BadKind kind = BadKind::none;
+  std::string bytes;
+};
+struct RecordTooLong {
+  std::uint64_t record = 0;
+};
+struct DataReadFailed {};
+
+// Appends bytes of any length, handing the buffer to the system as often as it fills.
+void append_all_output(OutputStream& output, std::string_view bytes);
+
+void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& output);
+
+// Converts every record of input; scratch is the caller's room for one field, sized here
+// once where the plan's rows may not fit the output buffer.
+void convert_records(const RowPlan& plan, std::size_t extent, RecordInput& input,
+                     OutputStream& output, ConversionSummary& summary, std::vector<char>& scratch);
+
+}  // namespace zel

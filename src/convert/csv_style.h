@@ -1,0 +1,39 @@
+// How zel-csv writes its CSV: what the user chose on the command line.
+#pragma once
+
+#include <string_view>
+
+#include "text/code_pages.h"
+
+namespace zel {
+
+enum class Quoting {
+  needed,  // only a field that holds the delimiter, a quote, CR or LF, or kept blanks
+  text,    // every text and raw field too
+  all,     // every field
+};
+
+// What becomes of a value that does not read as its type or as its encoding.
+enum class BadValues {
+  stop,   // the run stops at the first
+  keep,   // its bytes as they stand
+  empty,  // an empty field
+};
+
+struct CsvStyle {
+  char delimiter = ',';
+  std::string_view line_end = "\r\n";
+  Quoting quoting = Quoting::needed;
+  bool keep_blanks = false;
+  Encoding encoding = Encoding::utf8;
+  BadValues bad = BadValues::stop;
+};
+
+// A delimiter must not be a byte that a value is written with unquoted, nor one of CSV's own.
+inline bool is_usable_delimiter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte != 0 && byte < first_upper_byte && c != '"' && c != '\r' && c != '\n' && c != '.' &&
+         c != '-' && c != '+' && !(c >= '0' && c <= '9');
+}
+
+}  // namespace zel

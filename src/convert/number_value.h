@@ -1,0 +1,16 @@
+// Numbers as fixed-width files hold them: blanks around, a sign before or after, a point
+// written or implied; written back plainly, as CSV readers and databases take them.
+#pragma once
+
+#include <string_view>
+
+namespace zel {
+
+// Writes the number text holds (no blanks around it; not empty) at out: a minus for a value
+// below zero, the digits without leading zeros but one before the point, the point and the
+// places after it, decimals of them implied where text has no point. A point is taken only
+// where point_allowed. Returns where the number ends, or nothing where text is not a number;
+// out has room for text.size() + decimals + 3 bytes.
+char* write_number(std::string_view text, unsigned decimals, bool point_allowed, char* out);
+
+}  // namespace zel

@@ -1,0 +1,47 @@
+// What a layout and a CSV style come to for each record: the written fields in order, with
+// what each byte asks of a text field, and how many bytes a row may take.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "convert/csv_style.h"
+#include "layout/layout.h"
+#include "text/code_pages.h"
+
+namespace zel {
+
+// What a byte of a text field asks for as it is written.
+enum ByteClass : std::uint8_t {
+  plain_byte = 0,  // copied
+  csv_byte = 1,    // copied, and the field quoted: the delimiter, a quote, CR, LF
+  upper_byte = 2,  // above ASCII: decoded or checked
+};
+
+struct WrittenField {
+  std::size_t first = 0;
+  std::size_t length = 0;
+  FieldType type = FieldType::text;
+  unsigned decimals = 0;
+  const DateFormat* date = nullptr;
+  std::size_t layout_index = 0;  // the field in the layout
+};
+
+struct RowPlan {
+  std::vector<WrittenField> fields;
+  CsvStyle style;
+  std::array<std::uint8_t, byte_values> byte_class{};
+  const CodePageTable* code_page = nullptr;  // nothing for UTF-8
+  std::size_t row_bound = 0;    // the most bytes one row can take, its line end included
+  std::size_t field_bound = 0;  // the most bytes one field can take
+};
+
+// The most bytes a field of this length can be written as, in any way.
+std::size_t field_size_bound(std::size_t length, unsigned decimals);
+
+RowPlan plan_rows(const Layout& layout, const CsvStyle& style);
+
+}  // namespace zel

@@ -1,0 +1,128 @@
+#include "csv/csv_options.h"
+
+#include <charconv>
+
+namespace zel::csv {
+
+namespace {
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// "--name=value" gives its value; "--name value" takes the next argument.
+struct ValuedOption {
+  std::string_view name;
+  std::optional<std::string_view> inline_value;
+};
+
+ValuedOption split_option(std::string_view argument) {
+  const std::size_t equals = argument.find('=');
+  if (!argument.starts_with("--") || equals == std::string_view::npos) return {argument, {}};
+  return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+std::optional<std::string> set_delimiter(std::string_view value, CsvStyle& style) {
+  if (value == "\\t" || value == "tab") value = "\t";
+  if (value.size() != 1 || !is_usable_delimiter(value[0])) {
+    return "--delimiter takes one ASCII character (\\t for a tab) other than a digit, a sign, "
+           "a point, a double quote or a line end, not " +
+           quoted(value);
+  }
+  style.delimiter = value[0];
+  return std::nullopt;
+}
+
+std::optional<std::string> set_bad(std::string_view value, CsvStyle& style) {
+  if (value == "stop") {
+    style.bad = BadValues::stop;
+  } else if (value == "keep") {
+    style.bad = BadValues::keep;
+  } else if (value == "empty") {
+    style.bad = BadValues::empty;
+  } else {
+    return "--bad takes stop, keep or empty, not " + quoted(value);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
+    return "-n takes a number of records of 1 or more, not " + quoted(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> parse_options(std::span<const std::string_view> arguments,
+                                         CsvOptions& options) {
+  bool options_end = false;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view argument = arguments[k];
+    if (options_end || argument == "-" || !argument.starts_with('-')) {
+      options.files.push_back(argument);
+      continue;
+    }
+    const ValuedOption option = split_option(argument);
+    const std::string_view name = option.name;
+    const bool flag =
+        name != "--encoding" && name != "--delimiter" && name != "--bad" && name != "-n";
+    if (flag && option.inline_value) return std::string(name) + " takes no value";
+    std::optional<std::string> wrong;
+    if (name == "--") {
+      options_end = true;
+    } else if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
+    } else if (name == "--keep-blanks") {
+      options.style.keep_blanks = true;
+    } else if (name == "--quote-text") {
+      if (options.style.quoting == Quoting::needed) options.style.quoting = Quoting::text;
+    } else if (name == "--quote-all") {
+      options.style.quoting = Quoting::all;
+    } else if (name == "--lf") {
+      options.style.line_end = "\n";
+    } else if (name == "--no-header") {
+      options.header_row = false;
+    } else if (name == "--header") {
+      options.header_only = true;
+    } else if (name == "--explain") {
+      options.explain = true;
+    } else if (name == "--encoding" || name == "--delimiter" || name == "--bad" || name == "-n") {
+      std::optional<std::string_view> given = option.inline_value;
+      if (!given && k + 1 < arguments.size()) given = arguments[++k];
+      if (!given) return std::string(name) + " needs a value";
+      if (name == "--encoding") {
+        const std::optional<Encoding> encoding = encoding_named(*given);
+        if (!encoding) {
+          return "--encoding takes utf-8, latin1, cp1252, cp437 or cp850, not " + quoted(*given);
+        }
+        options.style.encoding = *encoding;
+      } else if (name == "--delimiter") {
+        wrong = set_delimiter(*given, options.style);
+      } else if (name == "--bad") {
+        wrong = set_bad(*given, options.style);
+      } else {
+        wrong = set_records(*given, options.explained_records);
+      }
+    } else {
+      return "unknown option " + quoted(argument);
+    }
+    if (wrong) return wrong;
+  }
+  if (options.help || options.version) return std::nullopt;
+  if (options.header_only && !options.header_row)
+    return "--header and --no-header exclude each other";
+  const std::size_t least = options.header_only || options.explain ? 1 : 2;
+  if (options.files.size() < least) {
+    return options.files.empty() ? "give a layout file and a data file"
+                                 : "give a data file after the layout file (- for standard input)";
+  }
+  if (options.files.size() > 2) return "too many files: give a layout file and a data file";
+  return std::nullopt;
+}
+
+}  // namespace zel::csv

@@ -1,0 +1,32 @@
+// zel-csv's command line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/csv_style.h"
+
+namespace zel::csv {
+
+inline constexpr std::size_t default_explained_records = 5;
+
+struct CsvOptions {
+  std::vector<std::string_view> files;  // the layout, then the data
+  CsvStyle style;
+  bool header_row = true;
+  bool header_only = false;
+  bool explain = false;
+  std::size_t explained_records = default_explained_records;
+  bool help = false;
+  bool version = false;
+};
+
+// The options, or the message that says what is wrong with the command line.
+std::optional<std::string> parse_options(std::span<const std::string_view> arguments,
+                                         CsvOptions& options);
+
+}  // namespace zel::csv

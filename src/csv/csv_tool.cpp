@@ -1,0 +1,273 @@
+#include "csv/csv_tool.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/row_plan.h"
+#include "csv/csv_options.h"
+#include "csv/explain.h"
+#include "csv/messages.h"
+#include "io/early_end.h"
+#include "io/record_input.h"
+#include "io/standard_output.h"
+#include "layout/layout_reader.h"
+
+namespace zel::csv {
+
+namespace {
+
+constexpr std::string_view version = ZEL_VERSION;  // the project's, given by the build
+
+// A layout file larger than this is not a layout; reading it whole would take the memory.
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+constexpr std::size_t largest_layout_file = 64 * mebibyte;
+
+constexpr std::string_view usage =
+    "Usage: zel-csv [options] layout-file data-file\n"
+    "       zel-csv --header [options] layout-file\n"
+    "       zel-csv --explain [-n N] [options] layout-file [data-file]\n"
+    "       zel-csv --help | --version\n";
+
+constexpr std::string_view help =
+    "Converts a fixed-width data file to CSV (RFC 4180, UTF-8) by a record layout: a CSV file\n"
+    "with the columns column,start,length (starts from 0) or name,first,last (columns from 1,\n"
+    "both ends included), and if you like type (text, integer, decimal, date, raw, skip),\n"
+    "decimals (implied decimal places) and format (a date pattern such as YYYYMMDD).\n"
+    "A data-file of - is standard input.\n"
+    "\n"
+    "  --encoding E     the data's encoding: utf-8 (the default), latin1, cp1252, cp437, cp850\n"
+    "  --keep-blanks    keep the blanks around text fields (and quote the field)\n"
+    "  --quote-text     quote every text field; --quote-all quotes every field\n"
+    "  --delimiter C    the field delimiter, one character (\\t for a tab); a comma by default\n"
+    "  --lf             end rows with LF instead of CR LF\n"
+    "  --no-header      no header row; --header writes only the header row\n"
+    "  --bad=stop       stop at the first bad value (the default); --bad=keep writes its bytes\n"
+    "                   as they stand, --bad=empty an empty field, and both list them at the end\n"
+    "  --explain        show the fields, the header row and the first records with their values\n"
+    "  -n N             records shown by --explain (5 by default)\n"
+    "  --help           show this help; --version shows the version\n"
+    "\n"
+    "Exit status: 0 when every record converted, 1 for a bad value, a record longer than\n"
+    "1 MiB or a file that cannot be read or written, 2 for a wrong command line or layout.\n";
+
+void write(platform::Handle handle, std::string_view text) {
+  // Nothing is left to say when the message cannot be written; the status still tells.
+  (void)platform::write_all(handle, text);
+}
+
+// An end of the run, met somewhere below and told here: its message and exit status.
+struct RunEnd {
+  int status = converted_status;
+  std::string message;
+};
+
+RunEnd file_problem(std::string_view verb, std::string_view name) {
+  const std::string_view reason = platform::last_failure_reason();
+  return {data_problem_status, "zel-csv: cannot " + std::string(verb) + " " + shown_name(name) +
+                                   ": " + std::string(reason) + "\n"};
+}
+
+std::string read_layout_text(std::string_view name, platform::FileIdentity& identity) {
+  platform::OpenedFile file;
+  if (!platform::open_for_reading(name, file)) throw file_problem("open", name);
+  identity = file.identity;
+  std::string text;
+  std::vector<char> chunk(record_read_size);
+  for (;;) {
+    const platform::ReadResult result = platform::read_bytes(file.handle, chunk);
+    if (!result.ok) {
+      const RunEnd failed = file_problem("read", name);  // before the close can change why
+      platform::close_file(file.handle);
+      throw RunEnd(failed);
+    }
+    if (result.count == 0) break;
+    if (text.size() + result.count > largest_layout_file) {
+      platform::close_file(file.handle);
+      throw RunEnd{command_problem_status, "zel-csv: " + shown_name(name) +
+                                               ": a layout file of at most " +
+                                               std::to_string(largest_layout_file / mebibyte) +
+                                               " MiB; this one is larger\n"};
+    }
+    text.append(chunk.data(), result.count);
+  }
+  platform::close_file(file.handle);
+  return text;
+}
+
+// The data file, or standard input for "-"; its identity for the guard below.
+struct DataSource {
+  platform::Handle handle = platform::no_handle;
+  platform::FileIdentity identity;
+  bool opened = false;  // by the tool, which closes it
+};
+
+DataSource open_data(std::string_view name, const CsvStreams& streams) {
+  DataSource source;
+  if (name == "-") {
+    source.handle = streams.input;
+    platform::HandleFacts facts;
+    if (platform::describe_handle(streams.input, facts)) source.identity = facts.identity;
+    return source;
+  }
+  platform::OpenedFile file;
+  if (!platform::open_for_reading(name, file)) throw file_problem("open", name);
+  source.handle = file.handle;
+  source.identity = file.identity;
+  source.opened = true;
+  return source;
+}
+
+// Rows written onto the file being read would be read again, without end, and would harm it.
+void refuse_output_onto(const CsvStreams& streams, const platform::FileIdentity& file,
+                        std::string_view what, std::string_view name) {
+  platform::HandleFacts output;
+  if (!platform::describe_handle(streams.output, output)) return;
+  if (output.kind != platform::FileKind::regular || !output.identity.known) return;
+  if (output.identity == file) {
+    throw RunEnd{command_problem_status, "zel-csv: standard output is the " + std::string(what) +
+                                             " " + shown_name(name) +
+                                             ", which the rows would harm; write them to "
+                                             "another file\n"};
+  }
+}
+
+struct Buffers {
+  std::vector<char> records = std::vector<char>(record_buffer_size(longest_record));
+  OutputStream output;
+  std::vector<char> scratch;
+};
+
+RunEnd convert(const CsvOptions& options, const Layout& layout,
+               const platform::FileIdentity& layout_identity, const RowPlan& plan,
+               const CsvStreams& streams) {
+  const std::string_view data_name = options.files[1];
+  const DataSource data = open_data(data_name, streams);
+  const auto close_data = [&] {
+    if (data.opened) platform::close_file(data.handle);
+  };
+  const auto buffers = std::make_unique<Buffers>();
+  OutputStream& output = buffers->output;
+  output.handle = streams.output;
+  output.to_terminal = platform::is_terminal(streams.output);
+  if (platform::is_pipe(streams.output)) output.block_size = pipe_block_size;
+  RecordInput input;
+  attach_records(input, data.handle, buffers->records, longest_record);
+  ConversionSummary summary;
+  RunEnd end;
+  try {
+    refuse_output_onto(streams, layout_identity, "layout file", options.files[0]);
+    refuse_output_onto(streams, data.identity, "data file", data_name);
+    if (options.header_row) write_header_row(plan, layout, output);
+    try {
+      convert_records(plan, layout.extent, input, output, summary, buffers->scratch);
+    } catch (const BadValueStop& stop) {
+      const Field& field = layout.fields[plan.fields[stop.field].layout_index];
+      end = {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
+    } catch (const RecordTooLong& too_long) {
+      end = {data_problem_status, "zel-csv: " + shown_name(data_name) + ": record " +
+                                      std::to_string(too_long.record) + " is longer than " +
+                                      std::to_string(longest_record) +
+                                      " bytes, the longest zel-csv reads\n"};
+    } catch (const DataReadFailed&) {
+      end = file_problem("read", data_name);
+    }
+    flush_output(output);
+  } catch (const Failure&) {
+    end = {data_problem_status, "zel-csv: cannot write standard output: " +
+                                    std::string(platform::last_failure_reason()) + "\n"};
+  } catch (const RunEnd& early) {
+    end = early;
+  }
+  close_data();
+  if (end.message.empty() && summary.bad_values > 0) {
+    end = {data_problem_status, summary_message(data_name, layout, plan, summary)};
+  }
+  return end;
+}
+
+RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& plan,
+               const CsvStreams& streams) {
+  std::string out;
+  append_layout_listing(out, options.files[0], layout, plan);
+  RunEnd end;
+  if (options.files.size() == 2) {
+    const DataSource data = open_data(options.files[1], streams);
+    std::vector<char> buffer(record_buffer_size(longest_record));
+    RecordInput input;
+    attach_records(input, data.handle, buffer, longest_record);
+    const RecordStatus status =
+        append_record_listing(out, layout, plan, input, options.explained_records);
+    if (status == RecordStatus::read_failed) end = file_problem("read", options.files[1]);
+    if (status == RecordStatus::too_long) {
+      end = {data_problem_status, "zel-csv: " + shown_name(options.files[1]) + ": record " +
+                                      std::to_string(input.records) + " is longer than " +
+                                      std::to_string(longest_record) + " bytes\n"};
+    }
+    if (data.opened) platform::close_file(data.handle);
+  }
+  if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
+    return {data_problem_status, "zel-csv: cannot write standard output: " +
+                                     std::string(platform::last_failure_reason()) + "\n"};
+  }
+  return end;
+}
+
+RunEnd header_only(const RowPlan& plan, const Layout& layout, const CsvStreams& streams) {
+  const auto output = std::make_unique<OutputStream>();
+  output->handle = streams.output;
+  try {
+    write_header_row(plan, layout, *output);
+    flush_output(*output);
+  } catch (const Failure&) {
+    return {data_problem_status, "zel-csv: cannot write standard output: " +
+                                     std::string(platform::last_failure_reason()) + "\n"};
+  }
+  return {};
+}
+
+RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& streams) {
+  CsvOptions options;
+  if (const std::optional<std::string> wrong = parse_options(arguments, options)) {
+    return {command_problem_status, "zel-csv: " + *wrong + "\n" + std::string(usage)};
+  }
+  if (options.help || options.version) {
+    const std::string text = options.help ? std::string(usage) + "\n" + std::string(help)
+                                          : "zel-csv " + std::string(version) + "\n";
+    if (platform::write_all(streams.output, text) != platform::WriteOutcome::written) {
+      return {data_problem_status, "zel-csv: cannot write standard output: " +
+                                       std::string(platform::last_failure_reason()) + "\n"};
+    }
+    return {};
+  }
+  const std::string_view layout_name = options.files[0];
+  platform::FileIdentity layout_identity;
+  const std::string text = read_layout_text(layout_name, layout_identity);
+  Layout layout;
+  try {
+    layout = read_layout(text);
+  } catch (const LayoutError& error) {
+    return {command_problem_status, layout_error_message(layout_name, error)};
+  }
+  const RowPlan plan = plan_rows(layout, options.style);
+  if (options.header_only) return header_only(plan, layout, streams);
+  if (options.explain) return explain(options, layout, plan, streams);
+  return convert(options, layout, layout_identity, plan, streams);
+}
+
+}  // namespace
+
+int run_csv(std::span<const std::string_view> arguments, const CsvStreams& streams) {
+  RunEnd end;
+  try {
+    end = run(arguments, streams);
+  } catch (const RunEnd& early) {
+    end = early;
+  }
+  if (!end.message.empty()) write(streams.error, end.message);
+  return end.status;
+}
+
+}  // namespace zel::csv

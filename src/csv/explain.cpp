@@ -1,0 +1,236 @@
+#include "csv/explain.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "convert/field_writer.h"
+#include "csv/messages.h"
+#include "text/code_pages.h"
+#include "text/visible_text.h"
+
+namespace zel::csv {
+
+namespace {
+
+constexpr std::string_view indent = "  ";
+// Columns of a record shown under the ruler; the rest are counted.
+constexpr std::size_t most_shown_columns = 1000;
+// Overlaps listed one by one; the rest are counted.
+constexpr std::size_t most_listed_overlaps = 20;
+
+// The columns of the field table, as wide as their headings.
+constexpr std::string_view field_heading = "field";
+constexpr std::string_view name_heading = "name";
+constexpr std::size_t span_width = std::string_view("columns      ").size();
+constexpr std::size_t length_width = std::string_view("length").size();
+constexpr std::size_t type_width = std::string_view("decimal").size();
+constexpr std::size_t decimals_width = std::string_view("decimals").size();
+constexpr std::size_t format_width = std::string_view("DD.MM.YYYY").size();
+
+std::string counted(std::size_t count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string span_text(std::size_t first, std::size_t last) {
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::string_view form_text(LayoutForm form) {
+  switch (form) {
+    case LayoutForm::start_length:
+      return "in the column,start,length form (starts counted from 0)";
+    case LayoutForm::start_length_from_one:
+      return "in the column,start,length form, starts counted from 1 (the first field starts "
+             "at 1)";
+    case LayoutForm::first_last:
+      return "in the name,first,last form (columns from 1, both ends included)";
+  }
+  return "";
+}
+
+void append_overlaps(std::string& out, const Layout& layout) {
+  std::vector<std::size_t> order(layout.fields.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return layout.fields[a].first < layout.fields[b].first;
+  });
+  std::size_t listed = 0;
+  std::size_t unlisted = 0;
+  std::size_t reaching = order.empty() ? 0 : order[0];  // the field that reaches furthest so far
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const Field& before = layout.fields[reaching];
+    const Field& field = layout.fields[order[k]];
+    const std::size_t before_end = before.first + before.length;
+    if (field.first < before_end) {
+      if (listed == most_listed_overlaps) {
+        ++unlisted;
+      } else {
+        ++listed;
+        const std::size_t shared_end = std::min(before_end, field.first + field.length);
+        out += "overlap: fields " + std::to_string(reaching + 1) + " (" + shown_name(before.name) +
+               ") and " + std::to_string(order[k] + 1) + " (" + shown_name(field.name) +
+               ") share " + columns_text(field.first, shared_end - field.first) + "\n";
+      }
+    }
+    if (field.first + field.length > before_end) reaching = order[k];
+  }
+  if (unlisted > 0) out += "and " + counted(unlisted, "overlap") + " more\n";
+}
+
+// The record as a person can read it: decoded, one screen cell a byte where its encoding has
+// one byte a character, with control and undefined bytes spelled out. The ruler counts cells.
+void append_record_text(std::string& out, std::string_view record, const RowPlan& plan) {
+  const std::string_view shown_part = record.substr(0, std::min(record.size(), most_shown_columns));
+  std::string text;
+  Shown cells;  // its text only gives the width the ruler spans
+  std::size_t width = 0;
+  for (std::size_t k = 0; k < shown_part.size();) {
+    const auto byte = static_cast<unsigned char>(shown_part[k]);
+    cells.starts.push_back(width);
+    std::size_t length = 1;
+    std::string piece;
+    const bool upper = byte >= first_upper_byte;
+    if (upper && plan.code_page != nullptr && (*plan.code_page)[byte].length > 0) {
+      const Utf8Char& decoded = (*plan.code_page)[byte];
+      piece = visible_utf8(std::string_view(decoded.bytes.data(), decoded.length));
+    } else if (upper && plan.code_page == nullptr) {
+      length = std::max<std::size_t>(1, utf8_sequence_length(shown_part.substr(k)));
+      piece = visible_utf8(shown_part.substr(k, length));
+    } else {
+      piece = visible(shown_part.substr(k, 1));
+    }
+    // A character of several bytes takes one cell: its later bytes' columns stand there too.
+    for (std::size_t later = 1; later < length; ++later) cells.starts.push_back(width);
+    width += piece.size() == 1 || (upper && piece.front() != '\\') ? 1 : piece.size();
+    text += piece;
+    k += length;
+  }
+  cells.text.assign(width, ' ');
+  append_ruler(out, cells, indent);
+  out += std::string(indent) + text + "\n";
+  if (shown_part.size() < record.size()) {
+    out += std::string(indent) + "(" + counted(record.size() - shown_part.size(), "more column") +
+           " not shown)\n";
+  }
+}
+
+}  // namespace
+
+void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
+                           const RowPlan& plan) {
+  out += shown_name(layout_name) + ": " + counted(layout.fields.size(), "field") + " " +
+         std::string(form_text(layout.form)) + "; a record is read through column " +
+         std::to_string(layout.extent) + "\n\n";
+  std::size_t name_width = name_heading.size();
+  for (const Field& field : layout.fields) {
+    name_width = std::max(name_width, shown_name(field.name).size());
+  }
+  out += std::string(field_heading) + "  " + padded(std::string(name_heading), name_width) + "  " +
+         padded("columns", span_width) + "  " + padded("from 0", span_width) + "  length  " +
+         padded("type", type_width) + "  decimals  " + padded("format", format_width) + "  note\n";
+  for (std::size_t k = 0; k < layout.fields.size(); ++k) {
+    const Field& field = layout.fields[k];
+    const std::string shown =
+        shown_name(field.type == FieldType::skip ? field.given_name : field.name);
+    std::string line =
+        right(std::to_string(k + 1), field_heading.size()) + "  " + padded(shown, name_width) +
+        "  " + padded(span_text(field.first + 1, field.first + field.length), span_width) + "  " +
+        padded(span_text(field.first, field.first + field.length - 1), span_width) + "  " +
+        right(std::to_string(field.length), length_width) + "  " +
+        padded(std::string(type_name(field.type)), type_width) + "  " +
+        right(field.decimals > 0 ? std::to_string(field.decimals) : "", decimals_width) + "  " +
+        padded(field.type == FieldType::date ? field.date.pattern : "", format_width);
+    std::string note;
+    if (field.type == FieldType::skip) note = "not written";
+    if (field.type != FieldType::skip && field.name != field.given_name) {
+      note = "the name \"" + shown_name(field.given_name) + "\" is used before: written as " +
+             shown_name(field.name);
+    }
+    line += "  " + note;
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\n";
+  }
+  out += "\n";
+  append_overlaps(out, layout);
+  out += "header row (" + counted(plan.fields.size(), "field") + "):\n";
+  std::string header;
+  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+    if (k > 0) header += plan.style.delimiter;
+    header += shown_name(layout.fields[plan.fields[k].layout_index].name);
+  }
+  out += std::string(indent) + header + "\n";
+}
+
+RecordStatus append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
+                                   RecordInput& input, std::size_t records) {
+  std::size_t name_width = name_heading.size();
+  for (const WrittenField& field : plan.fields) {
+    name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
+  }
+  std::vector<char> room(plan.field_bound);
+  std::size_t shown_records = 0;
+  for (; shown_records < records; ++shown_records) {
+    const RecordRead read = read_record(input);
+    if (read.status != RecordStatus::record) {
+      if (read.status == RecordStatus::end) break;
+      return read.status;
+    }
+    const std::string_view record = read.text;
+    std::string length_note = counted(record.size(), "column");
+    if (record.size() < layout.extent) {
+      length_note += ", " + std::to_string(layout.extent - record.size()) +
+                     " short of the layout: the fields past its end are empty";
+    } else if (record.size() > layout.extent) {
+      length_note +=
+          ", " + std::to_string(record.size() - layout.extent) + " past the layout, not read";
+    }
+    out += "\nrecord " + std::to_string(input.records) + " (" + length_note + "):\n";
+    append_record_text(out, record, plan);
+    std::string row;
+    bool stops = false;
+    for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+      const WrittenField& written = plan.fields[k];
+      const Field& field = layout.fields[written.layout_index];
+      const std::string_view bytes = field_bytes(written, record);
+      BadKind bad = BadKind::none;
+      const char* end = write_field(plan, written, bytes, room.data(), bad);
+      const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
+      std::string line =
+          std::string(indent) + padded(shown_name(field.name), name_width) + "  " +
+          padded(span_text(field.first + 1, field.first + field.length), span_width) + "  ";
+      if (bad != BadKind::none) {
+        line += "BAD: " + bad_value_text(field, bad, bytes, plan.style.encoding);
+        if (plan.style.bad == BadValues::stop) {
+          stops = true;
+        } else {
+          line += "; written as " +
+                  (value.empty() ? std::string("an empty field") : visible_utf8(value));
+        }
+      } else {
+        line += visible_utf8(value);
+      }
+      line.erase(line.find_last_not_of(' ') + 1);
+      out += line + "\n";
+      if (k > 0) row += plan.style.delimiter;
+      row += value;
+    }
+    if (stops) {
+      out += "row: none; the run stops at this record (--bad=keep or --bad=empty goes on)\n";
+    } else {
+      out += "row: " + visible_utf8(row) + "\n";
+    }
+  }
+  if (shown_records == 0) out += "\n(the data file has no records)\n";
+  return RecordStatus::end;
+}
+
+}  // namespace zel::csv

@@ -1,0 +1,22 @@
+// zel-csv --explain: the fields of a layout, the header row, and the first records under
+// column rulers with each field's value as it will be written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/row_plan.h"
+#include "io/record_input.h"
+#include "layout/layout.h"
+
+namespace zel::csv {
+
+void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
+                           const RowPlan& plan);
+
+// The first records of input, each with its values; false, with nothing more appended, where
+// the input fails to be read (read.status tells how).
+RecordStatus append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
+                                   RecordInput& input, std::size_t records);
+
+}  // namespace zel::csv

@@ -1,0 +1,77 @@
+#include "csv/messages.h"
+
+#include "text/visible_text.h"
+
+namespace zel::csv {
+
+namespace {
+
+std::string counted(std::uint64_t count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string shown_name(std::string_view name) {
+  return visible_utf8(name);
+}
+
+std::string columns_text(std::size_t first, std::size_t length) {
+  if (length == 1) return "column " + std::to_string(first + 1);
+  return "columns " + std::to_string(first + 1) + "-" + std::to_string(first + length);
+}
+
+std::string layout_error_message(std::string_view layout_name, const LayoutError& error) {
+  std::string message = "zel-csv: " + shown_name(layout_name);
+  if (error.line > 0) message += ":" + std::to_string(error.line);
+  return message + ": " + error.message + "\n";
+}
+
+std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
+                           Encoding encoding) {
+  std::string text = "\"" + visible(bytes) + "\" " + std::string(bad_kind_text(kind));
+  if (kind == BadKind::not_a_date) text += " " + field.date.pattern;
+  if (kind == BadKind::impossible_date) text += " (format " + field.date.pattern + ")";
+  if (kind == BadKind::not_in_encoding) text += " " + std::string(encoding_name(encoding));
+  return text;
+}
+
+std::string bad_value_message(std::string_view data_name, const Field& field,
+                              const BadValueStop& stop, Encoding encoding) {
+  return "zel-csv: " + shown_name(data_name) + ": record " + std::to_string(stop.record) +
+         ", field " + shown_name(field.name) + " (" + columns_text(field.first, field.length) +
+         "): " + bad_value_text(field, stop.kind, stop.bytes, encoding) +
+         "\nzel-csv: --bad=keep or --bad=empty converts every record and counts the bad values\n";
+}
+
+std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
+                            const ConversionSummary& summary) {
+  const std::string prefix = "zel-csv: " + shown_name(data_name) + ": ";
+  std::string message = prefix + counted(summary.bad_values, "bad value") + " in " +
+                        counted(summary.records, "record") + ", written " +
+                        (plan.style.bad == BadValues::keep ? "as they stand" : "as empty fields") +
+                        ":\n";
+  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+    const FieldTally& tally = summary.bad_by_field[k];
+    if (tally.count == 0) continue;
+    const Field& field = layout.fields[plan.fields[k].layout_index];
+    message += "  " + shown_name(field.name) + " (" + columns_text(field.first, field.length) +
+               "): " + std::to_string(tally.count) +
+               (tally.count == 1 ? ", record " : ", records ");
+    const std::size_t listed = std::min<std::uint64_t>(tally.count, tally.first_records.size());
+    for (std::size_t r = 0; r < listed; ++r) {
+      if (r > 0) message += ", ";
+      message += std::to_string(tally.first_records[r]);
+    }
+    if (tally.count > listed) message += ", ...";
+    message += "\n";
+  }
+  if (summary.short_records > 0 || summary.long_records > 0) {
+    message += prefix + counted(summary.short_records, "record") + " shorter and " +
+               std::to_string(summary.long_records) + " longer than the layout's " +
+               std::to_string(layout.extent) + " columns\n";
+  }
+  return message;
+}
+
+}  // namespace zel::csv

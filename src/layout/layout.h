@@ -1,0 +1,67 @@
+// A record layout: the fields of a fixed-width record, where each stands and what it holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+// The most bytes a record may have, without its line end; a longer one is an error, never cut.
+// Fields must end within it.
+inline constexpr std::size_t longest_record = std::size_t{1} << 20;
+
+// The most implied decimal places a number field may have.
+inline constexpr unsigned most_decimals = 30;
+
+enum class FieldType { text, integer, decimal, date, raw, skip };
+
+// A date pattern such as YYYYMMDD or DD.MM.YY: where the year, month and day digits stand, and
+// the literal characters between them.
+struct DateFormat {
+  // As written, with its tokens in capitals: Y, M or D at each digit's place, the literals
+  // as they stand.
+  std::string pattern = "YYYYMMDD";
+  std::size_t year_at = 0;
+  std::size_t year_digits = 4;  // 2: the century comes from the pivot
+  std::size_t month_at = 4;
+  std::size_t day_at = 4 + 2;
+};
+
+// Two-digit years below this are 20YY, the others 19YY.
+inline constexpr int two_digit_year_pivot = 69;
+
+struct Field {
+  std::string name;        // as written in the header row, made unique
+  std::string given_name;  // as the layout gives it
+  std::size_t first = 0;   // the first byte's offset in the record, from 0
+  std::size_t length = 1;
+  FieldType type = FieldType::text;
+  unsigned decimals = 0;  // implied decimal places of a number without a point
+  DateFormat date;
+  std::size_t layout_line = 0;  // where the layout file describes it
+};
+
+enum class LayoutForm {
+  start_length,           // column,start,length with starts from 0
+  start_length_from_one,  // the same, whose first start is 1: starts from 1
+  first_last,             // name,first,last: columns from 1, both ends included
+};
+
+struct Layout {
+  std::vector<Field> fields;  // in layout order, skipped fields too
+  LayoutForm form = LayoutForm::first_last;
+  std::size_t extent = 0;  // the end of the last column any field reads, from 0
+};
+
+// What makes a layout file unusable: where, and what was expected there.
+struct LayoutError {
+  std::size_t line = 0;  // 0: the file as a whole
+  std::string message;
+};
+
+std::string_view type_name(FieldType type);
+
+}  // namespace zel

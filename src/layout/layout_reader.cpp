@@ -1,0 +1,282 @@
+#include "layout/layout_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <set>
+
+#include "layout/csv_cells.h"
+#include "layout/date_format.h"
+#include "text/code_pages.h"
+
+namespace zel {
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// Where each known column of the header stands; nothing for a column it lacks.
+struct HeaderColumns {
+  std::optional<std::size_t> column, start, length;  // the start,length form
+  std::optional<std::size_t> name, first, last;      // the first,last form
+  std::optional<std::size_t> type, decimals, format;
+};
+
+HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t line) {
+  HeaderColumns header;
+  const std::array<std::pair<std::string_view, std::optional<std::size_t>*>, 9> known = {{
+      {"column", &header.column},
+      {"start", &header.start},
+      {"length", &header.length},
+      {"name", &header.name},
+      {"first", &header.first},
+      {"last", &header.last},
+      {"type", &header.type},
+      {"decimals", &header.decimals},
+      {"format", &header.format},
+  }};
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const std::string name = lower_case(trimmed(cells[k]));
+    for (const auto& [known_name, place] : known) {
+      if (name != known_name) continue;
+      if (place->has_value()) {
+        throw LayoutError{line, "the header row names the column " + name + " twice"};
+      }
+      *place = k;
+    }
+  }
+  const bool start_length = header.column && header.start && header.length;
+  const bool first_last = header.name && header.first && header.last;
+  if (start_length && first_last) {
+    throw LayoutError{line,
+                      "the header row names both column,start,length and name,first,last; keep "
+                      "the columns of one form"};
+  }
+  if (!start_length && !first_last) {
+    throw LayoutError{
+        line,
+        "expected a header row with the columns column,start,length or name,first,last "
+        "(type, decimals and format if you like)"};
+  }
+  return header;
+}
+
+std::string_view cell_at(const std::vector<std::string>& cells, std::optional<std::size_t> place) {
+  if (!place || *place >= cells.size()) return {};
+  return trimmed(cells[*place]);
+}
+
+// A whole number, at least least and at most a record's length, or nothing.
+std::optional<std::size_t> whole_number(std::string_view text, std::size_t least) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
+  if (value < least || value > longest_record) return {};
+  return value;
+}
+
+std::size_t read_number(std::string_view text, std::size_t least, std::string_view what,
+                        std::size_t line) {
+  const std::string expected =
+      "a whole number from " + std::to_string(least) + " to " + std::to_string(longest_record);
+  if (text.empty()) throw LayoutError{line, "no " + std::string(what) + "; expected " + expected};
+  if (const std::optional<std::size_t> value = whole_number(text, least)) return *value;
+  throw LayoutError{line, "the " + std::string(what) + " " + quoted(text) + " is not " + expected};
+}
+
+FieldType read_type(std::string_view text, std::size_t line) {
+  constexpr std::array<std::pair<std::string_view, FieldType>, 6> types = {{
+      {"text", FieldType::text},
+      {"integer", FieldType::integer},
+      {"decimal", FieldType::decimal},
+      {"date", FieldType::date},
+      {"raw", FieldType::raw},
+      {"skip", FieldType::skip},
+  }};
+  if (text.empty()) return FieldType::text;
+  const std::string lower = lower_case(text);
+  for (const auto& [name, type] : types) {
+    if (lower == name) return type;
+  }
+  throw LayoutError{
+      line, "the type " + quoted(text) + " is none of text, integer, decimal, date, raw and skip"};
+}
+
+bool is_number(FieldType type) {
+  return type == FieldType::integer || type == FieldType::decimal;
+}
+
+unsigned read_decimals(std::string_view text, FieldType type, std::size_t line) {
+  if (text.empty()) return 0;
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value > most_decimals) {
+    throw LayoutError{line, "decimals " + quoted(text) + " is not a whole number from 0 to " +
+                                std::to_string(most_decimals)};
+  }
+  if (value != 0 && !is_number(type)) {
+    throw LayoutError{line, "decimals are for integer and decimal fields, not for a " +
+                                std::string(type_name(type)) + " field"};
+  }
+  return static_cast<unsigned>(value);
+}
+
+DateFormat read_format(std::string_view text, FieldType type, std::size_t line) {
+  if (type != FieldType::date) {
+    if (text.empty()) return {};
+    throw LayoutError{
+        line, "a format is for a date field, not for a " + std::string(type_name(type)) + " field"};
+  }
+  if (text.empty()) text = "YYYYMMDD";
+  std::string fault;
+  if (std::optional<DateFormat> format = parse_date_format(text, fault)) return *format;
+  throw LayoutError{line, "the date format " + quoted(text) + " " + fault +
+                              "; expected YYYY or YY, MM and DD with other characters between "
+                              "them, such as YYYYMMDD or DD.MM.YY"};
+}
+
+// A name used before is written with the first free suffix _2, _3, ... in layout order.
+void make_names_unique(std::vector<Field>& fields) {
+  std::set<std::string> given;
+  for (const Field& field : fields) {
+    if (field.type != FieldType::skip) given.insert(field.given_name);
+  }
+  std::set<std::string> taken;
+  for (Field& field : fields) {
+    if (field.type == FieldType::skip) continue;
+    // A suffixed name that another field is given is left to that field.
+    field.name = field.given_name;
+    for (std::size_t suffix = 2; taken.contains(field.name) ||
+                                 (field.name != field.given_name && given.contains(field.name));
+         ++suffix) {
+      field.name = field.given_name + "_" + std::to_string(suffix);
+    }
+    taken.insert(field.name);
+  }
+}
+
+bool is_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = utf8_sequence_length(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view type_name(FieldType type) {
+  switch (type) {
+    case FieldType::text:
+      return "text";
+    case FieldType::integer:
+      return "integer";
+    case FieldType::decimal:
+      return "decimal";
+    case FieldType::date:
+      return "date";
+    case FieldType::raw:
+      return "raw";
+    case FieldType::skip:
+      return "skip";
+  }
+  return "text";
+}
+
+Layout read_layout(std::string_view text) {
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  CsvCursor cursor{text};
+  std::vector<std::string> cells;
+  std::size_t line = 0;
+  // The header is the first row that is not empty.
+  do {
+    if (!next_csv_row(cursor, cells, line))
+      throw LayoutError{0, "expected a header row and fields; the file is empty"};
+  } while (cells.size() == 1 && trimmed(cells[0]).empty());
+  const HeaderColumns header = header_columns(cells, line);
+  const bool start_length = header.column.has_value();
+
+  Layout layout;
+  layout.form = start_length ? LayoutForm::start_length : LayoutForm::first_last;
+  while (next_csv_row(cursor, cells, line)) {
+    if (std::all_of(cells.begin(), cells.end(),
+                    [](const std::string& cell) { return trimmed(cell).empty(); })) {
+      continue;
+    }
+    for (const std::string& cell : cells) {
+      if (!is_utf8(cell))
+        throw LayoutError{line, "expected UTF-8 text, as which the layout file is read"};
+    }
+    Field field;
+    field.layout_line = line;
+    field.given_name = std::string(cell_at(cells, start_length ? header.column : header.name));
+    field.type = read_type(cell_at(cells, header.type), line);
+    if (start_length) {
+      field.first = read_number(cell_at(cells, header.start), 0, "start", line);
+      field.length = read_number(cell_at(cells, header.length), 1, "length", line);
+      if (layout.fields.empty() && field.first == 1)
+        layout.form = LayoutForm::start_length_from_one;
+      if (layout.form == LayoutForm::start_length_from_one) {
+        if (field.first == 0) {
+          throw LayoutError{line,
+                            "expected a start of 1 or more: the first field's start of 1 "
+                            "makes starts count from 1"};
+        }
+        --field.first;
+      }
+    } else {
+      const std::size_t first = read_number(cell_at(cells, header.first), 1, "first column", line);
+      const std::size_t last = read_number(cell_at(cells, header.last), 1, "last column", line);
+      if (last < first) {
+        throw LayoutError{line, "the last column " + std::to_string(last) +
+                                    " is before the first column " + std::to_string(first)};
+      }
+      field.first = first - 1;
+      field.length = last - first + 1;
+    }
+    if (field.first + field.length > longest_record) {
+      throw LayoutError{line, "the field ends past column " + std::to_string(longest_record) +
+                                  ", the longest record zel-csv reads"};
+    }
+    field.decimals = read_decimals(cell_at(cells, header.decimals), field.type, line);
+    field.date = read_format(cell_at(cells, header.format), field.type, line);
+    if (field.type == FieldType::date && field.date.pattern.size() > field.length) {
+      throw LayoutError{line, "expected a field of at least " +
+                                  std::to_string(field.date.pattern.size()) +
+                                  " columns for the date format " + field.date.pattern};
+    }
+    layout.extent = std::max(layout.extent, field.first + field.length);
+    layout.fields.push_back(std::move(field));
+  }
+  if (layout.fields.empty()) {
+    throw LayoutError{0, "expected at least one field after the header row"};
+  }
+  if (std::all_of(layout.fields.begin(), layout.fields.end(),
+                  [](const Field& field) { return field.type == FieldType::skip; })) {
+    throw LayoutError{0, "expected at least one field that is not skipped"};
+  }
+  make_names_unique(layout.fields);
+  return layout;
+}
+
+}  // namespace zel
