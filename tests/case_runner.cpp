@@ -167,7 +167,7 @@ struct Case {
   std::string parse_error;
   std::vector<SetupStep> setup;
   std::vector<std::string> arguments{"s", "d"};
-  std::string program = ZEL_BINARY;      // or zel-check's, by the program directive
+  std::string program = ZEL_BINARY;      // or zel-check's or zel-csv's, by the program directive
   std::vector<std::string> environment;  // NAME=VALUE added to the runner's own
   std::string standard_input;
   StdoutTarget stdout_target = StdoutTarget::pipe;
@@ -417,8 +417,10 @@ class CaseFileParser {
         c.program = ZEL_BINARY;
       } else if (rest == "zel-check") {
         c.program = ZEL_CHECK_BINARY;
+      } else if (rest == "zel-csv") {
+        c.program = ZEL_CSV_BINARY;
       } else {
-        return fail("program is zel or zel-check");
+        return fail("program is zel, zel-check or zel-csv");
       }
       return true;
     }
@@ -514,9 +516,42 @@ std::string read_whole_file(const fs::path& path) {
   return bytes.str();
 }
 
+// The words of a one-line file, split at blanks.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// A zel-csv example: layout.csv and data.txt give expected.csv, with the options in
+// options.txt if it is there.
+std::optional<Case> csv_example_case(const fs::path& folder) {
+  if (!fs::exists(folder / "layout.csv") || !fs::exists(folder / "data.txt") ||
+      !fs::exists(folder / "expected.csv")) {
+    return std::nullopt;
+  }
+  Case example;
+  example.name = "example_" + test_name_from(folder.filename().string());
+  example.origin = folder.string();
+  example.program = ZEL_CSV_BINARY;
+  example.arguments.clear();
+  if (fs::exists(folder / "options.txt")) {
+    example.arguments = words_of(read_whole_file(folder / "options.txt"));
+  }
+  example.arguments.insert(example.arguments.end(), {"layout.csv", "data.txt"});
+  example.expected_stdout = read_whole_file(folder / "expected.csv");
+  example.run_in = folder;
+  return example;
+}
+
 std::vector<Case> example_cases() {
   std::vector<Case> cases;
   for (const fs::path& folder : sorted_entries(ZEL_EXAMPLES_DIR)) {
+    if (std::optional<Case> csv_example = csv_example_case(folder)) {
+      cases.push_back(std::move(*csv_example));
+      continue;
+    }
     if (!fs::exists(folder / "script.zel") || !fs::exists(folder / "data.txt") ||
         !fs::exists(folder / "expected.txt")) {
       continue;

@@ -84,6 +84,7 @@ void append_overlaps(std::string& out, const Layout& layout) {
     if (field.first + field.length > before_end) reaching = order[k];
   }
   if (unlisted > 0) out += "and " + counted(unlisted, "overlap") + " more\n";
+  if (listed > 0) out += "\n";
 }
 
 // The record as a person can read it: decoded, one screen cell a byte where its encoding has

@@ -134,8 +134,8 @@ unsigned read_decimals(std::string_view text, FieldType type, std::size_t line) 
                                 std::to_string(most_decimals)};
   }
   if (value != 0 && !is_number(type)) {
-    throw LayoutError{line, "decimals are for integer and decimal fields, not for a " +
-                                std::string(type_name(type)) + " field"};
+    throw LayoutError{line, "decimals are for integer and decimal fields; this field's type is " +
+                                std::string(type_name(type))};
   }
   return static_cast<unsigned>(value);
 }
