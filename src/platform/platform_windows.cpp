@@ -10,7 +10,7 @@ namespace zel::platform {
 
 namespace {
 
-// Names are taken in the ANSI code page, as the command line is; this is as long as one gets.
+// Wide names, full paths and final paths: as long as the system takes a path.
 constexpr std::size_t path_capacity = 32768;
 // One WriteFile or WriteConsoleW at a time moves at most this much; some consoles refuse more.
 constexpr DWORD write_piece_size = 32 * 1024;
@@ -31,7 +31,7 @@ Handle handle_of(HANDLE handle) {
 // NUL. False when it cannot be one, such as a name with a lead byte that begins no character:
 // a lenient conversion would drop the byte or swallow the next one and open another file.
 bool wide_name(std::string_view name, wchar_t* wide) {
-  if (name.empty() || name.size() >= path_capacity) return false;
+  if (name.empty() || name.size() > longest_name) return false;
   if (name.find('\0') != std::string_view::npos) return false;
   const int length =
       MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
