@@ -40,6 +40,28 @@ License: Expat
 " @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# First of all, before any file: which folders this install makes, and under which DESTDIR, for
+# the uninstall target. The folders are those the rules below put files in.
+file(GLOB_RECURSE example_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS
+     RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/examples/*)
+set(install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
+    ${CMAKE_INSTALL_DOCDIR}/examples)
+foreach(entry IN LISTS example_entries)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${entry})
+    list(APPEND install_folders ${CMAKE_INSTALL_DOCDIR}/${entry})
+  endif()
+endforeach()
+install(CODE "set(zel_install_folders [==[${install_folders}]==])
+set(zel_install_record [==[${PROJECT_BINARY_DIR}/install_record.cmake]==])")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-record.cmake)
+# Removes what the last install from this build put in place, files and folders; refuses the
+# manifest of an install under DESTDIR.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DBINARY_DIR=${PROJECT_BINARY_DIR}
+          -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing the files and folders of the last install from this build"
+  VERBATIM)
+
 install(TARGETS zel zel-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # An install with --strip (as the package build does) also drops the compiler's .comment
 # section, which strip keeps.

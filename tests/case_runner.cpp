@@ -173,6 +173,7 @@ struct Case {
   StdoutTarget stdout_target = StdoutTarget::pipe;
   rlim_t stdout_limit = 0;
   std::string stdout_file;         // for appended_file: a file of the folder
+  bool stdout_by_shell = false;    // for appended_file: opened by the system's shell's >>
   bool nonblocking_stdin = false;  // and fed late
   std::string expected_stdout;
   bool compare_stdout = true;  // false: only standard error and the status count
@@ -480,15 +481,17 @@ class CaseFileParser {
       if (!limit) return fail("stdout limit needs a byte count");
       c.stdout_target = StdoutTarget::limited_memfd;
       c.stdout_limit = static_cast<rlim_t>(*limit);
-    } else if (rest.starts_with("append ")) {
-      auto name = names(rest.substr(7), 1);
+    } else if (rest.starts_with("append ") || rest.starts_with("shell_append ")) {
+      const bool by_shell = rest.starts_with("shell_append ");
+      auto name = names(rest.substr(rest.find(' ') + 1), 1);
       if (!name) return false;
       c.stdout_target = StdoutTarget::appended_file;
       c.stdout_file = (*name)[0];
+      c.stdout_by_shell = by_shell;
     } else {
       return fail(
-          "stdout is pipe, nonblocking, terminal, closed_pipe, full, sealed, limit N or append "
-          "NAME");
+          "stdout is pipe, nonblocking, terminal, closed_pipe, full, sealed, limit N, append "
+          "NAME or shell_append NAME");
     }
     return true;
   }
@@ -681,6 +684,12 @@ std::string apply_setup(const fs::path& folder, const SetupStep& step) {
   return "unknown setup step";
 }
 
+// ZEL_LAUNCHER names the Windows build's launcher, through which zel.exe gets an exact command
+// line, starts without a standard handle or gets standard output opened by Windows.
+const char* windows_launcher() {
+  return std::getenv("ZEL_LAUNCHER");
+}
+
 std::vector<std::string> wrapper_words() {
   std::vector<std::string> words;
   const char* wrapper = std::getenv("ZEL_WRAPPER");
@@ -729,9 +738,17 @@ bool make_terminal(StdoutSink& sink, std::string& trouble) {
 }
 
 // A file of the folder opened as `>>` opens it; what the run appends is its standard output.
+// Under wine the launcher or cmd.exe opens it, by a name that may be Windows' alone (`D` for d):
+// the runner reads back only a file that has the name on Linux too, and creates none.
 bool open_appended_file(const fs::path& file, StdoutSink& sink, std::string& trouble) {
-  sink.child_end.reset(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  sink.memfd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (windows_launcher() != nullptr) {
+    sink.child_end.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    sink.memfd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (sink.memfd.get() < 0) sink.memfd.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  } else {
+    sink.child_end.reset(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    sink.memfd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  }
   struct stat status;
   if (sink.child_end.get() < 0 || sink.memfd.get() < 0 || ::fstat(sink.memfd.get(), &status) != 0) {
     trouble = system_error("opening " + file.string() + " to append");
@@ -883,12 +900,7 @@ void exchange(pid_t child, std::string_view input, Descriptor input_end, Descrip
 }
 
 // ---------------------------------------------------------------------------------------------
-// The system the tool was built for. ZEL_LAUNCHER names the Windows build's launcher, through
-// which zel.exe gets an exact command line or starts without a standard handle.
-
-const char* windows_launcher() {
-  return std::getenv("ZEL_LAUNCHER");
-}
+// The system the tool was built for: see windows_launcher.
 
 // Why the case does not apply to the system the tool was built for; empty when it does.
 std::string not_applying(const Case& c) {
@@ -903,10 +915,9 @@ std::string not_applying(const Case& c) {
   return "";
 }
 
-// The command line a launched zel.exe gets: the case's own, or its arguments quoted.
-std::string launched_command_line(const Case& c) {
-  if (c.command_line) return *c.command_line;
-  std::string line = "zel";
+// The case's arguments as a Windows command line after the command name.
+std::string quoted_arguments(const Case& c) {
+  std::string line;
   for (const std::string& argument : c.arguments) {
     const bool quoted = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
     line += quoted ? " \"" + argument + "\"" : " " + argument;
@@ -914,12 +925,38 @@ std::string launched_command_line(const Case& c) {
   return line;
 }
 
+// A Linux path as wine names it: on the drive Z:, which wine gives the root.
+std::string wine_path(std::string_view path) {
+  std::string windows = "Z:";
+  for (const char c : path) windows += c == '/' ? '\\' : c;
+  return windows;
+}
+
+// The command line a launched program gets: the case's own, its arguments quoted after the
+// command name, or for a shell's >> the command interpreter's line that runs zel.exe.
+std::string launched_command_line(const Case& c) {
+  if (c.command_line) return *c.command_line;
+  if (c.stdout_target == StdoutTarget::appended_file && c.stdout_by_shell) {
+    // /s: the quotes around the whole command go, those around the program's name stay.
+    return "cmd.exe /d /s /c \"\"" + wine_path(c.program) + "\"" + quoted_arguments(c) + " >>" +
+           c.stdout_file + "\"";
+  }
+  return "zel" + quoted_arguments(c);
+}
+
 // The program and its arguments for one run: the wrapper, then zel, or on Windows the launcher
-// with zel.exe when the case needs an exact command line or a missing standard handle.
+// with zel.exe (or the command interpreter) when the case needs an exact command line, a
+// missing standard handle or standard output opened by Windows. On POSIX a shell's >> is
+// the shell's own.
 std::vector<std::string> zel_command(const Case& c, const fs::path& folder, std::string& trouble) {
   std::vector<std::string> command = wrapper_words();
-  const bool launched = c.command_line || std::count(std::begin(c.without_handle),
-                                                     std::end(c.without_handle), true) > 0;
+  const bool appended = c.stdout_target == StdoutTarget::appended_file;
+  const bool launched =
+      c.command_line || appended ||
+      std::count(std::begin(c.without_handle), std::end(c.without_handle), true) > 0;
+  if (windows_launcher() == nullptr && appended && c.stdout_by_shell) {
+    command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$@\" >>\"$0\"", c.stdout_file});
+  }
   if (windows_launcher() == nullptr || !launched) {
     command.push_back(c.program);
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
@@ -929,11 +966,20 @@ std::vector<std::string> zel_command(const Case& c, const fs::path& folder, std:
     trouble = "a case that runs in place cannot be launched";
     return {};
   }
+  if (appended && c.stdout_by_shell && c.command_line) {
+    trouble = "a shell's >> takes the case's arguments, not a command line";
+    return {};
+  }
   const fs::path line_file = folder / ".command-line";
   const std::string line = launched_command_line(c);
   std::ofstream(line_file, std::ios::binary)
       .write(line.data(), static_cast<std::streamsize>(line.size()));
   command.push_back(windows_launcher());
+  // Opened by Windows, as a Windows program or its shell opens it, not inherited from Linux.
+  if (appended && !c.stdout_by_shell) {
+    command.push_back("--append-stdout");
+    command.push_back(c.stdout_file);
+  }
   constexpr const char* handle_names[] = {"stdin", "stdout", "stderr"};
   for (int i = 0; i < 3; ++i) {
     if (!c.without_handle[i]) continue;
@@ -941,7 +987,7 @@ std::vector<std::string> zel_command(const Case& c, const fs::path& folder, std:
     command.push_back(handle_names[i]);
   }
   command.push_back(line_file.string());
-  command.push_back(c.program);
+  command.push_back(appended && c.stdout_by_shell ? "C:\\windows\\system32\\cmd.exe" : c.program);
   return command;
 }
 

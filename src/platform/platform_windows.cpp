@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/platform.h"
 
@@ -11,7 +10,7 @@ namespace zel::platform {
 
 namespace {
 
-// Names are taken in the ANSI code page, as the command line is; this is as long as one gets.
+// Wide names, full paths and final paths: as long as the system takes a path.
 constexpr std::size_t path_capacity = 32768;
 // One WriteFile or WriteConsoleW at a time moves at most this much; some consoles refuse more.
 constexpr DWORD write_piece_size = 32 * 1024;
@@ -28,12 +27,17 @@ Handle handle_of(HANDLE handle) {
   return Handle{std::bit_cast<std::intptr_t>(handle)};
 }
 
-// The name as the system takes it, with its terminating NUL; false when it cannot be one.
-bool system_name(std::string_view name, char* path) {
-  if (name.empty() || name.size() >= path_capacity) return false;
+// The name as the system takes it: converted from the ANSI code page, with its terminating
+// NUL. False when it cannot be one, such as a name with a lead byte that begins no character:
+// a lenient conversion would drop the byte or swallow the next one and open another file.
+bool wide_name(std::string_view name, wchar_t* wide) {
+  if (name.empty() || name.size() > longest_name) return false;
   if (name.find('\0') != std::string_view::npos) return false;
-  std::memcpy(path, name.data(), name.size());
-  path[name.size()] = '\0';
+  const int length =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
+                          wide, static_cast<int>(path_capacity - 1));
+  if (length <= 0) return false;
+  wide[length] = L'\0';
   return true;
 }
 
@@ -103,14 +107,24 @@ bool is_double_byte_lead(unsigned char byte) {
 
 // The full path of a name, for comparing names where the system gives no identity.
 bool full_wide_path(std::string_view name, wchar_t* full) {
-  char path[path_capacity];
-  if (!system_name(name, path)) return false;
   wchar_t wide[path_capacity];
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, static_cast<int>(path_capacity)) == 0) {
-    return false;
-  }
+  if (!wide_name(name, wide)) return false;
   const DWORD length = GetFullPathNameW(wide, static_cast<DWORD>(path_capacity), full, nullptr);
   return length > 0 && length < path_capacity;
+}
+
+// The path the system gives for what a handle leads to, whoever opened it: for a handle whose
+// identity cannot be read, as a handle opened without the right to read attributes may be.
+bool final_path(HANDLE handle, wchar_t* path) {
+  // With a drive letter where the volume has one (and for devices, which wine names only so),
+  // else by the volume's own name; a file gets the same form whichever handle asks.
+  const auto given = [&](DWORD volume_name) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path, static_cast<DWORD>(path_capacity),
+                                  static_cast<DWORD>(FILE_NAME_NORMALIZED) | volume_name);
+    return length > 0 && length < path_capacity;
+  };
+  return given(VOLUME_NAME_DOS) || given(VOLUME_NAME_NT);
 }
 
 }  // namespace
@@ -132,11 +146,11 @@ Handle standard_error() {
 }
 
 bool open_for_reading(std::string_view name, OpenedFile& file) {
-  char path[path_capacity];
-  if (!system_name(name, path)) return false;
+  wchar_t path[path_capacity];
+  if (!wide_name(name, path)) return false;
   // Others may go on reading, writing or even deleting it: this run only reads.
   HANDLE opened =
-      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
 
@@ -163,10 +177,15 @@ void close_file(Handle handle) {
 bool same_file(const OpenedFile& first, std::string_view first_name, const OpenedFile& second,
                std::string_view second_name) {
   if (first.identity.known && second.identity.known) return first.identity == second.identity;
-  // Devices such as NUL have no file index: their full names say it, in any letter case. An
-  // empty name (a handle the tool was given) matches none.
   static wchar_t first_path[path_capacity];
   static wchar_t second_path[path_capacity];
+  // Devices such as NUL have no file index, nor may a handle someone else opened show its
+  // own: the paths the system gives for the handles say it, in any letter case.
+  if (final_path(system_handle(first.handle), first_path) &&
+      final_path(system_handle(second.handle), second_path)) {
+    return CompareStringOrdinal(first_path, -1, second_path, -1, TRUE) == CSTR_EQUAL;
+  }
+  // Else the full names; an empty one (a handle the tool was given) matches none.
   if (!full_wide_path(first_name, first_path) || !full_wide_path(second_name, second_path)) {
     return false;
   }
@@ -181,7 +200,8 @@ bool describe_handle(Handle handle, HandleFacts& facts) {
                : type == FILE_TYPE_PIPE ? FileKind::pipe
                                         : FileKind::other;
   facts.identity = {};
-  // A pipe may have none; then only names could tell, and a handle has no name.
+  // A pipe may have none, nor a handle opened without the right to read attributes; then
+  // same_file asks for the handle's path.
   BY_HANDLE_FILE_INFORMATION information;
   if (GetFileInformationByHandle(system, &information)) facts.identity = identity_of(information);
   return true;
@@ -236,10 +256,10 @@ void exit_process(int status) {
 }
 
 bool create_empty_file(std::string_view name, Handle& handle) {
-  char path[path_capacity];
-  if (!system_name(name, path)) return false;
+  wchar_t path[path_capacity];
+  if (!wide_name(name, path)) return false;
   HANDLE created =
-      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return false;
   handle = handle_of(created);
