@@ -14,27 +14,14 @@ bool is_real_day(const CalendarDate& date) {
     return false;
   }
   const bool leap_year = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-  const int days = date.month == 2 && leap_year ? 29 : days_in_month.at(static_cast<std::size_t>(date.month - 1));
+  const int days = date.month == 2 && leap_year
+                       ? 29
+                       : days_in_month.at(static_cast<std::size_t>(date.month - 1));
   return date.day <= days;
 }
 
 int year_of_two_digits(int two_digits, int pivot) {
   return two_digits + (two_digits < pivot ? 2000 : 1900);
-}
-
-char* write_iso_date(const CalendarDate& date, char* out) {
-  const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
-  out[0] = digit(date.year / 1000);
-  out[1] = digit(date.year / 100);
-  out[2] = digit(date.year / 10);
-  out[3] = digit(date.year);
-  out[4] = '-';
-  out[5] = digit(date.month / 10);
-  out[6] = digit(date.month);
-  out[7] = '-';
-  out[8] = digit(date.day / 10);
-  out[9] = digit(date.day);
-  return out + 10;
 }
 
 // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)

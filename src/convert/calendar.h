@@ -18,7 +18,4 @@ bool is_real_day(const CalendarDate& date);
 // The year of a two-digit one: below the pivot in this century, from it on in the last.
 int year_of_two_digits(int two_digits, int pivot);
 
-// Writes the date as ISO 8601, YYYY-MM-DD, and returns where it ends.
-char* write_iso_date(const CalendarDate& date, char* out);
-
 }  // namespace zel

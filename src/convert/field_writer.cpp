@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/byte_words.h"
 #include "convert/calendar.h"
 #include "convert/number_value.h"
 
@@ -12,12 +13,6 @@ namespace {
 constexpr char quote = '"';
 constexpr char blank = ' ';
 
-std::string_view without_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == blank) text.remove_prefix(1);
-  while (!text.empty() && text.back() == blank) text.remove_suffix(1);
-  return text;
-}
-
 // Writes text decoded to UTF-8, its quotes doubled, and quoted where CSV needs it or always is
 // set. Bytes the encoding does not define stop it unless pass_invalid is set, which writes them
 // as they stand.
@@ -26,7 +21,19 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
   char* const start = out;
   bool needs_quotes = always;
   const std::size_t size = text.size();
-  for (std::size_t k = 0; k < size;) {
+  std::size_t k = 0;
+  // Whole words of plain bytes are copied as they are; from the first word with a byte that
+  // asks for more, the bytes go one by one.
+  for (; k + word_bytes <= size; k += word_bytes) {
+    const std::uint64_t word = word_at(text.data() + k);
+    if (((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
+         any_byte_of(word, plan.quote_word) | any_byte_of(word, plan.carriage_return_word)) != 0) {
+      break;
+    }
+    std::memcpy(out, &word, word_bytes);
+    out += word_bytes;
+  }
+  while (k < size) {
     const auto c = static_cast<unsigned char>(text[k]);
     const std::uint8_t kind = plan.byte_class[c];
     if (kind == plain_byte) {
@@ -82,10 +89,8 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-int value_of(std::string_view digits) {
-  int value = 0;
-  for (const char digit : digits) value = value * 10 + (digit - '0');
-  return value;
+int two_digits_at(std::string_view text, std::size_t at) {
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
 // All zeros, with the format's literals between them or not: a date not given.
@@ -98,33 +103,54 @@ bool is_zero_date(std::string_view text, const DateFormat& format) {
   return true;
 }
 
+// A date in its format, as ISO 8601. Its digits are copied rather than computed: only the day
+// of the month needs the numbers, to tell whether it exists.
 char* write_date(const RowPlan& plan, std::string_view text, const DateFormat& format, char* out,
                  BadKind& bad) {
-  if (text.empty() || is_zero_date(text, format)) return write_empty(plan, out);
   if (text.size() != format.pattern.size()) {
+    if (text.empty() || is_zero_date(text, format)) return write_empty(plan, out);
     bad = BadKind::not_a_date;
     return out;
   }
+  bool fits = true;
+  bool zeros = true;
   for (std::size_t k = 0; k < text.size(); ++k) {
-    const char p = format.pattern[k];
-    const bool digit_place = p == 'Y' || p == 'M' || p == 'D';
-    if (digit_place ? !is_digit(text[k]) : text[k] != p) {
-      bad = BadKind::not_a_date;
-      return out;
-    }
+    const char place = format.pattern[k];
+    const bool digit_place = place == 'Y' || place == 'M' || place == 'D';
+    fits &= digit_place ? is_digit(text[k]) : text[k] == place;
+    zeros &= text[k] == '0' || (!digit_place && text[k] == place);
+  }
+  if (zeros) return write_empty(plan, out);
+  if (!fits) {
+    bad = BadKind::not_a_date;
+    return out;
   }
   CalendarDate date;
-  date.year = value_of(text.substr(format.year_at, format.year_digits));
-  if (format.year_digits == 2) date.year = year_of_two_digits(date.year, two_digit_year_pivot);
-  date.month = value_of(text.substr(format.month_at, 2));
-  date.day = value_of(text.substr(format.day_at, 2));
+  const std::string_view year = text.substr(format.year_at, format.year_digits);
+  date.year = format.year_digits == 2
+                  ? year_of_two_digits(two_digits_at(year, 0), two_digit_year_pivot)
+                  : two_digits_at(year, 0) * 100 + two_digits_at(year, 2);
+  date.month = two_digits_at(text, format.month_at);
+  date.day = two_digits_at(text, format.day_at);
   if (!is_real_day(date)) {
     bad = BadKind::impossible_date;
     return out;
   }
   const bool quoted = plan.style.quoting == Quoting::all;
   if (quoted) *out++ = quote;
-  out = write_iso_date(date, out);
+  if (format.year_digits == 2) {
+    const int century = date.year / 100;
+    *out++ = static_cast<char>('0' + century / 10);
+    *out++ = static_cast<char>('0' + century % 10);
+  }
+  std::memcpy(out, year.data(), year.size());
+  out += year.size();
+  *out++ = '-';
+  std::memcpy(out, text.data() + format.month_at, 2);
+  out += 2;
+  *out++ = '-';
+  std::memcpy(out, text.data() + format.day_at, 2);
+  out += 2;
   if (quoted) *out++ = quote;
   return out;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/byte_words.h"
+
 namespace zel {
 
 namespace {
@@ -15,37 +17,34 @@ bool is_sign(char c) {
   return c == '-' || c == '+';
 }
 
-std::string_view without_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 char* write_number(std::string_view text, unsigned decimals, bool point_allowed, char* out) {
+  const char* at = text.data();
+  const char* end = at + text.size();
   bool negative = false;
-  if (!text.empty() && is_sign(text.front())) {
-    negative = text.front() == '-';
-    text = without_blanks(text.substr(1));
-  } else if (!text.empty() && is_sign(text.back())) {
-    negative = text.back() == '-';
-    text = without_blanks(text.substr(0, text.size() - 1));
+  if (is_sign(*at)) {
+    negative = *at == '-';
+    ++at;
+    while (at < end && *at == ' ') ++at;
+  } else if (is_sign(end[-1])) {
+    negative = end[-1] == '-';
+    --end;
+    while (end > at && end[-1] == ' ') --end;
   }
-  std::string_view whole = text;
+  const char* const whole_begin = at;
+  while (at < end && is_digit(*at)) ++at;
+  std::string_view whole(whole_begin, static_cast<std::size_t>(at - whole_begin));
   std::string_view places;
   bool point = false;
-  if (const std::size_t at = text.find('.'); at != std::string_view::npos) {
+  if (at < end && *at == '.') {
     if (!point_allowed) return nullptr;
     point = true;
-    whole = text.substr(0, at);
-    places = text.substr(at + 1);
+    const char* const places_begin = ++at;
+    while (at < end && is_digit(*at)) ++at;
+    places = std::string_view(places_begin, static_cast<std::size_t>(at - places_begin));
   }
-  if (whole.empty() && places.empty()) return nullptr;
-  if (!std::all_of(whole.begin(), whole.end(), is_digit) ||
-      !std::all_of(places.begin(), places.end(), is_digit)) {
-    return nullptr;
-  }
+  if (at != end || (whole.empty() && places.empty())) return nullptr;
   // Implied places are the last digits; fewer digits than places are zeros in front.
   std::size_t leading_zeros = 0;
   if (!point && decimals > 0) {

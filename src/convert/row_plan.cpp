@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "convert/byte_words.h"
+
 namespace zel {
 
 namespace {
@@ -36,6 +38,9 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
     plan.byte_class[static_cast<unsigned char>(c)] = csv_byte;
   }
   if (style.encoding != Encoding::utf8) plan.code_page = &code_page_table(style.encoding);
+  plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);
+  plan.quote_word = every_byte_one * '"';
+  plan.carriage_return_word = every_byte_one * '\r';
   return plan;
 }
 

@@ -35,6 +35,11 @@ struct RowPlan {
   CsvStyle style;
   std::array<std::uint8_t, byte_values> byte_class{};
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
+  // Words of eight delimiters, quotes and carriage returns, which a text field's bytes are
+  // compared with eight at a time; a line feed never stands inside a record.
+  std::uint64_t delimiter_word = 0;
+  std::uint64_t quote_word = 0;
+  std::uint64_t carriage_return_word = 0;
   std::size_t row_bound = 0;    // the most bytes one row can take, its line end included
   std::size_t field_bound = 0;  // the most bytes one field can take
 };
