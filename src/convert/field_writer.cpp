@@ -162,8 +162,11 @@ char* write_bad(const RowPlan& plan, const WrittenField& field, std::string_view
   if (field.type != FieldType::raw && !plan.style.keep_blanks) bytes = without_blanks(bytes);
   BadKind ignored = BadKind::none;
   const bool always = plan.style.quoting == Quoting::all ||
-                      (plan.style.quoting == Quoting::text && field.type == FieldType::text);
-  return write_text(plan, bytes, always, true, out, ignored);
+                      (plan.style.quoting == Quoting::text &&
+                       (field.type == FieldType::text || field.type == FieldType::raw));
+  const bool kept_blanks = plan.style.keep_blanks && field.type == FieldType::text &&
+                           !bytes.empty() && (bytes.front() == blank || bytes.back() == blank);
+  return write_text(plan, bytes, always || kept_blanks, true, out, ignored);
 }
 
 }  // namespace
