@@ -23,20 +23,27 @@ void count_length(ConversionSummary& summary, std::size_t length, std::size_t ex
   throw BadValueStop{number, index, kind, std::string(field_bytes(field, record))};
 }
 
+BadKind write_one(const RowPlan& plan, const WrittenField& field, const FramedRecord& record,
+                  char*& out) {
+  BadKind bad = BadKind::none;
+  out = write_field(plan, field, field_bytes(field, record.text), field_bytes(field, record.stored),
+                    out, bad);
+  return bad;
+}
+
 // The row goes straight into the output buffer, which has room for the longest it can be; a
 // bad value under the stop style leaves the buffer as it was, so what is written ends with a
 // whole row.
-void write_row_in_place(const RowPlan& plan, std::string_view record, std::uint64_t number,
+void write_row_in_place(const RowPlan& plan, const FramedRecord& record, std::uint64_t number,
                         OutputStream& output, ConversionSummary& summary) {
   char* const start = output_space(output, plan.row_bound);
   char* out = start;
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
     const WrittenField& field = plan.fields[k];
     if (k > 0) *out++ = plan.style.delimiter;
-    BadKind bad = BadKind::none;
-    out = write_field(plan, field, field_bytes(field, record), out, bad);
+    const BadKind bad = write_one(plan, field, record, out);
     if (bad != BadKind::none) {
-      if (plan.style.bad == BadValues::stop) stop_at(field, k, record, number, bad);
+      if (plan.style.bad == BadValues::stop) stop_at(field, k, record.text, number, bad);
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
   }
@@ -47,23 +54,22 @@ void write_row_in_place(const RowPlan& plan, std::string_view record, std::uint6
 
 // A row that may not fit the output buffer goes out field by field through scratch; under the
 // stop style every field is read first, so no part of a row with a bad value is written.
-void write_row_in_pieces(const RowPlan& plan, std::string_view record, std::uint64_t number,
+void write_row_in_pieces(const RowPlan& plan, const FramedRecord& record, std::uint64_t number,
                          OutputStream& output, ConversionSummary& summary,
                          std::vector<char>& scratch) {
   if (plan.style.bad == BadValues::stop) {
     for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-      BadKind bad = BadKind::none;
-      (void)write_field(plan, plan.fields[k], field_bytes(plan.fields[k], record), scratch.data(),
-                        bad);
-      if (bad != BadKind::none) stop_at(plan.fields[k], k, record, number, bad);
+      char* out = scratch.data();
+      const BadKind bad = write_one(plan, plan.fields[k], record, out);
+      if (bad != BadKind::none) stop_at(plan.fields[k], k, record.text, number, bad);
     }
   }
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-    const WrittenField& field = plan.fields[k];
     if (k > 0) append_output(output, std::string_view(&plan.style.delimiter, 1));
-    BadKind bad = BadKind::none;
-    const char* end = write_field(plan, field, field_bytes(field, record), scratch.data(), bad);
-    if (bad != BadKind::none) count_bad_value(summary, summary.bad_by_field[k], number);
+    char* end = scratch.data();
+    if (write_one(plan, plan.fields[k], record, end) != BadKind::none) {
+      count_bad_value(summary, summary.bad_by_field[k], number);
+    }
     append_all_output(
         output, std::string_view(scratch.data(), static_cast<std::size_t>(end - scratch.data())));
   }
@@ -106,22 +112,46 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
   append_output(output, plan.style.line_end);
 }
 
-void convert_records(const RowPlan& plan, std::size_t extent, RecordInput& input,
-                     OutputStream& output, ConversionSummary& summary, std::vector<char>& scratch) {
+std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
+                                        ConversionRoom& room) {
+  RecordInput& input = *source.input;
+  const RecordRead read = read_framed_record(input, source.framing, source.record_length);
+  switch (read.status) {
+    case RecordStatus::record:
+      break;
+    case RecordStatus::end:
+      return std::nullopt;
+    case RecordStatus::too_long:
+      throw RecordTooLong{input.records};
+    case RecordStatus::read_failed:
+      throw DataReadFailed{};
+    case RecordStatus::partial:
+      throw RecordCut{input.offset, false};
+    case RecordStatus::bad_descriptor:
+      throw RecordCut{input.offset, true};
+  }
+  if (plan.ebcdic == nullptr) return FramedRecord{read.text, read.text};
+  if (room.translated.size() < read.text.size()) room.translated.resize(input.longest);
+  for (std::size_t k = 0; k < read.text.size(); ++k) {
+    room.translated[k] =
+        static_cast<char>((*plan.ebcdic)[static_cast<unsigned char>(read.text[k])]);
+  }
+  return FramedRecord{std::string_view(room.translated.data(), read.text.size()), read.text};
+}
+
+void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
+                     OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
   const bool in_place = plan.row_bound <= output.block_size;
-  if (!in_place) scratch.resize(plan.field_bound);
-  for (;;) {
-    const RecordRead read = read_record(input);
-    if (read.status == RecordStatus::end) break;
-    if (read.status == RecordStatus::too_long) throw RecordTooLong{input.records};
-    if (read.status == RecordStatus::read_failed) throw DataReadFailed{};
+  if (!in_place) room.scratch.resize(plan.field_bound);
+  while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
+    const std::uint64_t number = source.input->records;
     ++summary.records;
-    count_length(summary, read.text.size(), extent);
+    count_length(summary, record->text.size(), extent);
     if (in_place) {
-      write_row_in_place(plan, read.text, input.records, output, summary);
+      write_row_in_place(plan, *record, number, output, summary);
     } else {
-      write_row_in_pieces(plan, read.text, input.records, output, summary, scratch);
+      write_row_in_pieces(plan, *record, number, output, summary, room.scratch);
     }
     if (output.to_terminal) flush_output(output);
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,40 @@ struct RecordTooLong {
   std::uint64_t record = 0;
 };
 struct DataReadFailed {};
+// The file ends within a record, or a descriptor word gives no length a record can have.
+struct RecordCut {
+  std::uint64_t offset = 0;  // where the record or its descriptor word starts
+  bool bad_descriptor = false;
+};
+
+// How the records are read, and the room the conversion works in, sized once.
+struct RecordSource {
+  RecordInput* input = nullptr;
+  RecordFraming framing = RecordFraming::lines;
+  std::size_t record_length = 0;  // of fixed-length records
+};
+struct ConversionRoom {
+  std::vector<char> scratch;     // one field, where rows may not fit the output buffer
+  std::vector<char> translated;  // an EBCDIC record's Latin-1 form
+};
+
+// The next record, as source frames it; where the plan reads EBCDIC, its Latin-1 form is put
+// in room and returned as text, the record's own bytes as stored. Nothing at the end; throws
+// at a record that cannot be read.
+struct FramedRecord {
+  std::string_view text;
+  std::string_view stored;
+};
+std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
+                                        ConversionRoom& room);
 
 // Appends bytes of any length, handing the buffer to the system as often as it fills.
 void append_all_output(OutputStream& output, std::string_view bytes);
 
 void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& output);
 
-// Converts every record of input; scratch is the caller's room for one field, sized here
-// once where the plan's rows may not fit the output buffer.
-void convert_records(const RowPlan& plan, std::size_t extent, RecordInput& input,
-                     OutputStream& output, ConversionSummary& summary, std::vector<char>& scratch);
+// Converts every record of the source, in the caller's room.
+void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
+                     OutputStream& output, ConversionSummary& summary, ConversionRoom& room);
 
 }  // namespace zel

@@ -1,10 +1,14 @@
 #include "convert/field_writer.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 
 #include "convert/byte_words.h"
 #include "convert/calendar.h"
 #include "convert/number_value.h"
+#include "convert/stored_number.h"
 
 namespace zel {
 
@@ -155,6 +159,28 @@ char* write_date(const RowPlan& plan, std::string_view text, const DateFormat& f
   return out;
 }
 
+// The characters of a number field, whatever its storage: empty where it is all blanks or the
+// record ends before it, nothing where its bytes are not a number.
+std::optional<std::string_view> number_text(const WrittenField& field, std::string_view bytes,
+                                            std::span<char> room, std::string_view stored) {
+  switch (field.storage) {
+    case NumberStorage::display:
+      return without_blanks(bytes);
+    case NumberStorage::overpunch: {
+      const std::string_view digits = without_blanks(bytes);
+      if (digits.empty()) return digits;
+      return zoned_as_text(digits, field.sign_place, room);
+    }
+    case NumberStorage::packed:
+    case NumberStorage::binary:
+      if (stored.empty()) return stored;
+      if (stored.size() < field.length) return std::nullopt;  // cut by the record's end
+      return field.storage == NumberStorage::packed ? packed_as_text(stored, room)
+                                                    : binary_as_text(stored, field.is_signed, room);
+  }
+  return std::nullopt;
+}
+
 // A value that did not read, as the style says: empty, or its bytes as they stand, without the
 // blanks that pad it unless they are kept.
 char* write_bad(const RowPlan& plan, const WrittenField& field, std::string_view bytes, char* out) {
@@ -187,8 +213,8 @@ std::string_view bad_kind_text(BadKind kind) {
   return "";
 }
 
-char* write_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes, char* out,
-                  BadKind& bad) {
+char* write_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes,
+                  std::string_view stored, char* out, BadKind& bad) {
   const Quoting quoting = plan.style.quoting;
   char* const start = out;
   switch (field.type) {
@@ -204,11 +230,14 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       break;
     case FieldType::integer:
     case FieldType::decimal: {
-      const std::string_view text = without_blanks(bytes);
-      if (text.empty()) return write_empty(plan, out);
+      std::array<char, stored_number_room> room;
+      const std::optional<std::string_view> text = number_text(field, bytes, room, stored);
+      if (text && text->empty()) return write_empty(plan, out);
       const bool quoted = quoting == Quoting::all;
       if (quoted) *out++ = quote;
-      char* const end = write_number(text, field.decimals, field.type == FieldType::decimal, out);
+      char* const end =
+          text ? write_number(*text, field.decimals, field.type == FieldType::decimal, out)
+               : nullptr;
       if (end == nullptr) {
         bad = BadKind::not_a_number;
         out = start;

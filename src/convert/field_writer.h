@@ -27,8 +27,15 @@ inline std::string_view field_bytes(const WrittenField& field, std::string_view 
 
 // Writes the field at out, which has room for plan.field_bound bytes, and returns where it
 // ends. A bad value is written as the plan's style says; under BadValues::stop nothing
-// useful is written and bad says why.
-char* write_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes, char* out,
-                  BadKind& bad);
+// useful is written and bad says why. Packed and binary numbers are read from stored, the
+// field's bytes as the record holds them, where an EBCDIC record's text is its Latin-1 form.
+char* write_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes,
+                  std::string_view stored, char* out, BadKind& bad);
+
+// The same for a record whose text is its bytes.
+inline char* write_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes,
+                         char* out, BadKind& bad) {
+  return write_field(plan, field, bytes, bytes, out, bad);
+}
 
 }  // namespace zel

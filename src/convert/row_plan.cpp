@@ -26,7 +26,8 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
     if (field.type == FieldType::skip) continue;
-    plan.fields.push_back({field.first, field.length, field.type, field.decimals, &field.date, k});
+    plan.fields.push_back({field.first, field.length, field.type, field.decimals, &field.date,
+                           field.storage, field.sign_place, field.is_signed, k});
     const std::size_t bound = field_size_bound(field.length, field.decimals);
     plan.row_bound += bound + 1;
     plan.field_bound = std::max(plan.field_bound, bound);
@@ -38,6 +39,7 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
     plan.byte_class[static_cast<unsigned char>(c)] = csv_byte;
   }
   if (style.encoding != Encoding::utf8) plan.code_page = &code_page_table(style.encoding);
+  if (is_ebcdic(style.encoding)) plan.ebcdic = &ebcdic_as_latin1(style.encoding);
   plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);
   plan.quote_word = every_byte_one * '"';
   plan.carriage_return_word = every_byte_one * '\r';

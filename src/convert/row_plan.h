@@ -27,6 +27,9 @@ struct WrittenField {
   FieldType type = FieldType::text;
   unsigned decimals = 0;
   const DateFormat* date = nullptr;
+  NumberStorage storage = NumberStorage::display;
+  SignPlace sign_place = SignPlace::trailing;
+  bool is_signed = true;
   std::size_t layout_index = 0;  // the field in the layout
 };
 
@@ -35,6 +38,8 @@ struct RowPlan {
   CsvStyle style;
   std::array<std::uint8_t, byte_values> byte_class{};
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
+  // For an EBCDIC record: each byte's Latin-1 form, which its text is read as.
+  const std::array<unsigned char, byte_values>* ebcdic = nullptr;
   // Words of eight delimiters, quotes and carriage returns, which a text field's bytes are
   // compared with eight at a time; a line feed never stands inside a record.
   std::uint64_t delimiter_word = 0;

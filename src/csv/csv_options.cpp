@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "layout/layout.h"
+
 namespace zel::csv {
 
 namespace {
@@ -46,6 +48,19 @@ std::optional<std::string> set_bad(std::string_view value, CsvStyle& style) {
   return std::nullopt;
 }
 
+std::optional<std::string> set_record_length(std::string_view value, CsvOptions& options) {
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || length == 0 ||
+      length > longest_record) {
+    return "--record-length takes a number of bytes from 1 to " + std::to_string(longest_record) +
+           ", not " + quoted(value);
+  }
+  options.framing = RecordFraming::fixed_length;
+  options.record_length = length;
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
@@ -67,8 +82,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     }
     const ValuedOption option = split_option(argument);
     const std::string_view name = option.name;
-    const bool flag =
-        name != "--encoding" && name != "--delimiter" && name != "--bad" && name != "-n";
+    const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
+                      name != "-n" && name != "--record-length";
     if (flag && option.inline_value) return std::string(name) + " takes no value";
     std::optional<std::string> wrong;
     if (name == "--") {
@@ -91,22 +106,35 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.header_only = true;
     } else if (name == "--explain") {
       options.explain = true;
-    } else if (name == "--encoding" || name == "--delimiter" || name == "--bad" || name == "-n") {
+    } else if (name == "--rdw") {
+      options.framing = RecordFraming::descriptors;
+    } else if (name == "--copybook") {
+      options.copybook = true;
+    } else if (name == "--infer") {
+      options.infer = true;
+    } else if (name == "--script") {
+      options.script = true;
+    } else if (!flag) {
       std::optional<std::string_view> given = option.inline_value;
       if (!given && k + 1 < arguments.size()) given = arguments[++k];
       if (!given) return std::string(name) + " needs a value";
       if (name == "--encoding") {
         const std::optional<Encoding> encoding = encoding_named(*given);
         if (!encoding) {
-          return "--encoding takes utf-8, latin1, cp1252, cp437 or cp850, not " + quoted(*given);
+          return "--encoding takes utf-8, latin1, cp1252, cp437, cp850 or the EBCDIC pages cp037, "
+                 "cp500, cp1047 and cp1140, not " +
+                 quoted(*given);
         }
         options.style.encoding = *encoding;
       } else if (name == "--delimiter") {
         wrong = set_delimiter(*given, options.style);
       } else if (name == "--bad") {
         wrong = set_bad(*given, options.style);
+      } else if (name == "--record-length") {
+        wrong = set_record_length(*given, options);
       } else {
         wrong = set_records(*given, options.explained_records);
+        options.records_given = true;
       }
     } else {
       return "unknown option " + quoted(argument);
@@ -114,9 +142,13 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     if (wrong) return wrong;
   }
   if (options.help || options.version) return std::nullopt;
+  if (options.infer) {
+    if (options.files.size() != 1) return "--infer takes one data file";
+    return std::nullopt;
+  }
   if (options.header_only && !options.header_row)
     return "--header and --no-header exclude each other";
-  const std::size_t least = options.header_only || options.explain ? 1 : 2;
+  const std::size_t least = options.header_only || options.explain || options.script ? 1 : 2;
   if (options.files.size() < least) {
     return options.files.empty() ? "give a layout file and a data file"
                                  : "give a data file after the layout file (- for standard input)";

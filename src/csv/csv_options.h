@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/csv_style.h"
+#include "io/record_input.h"
 
 namespace zel::csv {
 
@@ -21,6 +22,12 @@ struct CsvOptions {
   bool header_only = false;
   bool explain = false;
   std::size_t explained_records = default_explained_records;
+  bool records_given = false;  // -n was given
+  RecordFraming framing = RecordFraming::lines;
+  std::size_t record_length = 0;  // of fixed-length records
+  bool copybook = false;          // the layout is a copybook, whatever it looks like
+  bool infer = false;             // draft a layout from the data file
+  bool script = false;            // print the zel script of the layout
   bool help = false;
   bool version = false;
 };

@@ -8,11 +8,14 @@
 #include "convert/conversion.h"
 #include "convert/row_plan.h"
 #include "csv/csv_options.h"
+#include "csv/draft_command.h"
 #include "csv/explain.h"
 #include "csv/messages.h"
+#include "csv/script_command.h"
 #include "io/early_end.h"
 #include "io/record_input.h"
 #include "io/standard_output.h"
+#include "layout/copybook_reader.h"
 #include "layout/layout_reader.h"
 
 namespace zel::csv {
@@ -29,29 +32,40 @@ constexpr std::string_view usage =
     "Usage: zel-csv [options] layout-file data-file\n"
     "       zel-csv --header [options] layout-file\n"
     "       zel-csv --explain [-n N] [options] layout-file [data-file]\n"
+    "       zel-csv --infer [-n N] [options] data-file\n"
+    "       zel-csv --script [options] layout-file\n"
     "       zel-csv --help | --version\n";
 
 constexpr std::string_view help =
     "Converts a fixed-width data file to CSV (RFC 4180, UTF-8) by a record layout: a CSV file\n"
     "with the columns column,start,length (starts from 0) or name,first,last (columns from 1,\n"
     "both ends included), and if you like type (text, integer, decimal, date, raw, skip),\n"
-    "decimals (implied decimal places) and format (a date pattern such as YYYYMMDD).\n"
-    "A data-file of - is standard input.\n"
+    "decimals (implied decimal places) and format (a date pattern such as YYYYMMDD, or for a\n"
+    "number overpunch, overpunch-leading, packed, binary or unsigned-binary); or a COBOL\n"
+    "copybook. A data-file of - is standard input.\n"
     "\n"
-    "  --encoding E     the data's encoding: utf-8 (the default), latin1, cp1252, cp437, cp850\n"
-    "  --keep-blanks    keep the blanks around text fields (and quote the field)\n"
-    "  --quote-text     quote every text field; --quote-all quotes every field\n"
-    "  --delimiter C    the field delimiter, one character (\\t for a tab); a comma by default\n"
-    "  --lf             end rows with LF instead of CR LF\n"
-    "  --no-header      no header row; --header writes only the header row\n"
-    "  --bad=stop       stop at the first bad value (the default); --bad=keep writes its bytes\n"
-    "                   as they stand, --bad=empty an empty field, and both list them at the end\n"
-    "  --explain        show the fields, the header row and the first records with their values\n"
-    "  -n N             records shown by --explain (5 by default)\n"
-    "  --help           show this help; --version shows the version\n"
+    "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
+    "                     cp850, or EBCDIC: cp037, cp500, cp1047, cp1140\n"
+    "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
+    "  --rdw              records each after a 4-byte record descriptor word\n"
+    "  --copybook         read the layout file as a copybook, whatever it looks like\n"
+    "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
+    "  --quote-text       quote every text field; --quote-all quotes every field\n"
+    "  --delimiter C      the field delimiter, one character (\\t for a tab); a comma by default\n"
+    "  --lf               end rows with LF instead of CR LF\n"
+    "  --no-header        no header row; --header writes only the header row\n"
+    "  --bad=stop         stop at the first bad value (the default); --bad=keep writes its bytes\n"
+    "                     as they stand, --bad=empty an empty field, and both list them at the "
+    "end\n"
+    "  --explain          show the fields, the header row and the first records with their values\n"
+    "  --infer            draft a layout from the first records of data-file\n"
+    "  --script           print the zel script that writes the layout's fields\n"
+    "  -n N               records shown by --explain (5 by default) or read by --infer (1000)\n"
+    "  --help             show this help; --version shows the version\n"
     "\n"
     "Exit status: 0 when every record converted, 1 for a bad value, a record longer than\n"
-    "1 MiB or a file that cannot be read or written, 2 for a wrong command line or layout.\n";
+    "1 MiB, a cut record or a file that cannot be read or written, 2 for a wrong command line\n"
+    "or layout.\n";
 
 void write(platform::Handle handle, std::string_view text) {
   // Nothing is left to say when the message cannot be written; the status still tells.
@@ -134,20 +148,79 @@ void refuse_output_onto(const CsvStreams& streams, const platform::FileIdentity&
   }
 }
 
+// Records of a known length where the layout or the encoding needs them: an EBCDIC file has no
+// line feeds, and packed and binary numbers may hold one. A copybook's EBCDIC records are its
+// length by default. The message says what is missing.
+std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& options) {
+  if (options.framing != RecordFraming::lines) return std::nullopt;
+  const bool ebcdic = is_ebcdic(options.style.encoding);
+  if (ebcdic && layout.record_length > 0) {
+    options.framing = RecordFraming::fixed_length;
+    options.record_length = layout.record_length;
+    return std::nullopt;
+  }
+  if (ebcdic) {
+    return "an EBCDIC file has no line feeds to end its records: give --record-length N or --rdw";
+  }
+  if (has_binary_fields(layout)) {
+    return "packed and binary numbers may hold a line feed: give --record-length N or --rdw for "
+           "records of a known length";
+  }
+  return std::nullopt;
+}
+
+std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
+                               const CsvOptions& options) {
+  const std::string where = "zel-csv: " + shown_name(data_name) + ": ";
+  if (cut.bad_descriptor) {
+    return where + "the record descriptor word at byte " + std::to_string(cut.offset) +
+           " gives no length a record can have\n";
+  }
+  if (options.framing == RecordFraming::fixed_length) {
+    return where + "the file ends within the record at byte " + std::to_string(cut.offset) +
+           ", before its " + std::to_string(options.record_length) + " bytes\n";
+  }
+  return where + "the file ends within the record at byte " + std::to_string(cut.offset) + "\n";
+}
+
 struct Buffers {
   std::vector<char> records = std::vector<char>(record_buffer_size(longest_record));
   OutputStream output;
-  std::vector<char> scratch;
+  ConversionRoom room;
 };
+
+// What ends a conversion early, as the message that tells it; exceptions of any other kind
+// pass on.
+template <typename Work>
+RunEnd run_over_records(std::string_view data_name, const Layout& layout, const RowPlan& plan,
+                        const CsvOptions& options, Work work) {
+  try {
+    work();
+  } catch (const BadValueStop& stop) {
+    const Field& field = layout.fields[plan.fields[stop.field].layout_index];
+    return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
+  } catch (const RecordTooLong& too_long) {
+    return {data_problem_status, "zel-csv: " + shown_name(data_name) + ": record " +
+                                     std::to_string(too_long.record) + " is longer than " +
+                                     std::to_string(longest_record) +
+                                     " bytes, the longest zel-csv reads\n"};
+  } catch (const RecordCut& cut) {
+    return {data_problem_status, record_cut_message(data_name, cut, options)};
+  } catch (const DataReadFailed&) {
+    return file_problem("read", data_name);
+  }
+  return {};
+}
+
+RecordSource source_of(RecordInput& input, const CsvOptions& options) {
+  return {&input, options.framing, options.record_length};
+}
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
                const platform::FileIdentity& layout_identity, const RowPlan& plan,
                const CsvStreams& streams) {
   const std::string_view data_name = options.files[1];
   const DataSource data = open_data(data_name, streams);
-  const auto close_data = [&] {
-    if (data.opened) platform::close_file(data.handle);
-  };
   const auto buffers = std::make_unique<Buffers>();
   OutputStream& output = buffers->output;
   output.handle = streams.output;
@@ -161,19 +234,10 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     refuse_output_onto(streams, layout_identity, "layout file", options.files[0]);
     refuse_output_onto(streams, data.identity, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
-    try {
-      convert_records(plan, layout.extent, input, output, summary, buffers->scratch);
-    } catch (const BadValueStop& stop) {
-      const Field& field = layout.fields[plan.fields[stop.field].layout_index];
-      end = {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
-    } catch (const RecordTooLong& too_long) {
-      end = {data_problem_status, "zel-csv: " + shown_name(data_name) + ": record " +
-                                      std::to_string(too_long.record) + " is longer than " +
-                                      std::to_string(longest_record) +
-                                      " bytes, the longest zel-csv reads\n"};
-    } catch (const DataReadFailed&) {
-      end = file_problem("read", data_name);
-    }
+    end = run_over_records(data_name, layout, plan, options, [&] {
+      convert_records(plan, layout.extent, source_of(input, options), output, summary,
+                      buffers->room);
+    });
     flush_output(output);
   } catch (const Failure&) {
     end = {data_problem_status, "zel-csv: cannot write standard output: " +
@@ -181,7 +245,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   } catch (const RunEnd& early) {
     end = early;
   }
-  close_data();
+  if (data.opened) platform::close_file(data.handle);
   if (end.message.empty() && summary.bad_values > 0) {
     end = {data_problem_status, summary_message(data_name, layout, plan, summary)};
   }
@@ -198,14 +262,10 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
     std::vector<char> buffer(record_buffer_size(longest_record));
     RecordInput input;
     attach_records(input, data.handle, buffer, longest_record);
-    const RecordStatus status =
-        append_record_listing(out, layout, plan, input, options.explained_records);
-    if (status == RecordStatus::read_failed) end = file_problem("read", options.files[1]);
-    if (status == RecordStatus::too_long) {
-      end = {data_problem_status, "zel-csv: " + shown_name(options.files[1]) + ": record " +
-                                      std::to_string(input.records) + " is longer than " +
-                                      std::to_string(longest_record) + " bytes\n"};
-    }
+    end = run_over_records(options.files[1], layout, plan, options, [&] {
+      append_record_listing(out, layout, plan, source_of(input, options),
+                            options.explained_records);
+    });
     if (data.opened) platform::close_file(data.handle);
   }
   if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
@@ -231,7 +291,9 @@ RunEnd header_only(const RowPlan& plan, const Layout& layout, const CsvStreams& 
 RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& streams) {
   CsvOptions options;
   if (const std::optional<std::string> wrong = parse_options(arguments, options)) {
-    return {command_problem_status, "zel-csv: " + *wrong + "\n" + std::string(usage)};
+    return {command_problem_status, "zel-csv: " + *wrong + "\n" +
+                                        std::string(usage.substr(0, usage.find('\n'))) +
+                                        "\nzel-csv --help tells more\n"};
   }
   if (options.help || options.version) {
     const std::string text = options.help ? std::string(usage) + "\n" + std::string(help)
@@ -242,14 +304,20 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
     }
     return {};
   }
+  if (options.infer) return {run_draft(options, streams), {}};
   const std::string_view layout_name = options.files[0];
   platform::FileIdentity layout_identity;
   const std::string text = read_layout_text(layout_name, layout_identity);
   Layout layout;
   try {
-    layout = read_layout(text);
+    const bool copybook = options.copybook || looks_like_copybook(text);
+    layout = copybook ? read_copybook(text) : read_layout(text);
   } catch (const LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
+  }
+  if (options.script) return {run_script(options, layout, streams), {}};
+  if (const std::optional<std::string> wrong = choose_framing(layout, options)) {
+    return {command_problem_status, "zel-csv: " + *wrong + "\n"};
   }
   const RowPlan plan = plan_rows(layout, options.style);
   if (options.header_only) return header_only(plan, layout, streams);

@@ -53,6 +53,8 @@ std::string_view form_text(LayoutForm form) {
              "at 1)";
     case LayoutForm::first_last:
       return "in the name,first,last form (columns from 1, both ends included)";
+    case LayoutForm::copybook:
+      return "from a copybook";
   }
   return "";
 }
@@ -171,21 +173,19 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   out += std::string(indent) + header + "\n";
 }
 
-RecordStatus append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                                   RecordInput& input, std::size_t records) {
+void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
+                           const RecordSource& source, std::size_t records) {
   std::size_t name_width = name_heading.size();
   for (const WrittenField& field : plan.fields) {
     name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
   }
   std::vector<char> room(plan.field_bound);
+  ConversionRoom record_room;
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
-    const RecordRead read = read_record(input);
-    if (read.status != RecordStatus::record) {
-      if (read.status == RecordStatus::end) break;
-      return read.status;
-    }
-    const std::string_view record = read.text;
+    const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
+    if (!framed) break;
+    const std::string_view record = framed->text;
     std::string length_note = counted(record.size(), "column");
     if (record.size() < layout.extent) {
       length_note += ", " + std::to_string(layout.extent - record.size()) +
@@ -194,7 +194,7 @@ RecordStatus append_record_listing(std::string& out, const Layout& layout, const
       length_note +=
           ", " + std::to_string(record.size() - layout.extent) + " past the layout, not read";
     }
-    out += "\nrecord " + std::to_string(input.records) + " (" + length_note + "):\n";
+    out += "\nrecord " + std::to_string(source.input->records) + " (" + length_note + "):\n";
     append_record_text(out, record, plan);
     std::string row;
     bool stops = false;
@@ -202,8 +202,9 @@ RecordStatus append_record_listing(std::string& out, const Layout& layout, const
       const WrittenField& written = plan.fields[k];
       const Field& field = layout.fields[written.layout_index];
       const std::string_view bytes = field_bytes(written, record);
+      const std::string_view stored = field_bytes(written, framed->stored);
       BadKind bad = BadKind::none;
-      const char* end = write_field(plan, written, bytes, room.data(), bad);
+      const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
       std::string line =
           std::string(indent) + padded(shown_name(field.name), name_width) + "  " +
@@ -231,7 +232,6 @@ RecordStatus append_record_listing(std::string& out, const Layout& layout, const
     }
   }
   if (shown_records == 0) out += "\n(the data file has no records)\n";
-  return RecordStatus::end;
 }
 
 }  // namespace zel::csv

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion.h"
 #include "convert/row_plan.h"
 #include "io/record_input.h"
 #include "layout/layout.h"
@@ -14,9 +15,9 @@ namespace zel::csv {
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
                            const RowPlan& plan);
 
-// The first records of input, each with its values; false, with nothing more appended, where
-// the input fails to be read (read.status tells how).
-RecordStatus append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                                   RecordInput& input, std::size_t records);
+// The first records of the source, each with its values. A record that cannot be read throws
+// as convert_records does.
+void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
+                           const RecordSource& source, std::size_t records);
 
 }  // namespace zel::csv

@@ -23,6 +23,14 @@ struct RecordInput {
   std::size_t end = 0;
   bool system_at_end = false;
   std::uint64_t records = 0;  // records read so far; the number of the last one
+  std::uint64_t offset = 0;   // of buffer[begin] in the file
+};
+
+// How records follow each other in a file.
+enum class RecordFraming {
+  lines,         // each ends with a line feed
+  fixed_length,  // each has the same number of bytes, with nothing between them
+  descriptors,   // each follows a 4-byte descriptor word that gives its length
 };
 
 // The buffer size a reader of records up to longest bytes needs.
@@ -38,6 +46,8 @@ enum class RecordStatus {
   end,       // no more records; a last line of only NUL or Ctrl-Z bytes is padding, not one
   too_long,  // the record passes the longest; records counts it
   read_failed,
+  partial,         // the file ends within a record, which starts at offset
+  bad_descriptor,  // a descriptor word at offset that gives no length a record can have
 };
 
 struct RecordRead {
@@ -46,5 +56,15 @@ struct RecordRead {
 };
 
 RecordRead read_record(RecordInput& input);
+
+// The next record of exactly length bytes (at most the reader's longest).
+RecordRead read_fixed_record(RecordInput& input, std::size_t length);
+
+// The next record after its descriptor word: a big-endian length of two bytes that counts the
+// word's four, then two zero bytes.
+RecordRead read_described_record(RecordInput& input);
+
+// The next record as the framing has it; length for fixed-length records.
+RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length);
 
 }  // namespace zel

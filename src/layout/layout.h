@@ -30,6 +30,21 @@ struct DateFormat {
   std::size_t day_at = 4 + 2;
 };
 
+// How the digits of a number field are stored.
+enum class NumberStorage {
+  display,    // as characters: digits, a sign before or after them, a point
+  overpunch,  // zoned: digits, one of which carries the sign in its zone
+  packed,     // two digits a byte, the sign in the last half-byte
+  binary,     // a big-endian integer of 2, 4 or 8 bytes
+};
+
+// Which digit of an overpunched number carries the sign.
+enum class SignPlace { trailing, leading };
+
+// The longest overpunched or packed number field, in bytes: longer than any such number a
+// record format has.
+inline constexpr std::size_t longest_stored_number = 64;
+
 // Two-digit years below this are 20YY, the others 19YY.
 inline constexpr int two_digit_year_pivot = 69;
 
@@ -41,20 +56,31 @@ struct Field {
   FieldType type = FieldType::text;
   unsigned decimals = 0;  // implied decimal places of a number without a point
   DateFormat date;
+  NumberStorage storage = NumberStorage::display;
+  SignPlace sign_place = SignPlace::trailing;  // of an overpunched number
+  bool is_signed = true;        // of a binary number: two's complement rather than unsigned
   std::size_t layout_line = 0;  // where the layout file describes it
+  std::string note;  // what --explain tells beyond the columns, such as what a field redefines
 };
 
 enum class LayoutForm {
   start_length,           // column,start,length with starts from 0
   start_length_from_one,  // the same, whose first start is 1: starts from 1
   first_last,             // name,first,last: columns from 1, both ends included
+  copybook,               // a record description in COBOL
 };
 
 struct Layout {
   std::vector<Field> fields;  // in layout order, skipped fields too
   LayoutForm form = LayoutForm::first_last;
   std::size_t extent = 0;  // the end of the last column any field reads, from 0
+  // The length of a record as the layout describes it, where it does (a copybook's); 0 where
+  // it does not.
+  std::size_t record_length = 0;
 };
+
+// Packed and binary numbers hold any byte, a line feed too: they need records of a known length.
+bool has_binary_fields(const Layout& layout);
 
 // What makes a layout file unusable: where, and what was expected there.
 struct LayoutError {

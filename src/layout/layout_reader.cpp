@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -140,11 +141,44 @@ unsigned read_decimals(std::string_view text, FieldType type, std::size_t line) 
   return static_cast<unsigned>(value);
 }
 
+// How a number's digits are stored, as its format says: as characters by default.
+NumberStorage read_storage(std::string_view text, Field& field, std::size_t line) {
+  const std::string lower = lower_case(text);
+  if (lower.empty()) return NumberStorage::display;
+  if (lower == "overpunch" || lower == "overpunch-leading") {
+    field.sign_place = lower == "overpunch" ? SignPlace::trailing : SignPlace::leading;
+    return NumberStorage::overpunch;
+  }
+  if (lower == "packed") return NumberStorage::packed;
+  if (lower == "binary" || lower == "unsigned-binary") {
+    field.is_signed = lower == "binary";
+    return NumberStorage::binary;
+  }
+  throw LayoutError{line, "the number format " + quoted(text) +
+                              " is none of overpunch, overpunch-leading, packed, binary and "
+                              "unsigned-binary"};
+}
+
+void check_stored_length(const Field& field, std::size_t line) {
+  const std::size_t length = field.length;
+  const bool binary_size = length == sizeof(std::uint16_t) || length == sizeof(std::uint32_t) ||
+                           length == sizeof(std::uint64_t);
+  if (field.storage == NumberStorage::binary && !binary_size) {
+    throw LayoutError{line, "a binary number of 2, 4 or 8 bytes, not " + std::to_string(length)};
+  }
+  if ((field.storage == NumberStorage::overpunch || field.storage == NumberStorage::packed) &&
+      length > longest_stored_number) {
+    throw LayoutError{line, "an overpunched or packed number of at most " +
+                                std::to_string(longest_stored_number) + " bytes, not " +
+                                std::to_string(length)};
+  }
+}
+
 DateFormat read_format(std::string_view text, FieldType type, std::size_t line) {
   if (type != FieldType::date) {
     if (text.empty()) return {};
-    throw LayoutError{
-        line, "a format is for a date field, not for a " + std::string(type_name(type)) + " field"};
+    throw LayoutError{line, "a format is for a date or number field; this field's type is " +
+                                std::string(type_name(type))};
   }
   if (text.empty()) text = "YYYYMMDD";
   std::string fault;
@@ -184,6 +218,13 @@ bool is_utf8(std::string_view text) {
 }
 
 }  // namespace
+
+bool has_binary_fields(const Layout& layout) {
+  return std::any_of(layout.fields.begin(), layout.fields.end(), [](const Field& field) {
+    return field.type != FieldType::skip &&
+           (field.storage == NumberStorage::packed || field.storage == NumberStorage::binary);
+  });
+}
 
 std::string_view type_name(FieldType type) {
   switch (type) {
@@ -259,7 +300,12 @@ Layout read_layout(std::string_view text) {
                                   ", the longest record zel-csv reads"};
     }
     field.decimals = read_decimals(cell_at(cells, header.decimals), field.type, line);
-    field.date = read_format(cell_at(cells, header.format), field.type, line);
+    if (is_number(field.type)) {
+      field.storage = read_storage(cell_at(cells, header.format), field, line);
+      check_stored_length(field, line);
+    } else {
+      field.date = read_format(cell_at(cells, header.format), field.type, line);
+    }
     if (field.type == FieldType::date && field.date.pattern.size() > field.length) {
       throw LayoutError{line, "expected a field of at least " +
                                   std::to_string(field.date.pattern.size()) +

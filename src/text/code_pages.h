@@ -10,7 +10,7 @@
 
 namespace zel {
 
-enum class Encoding { utf8, latin1, cp1252, cp437, cp850 };
+enum class Encoding { utf8, latin1, cp1252, cp437, cp850, cp037, cp500, cp1047, cp1140 };
 
 inline constexpr std::size_t byte_values = 256;
 // The first byte above ASCII, where the encodings part ways.
@@ -28,8 +28,15 @@ struct Utf8Char {
 };
 using CodePageTable = std::array<Utf8Char, byte_values>;
 
-// The table of a single-byte encoding; UTF-8 has none, and is given Latin-1's.
+// The table of a single-byte encoding; UTF-8 has none, and is given Latin-1's. An EBCDIC page's
+// is the table of its Latin-1 form, below.
 const CodePageTable& code_page_table(Encoding encoding);
+
+// EBCDIC pages share no byte with ASCII: a record in one is turned byte by byte into its
+// Latin-1 form (1140's euro sign at 0xA4), where the delimiter, quotes, digits and signs are
+// ASCII again, and then decoded by code_page_table.
+bool is_ebcdic(Encoding encoding);
+const std::array<unsigned char, byte_values>& ebcdic_as_latin1(Encoding encoding);
 
 // The length of the valid UTF-8 sequence that text begins with, or 0 where it begins with none:
 // overlong forms, surrogates, code points past U+10FFFF and cut sequences are not valid.

@@ -1,0 +1,99 @@
+#include "convert/stored_number.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace zel {
+
+namespace {
+
+struct Digit {
+  char digit = '0';
+  bool negative = false;
+};
+
+// The digit and sign of the byte that carries the sign.
+std::optional<Digit> signed_digit(char c) {
+  if (c >= '0' && c <= '9') return Digit{c, false};
+  if (c == '{') return Digit{'0', false};
+  if (c >= 'A' && c <= 'I') return Digit{static_cast<char>(c - 'A' + '1'), false};
+  if (c == '}') return Digit{'0', true};
+  if (c >= 'J' && c <= 'R') return Digit{static_cast<char>(c - 'J' + '1'), true};
+  if (c >= 'p' && c <= 'y') return Digit{static_cast<char>(c - 'p' + '0'), true};
+  return std::nullopt;
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+constexpr unsigned nibble_bits = 4;
+constexpr unsigned nibble_mask = 0xF;
+constexpr unsigned positive_sign = 0xC;
+constexpr unsigned negative_sign = 0xD;
+constexpr unsigned unsigned_sign = 0xF;
+constexpr unsigned largest_digit = 9;
+constexpr unsigned bits_per_byte = 8;
+
+}  // namespace
+
+std::optional<std::string_view> zoned_as_text(std::string_view bytes, SignPlace place,
+                                              std::span<char> room) {
+  if (bytes.empty() || bytes.size() + 1 > room.size()) return std::nullopt;
+  const std::size_t sign_at = place == SignPlace::trailing ? bytes.size() - 1 : 0;
+  const std::optional<Digit> carrier = signed_digit(bytes[sign_at]);
+  if (!carrier) return std::nullopt;
+  std::size_t length = 0;
+  room[length++] = carrier->negative ? '-' : '+';
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const char c = k == sign_at ? carrier->digit : bytes[k];
+    if (!is_digit(c)) return std::nullopt;
+    room[length++] = c;
+  }
+  return std::string_view(room.data(), length);
+}
+
+std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span<char> room) {
+  if (bytes.empty() || 2 * bytes.size() > room.size()) return std::nullopt;
+  std::size_t length = 1;  // the sign, written last
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(bytes[k]);
+    const unsigned high = byte >> nibble_bits;
+    const unsigned low = byte & nibble_mask;
+    if (high > largest_digit) return std::nullopt;
+    room[length++] = static_cast<char>('0' + high);
+    if (k + 1 < bytes.size()) {
+      if (low > largest_digit) return std::nullopt;
+      room[length++] = static_cast<char>('0' + low);
+    } else if (low == positive_sign || low == unsigned_sign) {
+      room[0] = '+';
+    } else if (low == negative_sign) {
+      room[0] = '-';
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::string_view(room.data(), length);
+}
+
+std::optional<std::string_view> binary_as_text(std::string_view bytes, bool is_signed,
+                                               std::span<char> room) {
+  if (bytes.empty() || bytes.size() > sizeof(std::uint64_t)) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : bytes) value = (value << bits_per_byte) | static_cast<unsigned char>(c);
+  const unsigned width = static_cast<unsigned>(bytes.size()) * bits_per_byte;
+  const bool negative = is_signed && ((value >> (width - 1)) & 1U) != 0;
+  std::uint64_t magnitude = value;
+  if (negative) {
+    // The two's complement of a value of width bits, without overflow for the least one.
+    const bool whole_word = width == sizeof(std::uint64_t) * bits_per_byte;
+    const std::uint64_t mask = whole_word ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+    magnitude = ((~value) & mask) + 1;
+  }
+  room[0] = negative ? '-' : '+';
+  const auto [end, error] = std::to_chars(room.data() + 1, room.data() + room.size(), magnitude);
+  if (error != std::errc{}) return std::nullopt;
+  return std::string_view(room.data(), static_cast<std::size_t>(end - room.data()));
+}
+
+}  // namespace zel

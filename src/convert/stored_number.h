@@ -1,0 +1,32 @@
+// Numbers stored as mainframe records store them: zoned with an overpunched sign, packed two
+// digits a byte, or binary. Each is turned into the characters of a plain number (a sign, then
+// digits), which the number writer then reads as it reads any other.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "layout/layout.h"
+
+namespace zel {
+
+// Room enough for the digits and sign of any stored number.
+inline constexpr std::size_t stored_number_room = 2 * longest_stored_number + 2;
+
+// Digits whose first or last carries the sign: '{' and 'A' to 'I' for +0 to +9, '}' and 'J' to
+// 'R' for -0 to -9, 'p' to 'y' for -0 to -9, a plain digit for a positive one. An EBCDIC record
+// reads the same once in its Latin-1 form, where zones C, D and F become these. Nothing where
+// a byte fits none of them.
+std::optional<std::string_view> zoned_as_text(std::string_view bytes, SignPlace place,
+                                              std::span<char> room);
+
+// Two digits a byte, the last half-byte the sign: C or F positive, D negative.
+std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span<char> room);
+
+// A big-endian integer of 2, 4 or 8 bytes, two's complement where it is signed.
+std::optional<std::string_view> binary_as_text(std::string_view bytes, bool is_signed,
+                                               std::span<char> room);
+
+}  // namespace zel

@@ -1,0 +1,12 @@
+// zel-csv --infer: a layout drafted from the first records of a data file.
+#pragma once
+
+#include "csv/csv_options.h"
+#include "csv/csv_tool.h"
+
+namespace zel::csv {
+
+// Writes the draft to the output, or tells on the error stream why it cannot; the exit status.
+int run_draft(const CsvOptions& options, const CsvStreams& streams);
+
+}  // namespace zel::csv
