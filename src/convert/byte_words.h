@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/compiler.h"
+
 namespace zel {
 
 inline constexpr std::size_t word_bytes = sizeof(std::uint64_t);
@@ -30,8 +32,9 @@ inline std::uint64_t any_byte_of(std::uint64_t word, std::uint64_t pattern) {
   return any_zero_byte(word ^ pattern);
 }
 
-// The text without the blanks that pad it on either side.
-inline std::string_view without_blanks(std::string_view text) {
+// The text without the blanks that pad it on either side. Inlined: it runs for most fields of
+// every record, and a call costs as much as its work.
+ZEL_ALWAYS_INLINE std::string_view without_blanks(std::string_view text) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   while (end - begin >= static_cast<std::ptrdiff_t>(word_bytes) &&

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/compiler.h"
+
 namespace zel {
 
 namespace {
@@ -23,11 +25,14 @@ void count_length(ConversionSummary& summary, std::size_t length, std::size_t ex
   throw BadValueStop{number, index, kind, std::string(field_bytes(field, record))};
 }
 
-BadKind write_one(const RowPlan& plan, const WrittenField& field, const FramedRecord& record,
-                  char*& out) {
+// Most records are their own text: their stored bytes are then the text's.
+ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& field,
+                                    const FramedRecord& record, char*& out) {
   BadKind bad = BadKind::none;
-  out = write_field(plan, field, field_bytes(field, record.text), field_bytes(field, record.stored),
-                    out, bad);
+  const std::string_view bytes = field_bytes(field, record.text);
+  const std::string_view stored =
+      plan.ebcdic == nullptr ? bytes : field_bytes(field, record.stored);
+  out = write_field(plan, field, bytes, stored, out, bad);
   return bad;
 }
 

@@ -116,26 +116,25 @@ char* write_date(const RowPlan& plan, std::string_view text, const DateFormat& f
     bad = BadKind::not_a_date;
     return out;
   }
-  bool fits = true;
-  bool zeros = true;
   for (std::size_t k = 0; k < text.size(); ++k) {
     const char place = format.pattern[k];
     const bool digit_place = place == 'Y' || place == 'M' || place == 'D';
-    fits &= digit_place ? is_digit(text[k]) : text[k] == place;
-    zeros &= text[k] == '0' || (!digit_place && text[k] == place);
+    if (digit_place ? !is_digit(text[k]) : text[k] != place) {
+      if (is_zero_date(text, format)) return write_empty(plan, out);
+      bad = BadKind::not_a_date;
+      return out;
+    }
   }
-  if (zeros) return write_empty(plan, out);
-  if (!fits) {
-    bad = BadKind::not_a_date;
-    return out;
-  }
-  CalendarDate date;
   const std::string_view year = text.substr(format.year_at, format.year_digits);
-  date.year = format.year_digits == 2
-                  ? year_of_two_digits(two_digits_at(year, 0), two_digit_year_pivot)
-                  : two_digits_at(year, 0) * 100 + two_digits_at(year, 2);
+  const int year_digits = format.year_digits == 2
+                              ? two_digits_at(year, 0)
+                              : two_digits_at(year, 0) * 100 + two_digits_at(year, 2);
+  CalendarDate date;
   date.month = two_digits_at(text, format.month_at);
   date.day = two_digits_at(text, format.day_at);
+  if (year_digits == 0 && date.month == 0 && date.day == 0) return write_empty(plan, out);
+  date.year =
+      format.year_digits == 2 ? year_of_two_digits(year_digits, two_digit_year_pivot) : year_digits;
   if (!is_real_day(date)) {
     bad = BadKind::impossible_date;
     return out;
