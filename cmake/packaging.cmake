@@ -1,6 +1,7 @@
-# Install rules and the Debian package. `cmake --install` gives bin/zel and bin/zel-check, the
-# compressed manual pages share/man/man1/zel.1.gz and zel-check.1.gz and share/doc/zel (README, copyright, changelog, the examples)
-# under the prefix; `cpack -G DEB` packs the same files under /usr.
+# Install rules and the Debian package. `cmake --install` gives bin/zel, bin/zel-check and
+# bin/zel-csv, their compressed manual pages share/man/man1/zel.1.gz, zel-check.1.gz and
+# zel-csv.1.gz, and share/doc/zel (README, copyright, changelog, the examples) under the prefix;
+# `cpack -G DEB` packs the same files under /usr.
 # The Windows build packs a ZIP instead.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
@@ -14,7 +15,7 @@ file(MAKE_DIRECTORY ${package_docs})
 
 # Debian wants both compressed with gzip -9n: no name and no time stamp, so the bytes are the
 # same on every build.
-foreach(compressed zel.1 zel-check.1 changelog)
+foreach(compressed zel.1 zel-check.1 zel-csv.1 changelog)
   add_custom_command(OUTPUT ${package_docs}/${compressed}.gz
     COMMAND sh -c "gzip -9n <'${PROJECT_SOURCE_DIR}/docs/${compressed}' >'${package_docs}/${compressed}.gz'"
     DEPENDS ${PROJECT_SOURCE_DIR}/docs/${compressed}
@@ -62,10 +63,10 @@ add_custom_target(uninstall
   COMMENT "Removing the files and folders of the last install from this build"
   VERBATIM)
 
-install(TARGETS zel zel-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zel zel-check zel-csv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # An install with --strip (as the package build does) also drops the compiler's .comment
 # section, which strip keeps.
-foreach(program zel zel-check)
+foreach(program zel zel-check zel-csv)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
@@ -74,6 +75,7 @@ foreach(program zel zel-check)
     endif()")
 endforeach()
 install(FILES ${package_docs}/zel.1.gz ${package_docs}/zel-check.1.gz
+              ${package_docs}/zel-csv.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${package_docs}/copyright ${package_docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -99,7 +101,10 @@ text file into one or more output lines: column ranges, quoted column ranges,
 literal texts, record and line numbers and line breaks, with an optional
 separator between the pieces. Output lines end with CR LF. zel-check shows
 what a script compiles to, warns of its traps and runs it on the first
-records of a data file.")
+records of a data file. zel-csv turns a fixed-width file into CSV (RFC 4180,
+UTF-8) by a record layout table: text trimmed, numbers with their signs and
+implied decimals, dates as YYYY-MM-DD, quotes doubled, and every value that
+does not read reported.")
 # Depends is computed by dpkg-shlibdeps from the shared libraries the binary links against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a configured and built tree into a scratch DESTDIR and packs it as a .deb; checks
-# that each holds just bin/zel, bin/zel-check, the compressed manual pages and the documents
-# under share/doc/zel, that each zel converts an example and each zel-check finds it clean.
+# that each holds just bin/zel, bin/zel-check, bin/zel-csv, the compressed manual pages and the
+# documents under share/doc/zel, that each zel converts an example and each zel-check finds it
+# clean, and that each zel-csv converts a layout example.
 # Usage: docs/check-install.sh BUILD_DIR
 # Needs cmake, cpack, dpkg-deb, dpkg-shlibdeps (dpkg-dev) and groff; uses man when present.
 set -euo pipefail
@@ -13,6 +14,7 @@ fi
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 example=$source_dir/examples/customers-csv
+csv_example=$source_dir/examples/bank-export-csv
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -28,7 +30,8 @@ expect_files() {
   local tree=$1 prefix=$2 listed expected
   listed=$(files_under "$tree")
   expected=$({
-    printf '%s\n' bin/zel bin/zel-check share/man/man1/zel.1.gz share/man/man1/zel-check.1.gz \
+    printf '%s\n' bin/zel bin/zel-check bin/zel-csv share/man/man1/zel.1.gz \
+      share/man/man1/zel-check.1.gz share/man/man1/zel-csv.1.gz \
       share/doc/zel/README.md share/doc/zel/copyright share/doc/zel/changelog.gz
     (cd "$source_dir" && find examples -type f ! -name '.git*') | sed 's|^|share/doc/zel/|'
   } | sed "s|^|$prefix/|" | sort)
@@ -54,6 +57,16 @@ checks_example() {
   [[ ! -s $scratch/err.txt ]] || fail "$zel_check wrote to standard error: $(cat "$scratch/err.txt")"
 }
 
+converts_layout_example() {
+  local zel_csv=$1 options=()
+  [[ -x $zel_csv ]] || fail "$zel_csv is not an executable"
+  read -ra options <"$csv_example/options.txt"
+  (cd "$csv_example" && "$zel_csv" "${options[@]}" layout.csv data.txt) >"$scratch/out.csv" \
+    2>"$scratch/err.txt" || fail "$zel_csv exited with status $? on examples/bank-export-csv"
+  cmp "$scratch/out.csv" "$csv_example/expected.csv" || fail "$zel_csv: output differs from expected.csv"
+  [[ ! -s $scratch/err.txt ]] || fail "$zel_csv wrote to standard error: $(cat "$scratch/err.txt")"
+}
+
 # page_renders MAN_DIR PAGE SYNOPSIS
 page_renders() {
   local man_dir=$1 page=$2 synopsis=$3 rendered
@@ -69,6 +82,7 @@ page_renders() {
 pages_render() {
   page_renders "$1" zel 'zel script-file data-file'
   page_renders "$1" zel-check 'zel-check [-n count] script-file [data-file]'
+  page_renders "$1" zel-csv 'zel-csv [options] layout-file data-file'
 }
 
 echo "== cmake --install into a scratch DESTDIR"
@@ -76,6 +90,7 @@ DESTDIR=$scratch/stage cmake --install "$build" --prefix /usr/local
 expect_files "$scratch/stage" usr/local
 converts_example "$scratch/stage/usr/local/bin/zel"
 checks_example "$scratch/stage/usr/local/bin/zel-check"
+converts_layout_example "$scratch/stage/usr/local/bin/zel-csv"
 pages_render "$scratch/stage/usr/local/share/man"
 
 echo "== cpack -G DEB"
@@ -98,5 +113,6 @@ dpkg-deb -x "$deb" "$scratch/extracted"
 expect_files "$scratch/extracted" usr
 converts_example "$scratch/extracted/usr/bin/zel"
 checks_example "$scratch/extracted/usr/bin/zel-check"
+converts_layout_example "$scratch/extracted/usr/bin/zel-csv"
 pages_render "$scratch/extracted/usr/share/man"
 echo "check-install: passed"
