@@ -31,8 +31,10 @@ string(REGEX MATCH "constexpr std::string_view help =[^;]*;" help_text "${tool_t
 if(NOT usage_text OR NOT help_text)
   message(FATAL_ERROR "check-csv-page: no usage or help text found in src/csv/csv_tool.cpp")
 endif()
-string(REGEX MATCHALL "[ [\"]--?[a-z][a-z-]*" options "${usage_text}${help_text}")
-list(TRANSFORM options REPLACE "^[ [\"]" "")
+# A bracket in a list item would join items, so brackets count as blanks.
+string(REPLACE "[" " " option_text "${usage_text}${help_text}")
+string(REGEX MATCHALL "[ \"]--?[a-z][a-z-]*" options "${option_text}")
+list(TRANSFORM options REPLACE "^[ \"]" "")
 list(REMOVE_DUPLICATES options)
 foreach(option IN LISTS options)
   string(FIND "${page_text}" "${option}" at)
