@@ -84,22 +84,16 @@ RunEnd file_problem(std::string_view verb, std::string_view name) {
                                    ": " + std::string(reason) + "\n"};
 }
 
-std::string read_layout_text(std::string_view name, platform::FileIdentity& identity) {
-  platform::OpenedFile file;
+// Leaves the file open, whether it returns or throws: see LayoutFile.
+std::string read_layout_text(std::string_view name, platform::OpenedFile& file) {
   if (!platform::open_for_reading(name, file)) throw file_problem("open", name);
-  identity = file.identity;
   std::string text;
   std::vector<char> chunk(record_read_size);
   for (;;) {
     const platform::ReadResult result = platform::read_bytes(file.handle, chunk);
-    if (!result.ok) {
-      const RunEnd failed = file_problem("read", name);  // before the close can change why
-      platform::close_file(file.handle);
-      throw RunEnd(failed);
-    }
+    if (!result.ok) throw file_problem("read", name);
     if (result.count == 0) break;
     if (text.size() + result.count > largest_layout_file) {
-      platform::close_file(file.handle);
       throw RunEnd{command_problem_status, "zel-csv: " + shown_name(name) +
                                                ": a layout file of at most " +
                                                std::to_string(largest_layout_file / mebibyte) +
@@ -107,9 +101,22 @@ std::string read_layout_text(std::string_view name, platform::FileIdentity& iden
     }
     text.append(chunk.data(), result.count);
   }
-  platform::close_file(file.handle);
   return text;
 }
+
+// The layout file stays open until the run ends: where the system gives no identity for
+// standard output, only the two handles can tell whether it is this file.
+struct LayoutFile {
+  platform::OpenedFile file;
+  LayoutFile() = default;
+  LayoutFile(const LayoutFile&) = delete;
+  LayoutFile(LayoutFile&&) = delete;
+  LayoutFile& operator=(const LayoutFile&) = delete;
+  LayoutFile& operator=(LayoutFile&&) = delete;
+  ~LayoutFile() {
+    if (file.handle != platform::no_handle) platform::close_file(file.handle);
+  }
+};
 
 // The data file, or standard input for "-"; its identity for the guard below.
 struct DataSource {
@@ -135,12 +142,12 @@ DataSource open_data(std::string_view name, const CsvStreams& streams) {
 }
 
 // Rows written onto the file being read would be read again, without end, and would harm it.
-void refuse_output_onto(const CsvStreams& streams, const platform::FileIdentity& file,
+void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& file,
                         std::string_view what, std::string_view name) {
   platform::HandleFacts output;
   if (!platform::describe_handle(streams.output, output)) return;
-  if (output.kind != platform::FileKind::regular || !output.identity.known) return;
-  if (output.identity == file) {
+  if (output.kind != platform::FileKind::regular) return;
+  if (platform::same_file({streams.output, output.identity}, {}, file, name)) {
     throw RunEnd{command_problem_status, "zel-csv: standard output is the " + std::string(what) +
                                              " " + shown_name(name) +
                                              ", which the rows would harm; write them to "
@@ -217,7 +224,7 @@ RecordSource source_of(RecordInput& input, const CsvOptions& options) {
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
-               const platform::FileIdentity& layout_identity, const RowPlan& plan,
+               const platform::OpenedFile& layout_file, const RowPlan& plan,
                const CsvStreams& streams) {
   const std::string_view data_name = options.files[1];
   const DataSource data = open_data(data_name, streams);
@@ -231,8 +238,8 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   ConversionSummary summary;
   RunEnd end;
   try {
-    refuse_output_onto(streams, layout_identity, "layout file", options.files[0]);
-    refuse_output_onto(streams, data.identity, "data file", data_name);
+    refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
+    refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
       convert_records(plan, layout.extent, source_of(input, options), output, summary,
@@ -306,8 +313,8 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   }
   if (options.infer) return {run_draft(options, streams), {}};
   const std::string_view layout_name = options.files[0];
-  platform::FileIdentity layout_identity;
-  const std::string text = read_layout_text(layout_name, layout_identity);
+  LayoutFile layout_file;
+  const std::string text = read_layout_text(layout_name, layout_file.file);
   Layout layout;
   try {
     const bool copybook = options.copybook || looks_like_copybook(text);
@@ -322,7 +329,7 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   const RowPlan plan = plan_rows(layout, options.style);
   if (options.header_only) return header_only(plan, layout, streams);
   if (options.explain) return explain(options, layout, plan, streams);
-  return convert(options, layout, layout_identity, plan, streams);
+  return convert(options, layout, layout_file.file, plan, streams);
 }
 
 }  // namespace

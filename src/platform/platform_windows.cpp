@@ -27,16 +27,31 @@ Handle handle_of(HANDLE handle) {
   return Handle{std::bit_cast<std::intptr_t>(handle)};
 }
 
+// The error of the last call here that failed, for last_failure_reason: the system's own
+// last error is cleared by calls that succeed after it, such as those the C++ runtime makes
+// while an exception is thrown.
+DWORD& kept_failure() {
+  static DWORD error = ERROR_SUCCESS;
+  return error;
+}
+
+bool failed_with(DWORD error) {
+  kept_failure() = error;
+  return false;
+}
+
 // The name as the system takes it: converted from the ANSI code page, with its terminating
 // NUL. False when it cannot be one, such as a name with a lead byte that begins no character:
 // a lenient conversion would drop the byte or swallow the next one and open another file.
 bool wide_name(std::string_view name, wchar_t* wide) {
-  if (name.empty() || name.size() > longest_name) return false;
-  if (name.find('\0') != std::string_view::npos) return false;
+  if (name.size() > longest_name) return failed_with(ERROR_FILENAME_EXCED_RANGE);
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
+    return failed_with(ERROR_INVALID_NAME);
+  }
   const int length =
       MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
                           wide, static_cast<int>(path_capacity - 1));
-  if (length <= 0) return false;
+  if (length <= 0) return failed_with(GetLastError());
   wide[length] = L'\0';
   return true;
 }
@@ -47,6 +62,7 @@ bool is_console(HANDLE handle) {
 }
 
 WriteOutcome outcome_of_error(DWORD error) {
+  kept_failure() = error;
   switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
@@ -85,7 +101,7 @@ WriteOutcome write_to_console(HANDLE console, std::span<const char> bytes) {
                          nullptr)) {
         return outcome_of_error(GetLastError());
       }
-      if (count == 0) return WriteOutcome::device_full;
+      if (count == 0) return outcome_of_error(ERROR_DISK_FULL);
       written += static_cast<int>(count);
     }
     bytes = bytes.subspan(piece);
@@ -152,7 +168,7 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
   HANDLE opened =
       CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return false;
+  if (opened == INVALID_HANDLE_VALUE) return failed_with(GetLastError());
 
   file.handle = handle_of(opened);
   file.identity = {};
@@ -162,7 +178,7 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
     // not be read; a way of opening that lets one through must not pass it on.
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       CloseHandle(opened);
-      return false;
+      return failed_with(ERROR_ACCESS_DENIED);
     }
     file.identity = identity_of(information);
   }
@@ -195,7 +211,7 @@ bool same_file(const OpenedFile& first, std::string_view first_name, const Opene
 bool describe_handle(Handle handle, HandleFacts& facts) {
   HANDLE system = system_handle(handle);
   const DWORD type = GetFileType(system);
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return false;
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return failed_with(GetLastError());
   facts.kind = type == FILE_TYPE_DISK   ? FileKind::regular
                : type == FILE_TYPE_PIPE ? FileKind::pipe
                                         : FileKind::other;
@@ -213,11 +229,13 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   if (ReadFile(system_handle(handle), bytes.data(), wanted, &count, nullptr)) {
     return {count, true};
   }
-  switch (GetLastError()) {
+  const DWORD error = GetLastError();
+  switch (error) {
     case ERROR_BROKEN_PIPE:  // the writing end of a pipe has closed: its end
     case ERROR_HANDLE_EOF:
       return {0, true};
     default:
+      kept_failure() = error;
       return {0, false};
   }
 }
@@ -232,7 +250,7 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
       return outcome_of_error(GetLastError());
     }
     // A write that stores nothing without an error can only mean there is no room.
-    if (count == 0) return WriteOutcome::device_full;
+    if (count == 0) return outcome_of_error(ERROR_DISK_FULL);
     bytes = bytes.subspan(count);
   }
   return WriteOutcome::written;
@@ -261,7 +279,7 @@ bool create_empty_file(std::string_view name, Handle& handle) {
   HANDLE created =
       CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (created == INVALID_HANDLE_VALUE) return false;
+  if (created == INVALID_HANDLE_VALUE) return failed_with(GetLastError());
   handle = handle_of(created);
   return true;
 }
@@ -275,7 +293,7 @@ std::string_view last_failure_reason() {
   // without the line end and full stop it comes with.
   constexpr std::size_t room = 512;  // more than any system message takes
   static char text[room];
-  const DWORD error = GetLastError();
+  const DWORD error = kept_failure();
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 error, 0, text, sizeof text, nullptr);
   while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
