@@ -217,10 +217,11 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
           line += "; written as " +
                   (value.empty() ? std::string("an empty field") : visible_utf8(value));
         }
+      } else if (value.empty()) {
+        line.erase(line.find_last_not_of(' ') + 1);
       } else {
-        line += visible_utf8(value);
+        line += visible_utf8(value);  // its blanks too: they are part of what is written
       }
-      line.erase(line.find_last_not_of(' ') + 1);
       out += line + "\n";
       if (k > 0) row += plan.style.delimiter;
       row += value;

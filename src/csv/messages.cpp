@@ -12,6 +12,16 @@ std::string counted(std::uint64_t count, std::string_view thing) {
 
 }  // namespace
 
+std::string quoted_bytes(std::string_view bytes) {
+  std::string shown;
+  for (const char byte : bytes) {
+    // A backslash or a quote of the value is marked, so none reads as an escape or an end.
+    if (byte == '\\' || byte == '"') shown += '\\';
+    append_visible(shown, byte);
+  }
+  return shown;
+}
+
 std::string shown_name(std::string_view name) {
   return visible_utf8(name);
 }
@@ -29,7 +39,7 @@ std::string layout_error_message(std::string_view layout_name, const LayoutError
 
 std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
                            Encoding encoding) {
-  std::string text = "\"" + visible(bytes) + "\" " + std::string(bad_kind_text(kind));
+  std::string text = "\"" + quoted_bytes(bytes) + "\" " + std::string(bad_kind_text(kind));
   if (kind == BadKind::not_a_date) text += " " + field.date.pattern;
   if (kind == BadKind::impossible_date) text += " (format " + field.date.pattern + ")";
   if (kind == BadKind::not_in_encoding) text += " " + std::string(encoding_name(encoding));

@@ -14,6 +14,10 @@ namespace zel::csv {
 // A name or bytes as they may be shown: control bytes and bytes above 0x7E spelled out.
 std::string shown_name(std::string_view name);
 
+// Bytes of a value, to be shown between double quotes: as shown_name spells them, with a
+// backslash before each backslash and quote of their own.
+std::string quoted_bytes(std::string_view bytes);
+
 // "columns 31-39" or "column 5", counted from 1.
 std::string columns_text(std::size_t first, std::size_t length);
 
