@@ -107,7 +107,7 @@ bool is_plain_number(std::string_view text) {
 
 bool is_iso_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (const std::size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) {
+  for (const std::size_t k : {0U, 1U, 2U, 3U, 5U, 6U, 8U, 9U}) {
     if (!is_digit(text[k])) return false;
   }
   const int month = (text[5] - '0') * 10 + (text[6] - '0');
