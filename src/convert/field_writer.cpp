@@ -31,7 +31,8 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
   for (; k + word_bytes <= size; k += word_bytes) {
     const std::uint64_t word = word_at(text.data() + k);
     if (((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
-         any_byte_of(word, plan.quote_word) | any_byte_of(word, plan.carriage_return_word)) != 0) {
+         any_byte_of(word, plan.quote_word) | any_byte_of(word, plan.carriage_return_word) |
+         any_byte_of(word, plan.line_feed_word)) != 0) {
       break;
     }
     std::memcpy(out, &word, word_bytes);

@@ -43,6 +43,7 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);
   plan.quote_word = every_byte_one * '"';
   plan.carriage_return_word = every_byte_one * '\r';
+  plan.line_feed_word = every_byte_one * '\n';
   return plan;
 }
 

@@ -40,11 +40,13 @@ struct RowPlan {
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
   // For an EBCDIC record: each byte's Latin-1 form, which its text is read as.
   const std::array<unsigned char, byte_values>* ebcdic = nullptr;
-  // Words of eight delimiters, quotes and carriage returns, which a text field's bytes are
-  // compared with eight at a time; a line feed never stands inside a record.
+  // Words of eight delimiters, quotes, carriage returns and line feeds, which a text field's
+  // bytes are compared with eight at a time. A line feed ends a line, but records of a given
+  // length may hold one, and names of the header row too.
   std::uint64_t delimiter_word = 0;
   std::uint64_t quote_word = 0;
   std::uint64_t carriage_return_word = 0;
+  std::uint64_t line_feed_word = 0;
   std::size_t row_bound = 0;    // the most bytes one row can take, its line end included
   std::size_t field_bound = 0;  // the most bytes one field can take
 };

@@ -72,7 +72,8 @@ TEST(ReadLayout, Forms) {
        {{"late", 9, 3}, {"early", 0, 11}},
        12},
       {"the header's names in any order and letter case, others ignored, after a byte-order mark",
-       "\xEF\xBB\xBF" "Length,Description,COLUMN,Start,Type,DECIMALS\n"
+       "\xEF\xBB\xBF"
+       "Length,Description,COLUMN,Start,Type,DECIMALS\n"
        "3,the code,code,0,Integer,2\n2,\"say, \"\"hi\"\"\",kind,3,,\n",
        LayoutForm::start_length,
        {{"code", 0, 3, FieldType::integer, 2}, {"kind", 3, 2}},
@@ -165,7 +166,8 @@ TEST(ReadLayout, NamesMadeUnique) {
        {"a", "a", "b", "b"}},
       {"blanks around a name are not part of it", " a ,1,1\na,2,2\n", {"a", "a_2"}},
       {"empty names", ",1,1\n\"\",2,2\n", {"", "_2"}},
-      {"many repeats", "x,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\n",
+      {"many repeats",
+       "x,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\n",
        {"x", "x_2", "x_3", "x_4", "x_5", "x_6", "x_7", "x_8", "x_9", "x_10", "x_11"}},
   };
   for (const NamesCase& c : cases) {
@@ -202,7 +204,8 @@ TEST(ReadLayout, ErrorsNameTheirLine) {
       {"name,first\n", 1, "expected a header row with the columns"},
       {"name,first,last,column,start,length\n", 1, "the header row names both"},
       {"name,first,last,Type,TYPE\n", 1, "the header row names the column type twice"},
-      {"name,first,last\na,1,2\n\nb,3,x\n", 4, "the last column \"x\" is not a whole number from 1"},
+      {"name,first,last\na,1,2\n\nb,3,x\n", 4,
+       "the last column \"x\" is not a whole number from 1"},
       {"name,first,last\na,0,2\n", 2, "the first column \"0\" is not a whole number from 1"},
       {"name,first,last\na,,2\n", 2, "no first column; expected a whole number from 1"},
       {"name,first,last\na,+1,2\n", 2, "the first column \"+1\" is not"},
@@ -220,8 +223,12 @@ TEST(ReadLayout, ErrorsNameTheirLine) {
       {"name,first,last,type,decimals\na,1,4,decimal,-1\n", 2, "decimals \"-1\" is not a whole"},
       {"name,first,last,type,decimals\na,1,4,text,2\n", 2, "decimals are for integer and decimal"},
       {"name,first,last,type,decimals\na,1,4,date,1\n", 2, "decimals are for integer and decimal"},
-      {"name,first,last,type,format\na,1,8,date,YYYYMM\n", 2, "the date format \"YYYYMM\" lacks DD"},
-      {"name,first,last,type,format\na,1,8,integer,YYYYMMDD\n", 2, "a format is for a date field"},
+      {"name,first,last,type,format\na,1,8,date,YYYYMM\n", 2,
+       "the date format \"YYYYMM\" lacks DD"},
+      {"name,first,last,type,format\na,1,8,integer,YYYYMMDD\n", 2,
+       "the number format \"YYYYMMDD\""},
+      {"name,first,last,type,format\na,1,8,text,YYYYMMDD\n", 2, "a format is for a date or number"},
+      {"name,first,last,type,format\na,1,3,integer,binary\n", 2, "a binary number of 2, 4 or 8"},
       {"name,first,last,type,format\na,1,7,date,YYYYMMDD\n", 2,
        "expected a field of at least 8 columns for the date format YYYYMMDD"},
       {"name,first,last,type,format\na,1,9,date,DD.MM.YYYY\n", 2,
