@@ -69,7 +69,7 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   const bool opened = name != "-";
   if (opened && !platform::open_for_reading(name, file)) return file_problem("open", name);
   SampleFacts facts = start_sample(options.style.encoding);
-  const DraftEnd sampled = sample_records(options, file.handle, facts);
+  DraftEnd sampled = sample_records(options, file.handle, facts);
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
   if (facts.records == 0) {

@@ -90,7 +90,7 @@ ZelScript zel_script_for(const Layout& layout, char delimiter) {
     written.push_back(&field);
   }
   if (delimiter == ' ') {
-    script.overruns.push_back(
+    script.overruns.emplace_back(
         "the delimiter: a K directive cannot give a blank alone, as zel drops the blanks that "
         "end a line");
   }
