@@ -176,20 +176,6 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
   return std::nullopt;
 }
 
-std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
-                               const CsvOptions& options) {
-  const std::string where = "zel-csv: " + shown_name(data_name) + ": ";
-  if (cut.bad_descriptor) {
-    return where + "the record descriptor word at byte " + std::to_string(cut.offset) +
-           " gives no length a record can have\n";
-  }
-  if (options.framing == RecordFraming::fixed_length) {
-    return where + "the file ends within the record at byte " + std::to_string(cut.offset) +
-           ", before its " + std::to_string(options.record_length) + " bytes\n";
-  }
-  return where + "the file ends within the record at byte " + std::to_string(cut.offset) + "\n";
-}
-
 struct Buffers {
   std::vector<char> records = std::vector<char>(record_buffer_size(longest_record));
   OutputStream output;
@@ -207,12 +193,10 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
     const Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, "zel-csv: " + shown_name(data_name) + ": record " +
-                                     std::to_string(too_long.record) + " is longer than " +
-                                     std::to_string(longest_record) +
-                                     " bytes, the longest zel-csv reads\n"};
+    return {data_problem_status, record_too_long_message(data_name, too_long.record)};
   } catch (const RecordCut& cut) {
-    return {data_problem_status, record_cut_message(data_name, cut, options)};
+    return {data_problem_status,
+            record_cut_message(data_name, cut, options.framing, options.record_length)};
   } catch (const DataReadFailed&) {
     return file_problem("read", data_name);
   }

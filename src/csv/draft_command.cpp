@@ -1,10 +1,102 @@
 #include "csv/draft_command.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/layout_draft.h"
+#include "convert/row_plan.h"
+#include "convert/sample_facts.h"
+#include "csv/messages.h"
+#include "io/record_input.h"
+#include "layout/layout_table.h"
+
 namespace zel::csv {
 
-int run_draft(const CsvOptions& /*options*/, const CsvStreams& streams) {
-  (void)platform::write_all(streams.error, "zel-csv: --infer is not built yet\n");
-  return command_problem_status;
+namespace {
+
+constexpr std::size_t default_sampled_records = 1000;
+
+struct DraftEnd {
+  int status = converted_status;
+  std::string message;
+};
+
+DraftEnd file_problem(std::string_view verb, std::string_view name) {
+  return {data_problem_status, "zel-csv: cannot " + std::string(verb) + " " + shown_name(name) +
+                                   ": " + std::string(platform::last_failure_reason()) + "\n"};
+}
+
+// The facts of the first records, as zel-csv reads them for a conversion; a message where a
+// record cannot be read.
+DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, SampleFacts& facts) {
+  const std::string_view name = options.files[0];
+  const std::uint64_t wanted =
+      options.records_given ? options.explained_records : default_sampled_records;
+  std::vector<char> buffer(record_buffer_size(longest_record));
+  RecordInput input;
+  attach_records(input, handle, buffer, longest_record);
+  RowPlan plan;
+  if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
+  const RecordSource source{&input, options.framing, options.record_length};
+  ConversionRoom room;
+  try {
+    while (facts.records < wanted) {
+      const std::optional<FramedRecord> record = next_record(plan, source, room);
+      if (!record) break;
+      add_sample_record(facts, record->text);
+    }
+  } catch (const RecordTooLong& too_long) {
+    return {data_problem_status, record_too_long_message(name, too_long.record)};
+  } catch (const RecordCut& cut) {
+    return {data_problem_status,
+            record_cut_message(name, cut, options.framing, options.record_length)};
+  } catch (const DataReadFailed&) {
+    return file_problem("read", name);
+  }
+  return {};
+}
+
+DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
+  const std::string_view name = options.files[0];
+  if (is_ebcdic(options.style.encoding) && options.framing == RecordFraming::lines) {
+    return {command_problem_status,
+            "zel-csv: an EBCDIC file has no line feeds to end its records: give "
+            "--record-length N or --rdw\n"};
+  }
+  platform::OpenedFile file{streams.input, {}};
+  const bool opened = name != "-";
+  if (opened && !platform::open_for_reading(name, file)) return file_problem("open", name);
+  SampleFacts facts = start_sample(options.style.encoding);
+  DraftEnd sampled = sample_records(options, file.handle, facts);
+  if (opened) platform::close_file(file.handle);
+  if (sampled.status != converted_status) return sampled;
+  if (facts.records == 0) {
+    return {data_problem_status,
+            "zel-csv: " + shown_name(name) + " holds no record to draft a layout from\n"};
+  }
+  const std::vector<Field> fields = draft_fields(facts);
+  if (fields.empty()) {
+    return {data_problem_status, "zel-csv: " + shown_name(name) + ": every column of the " +
+                                     std::to_string(facts.records) +
+                                     (facts.records == 1 ? " record" : " records") +
+                                     " read is blank, so there is no field to draft\n"};
+  }
+  if (platform::write_all(streams.output, layout_table(fields)) !=
+      platform::WriteOutcome::written) {
+    return {data_problem_status, "zel-csv: cannot write standard output: " +
+                                     std::string(platform::last_failure_reason()) + "\n"};
+  }
+  return {};
+}
+
+}  // namespace
+
+int run_draft(const CsvOptions& options, const CsvStreams& streams) {
+  const DraftEnd end = draft(options, streams);
+  if (!end.message.empty()) (void)platform::write_all(streams.error, end.message);
+  return end.status;
 }
 
 }  // namespace zel::csv

@@ -84,4 +84,24 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
   return message;
 }
 
+std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
+                               RecordFraming framing, std::size_t record_length) {
+  const std::string where = "zel-csv: " + shown_name(data_name) + ": ";
+  if (cut.bad_descriptor) {
+    return where + "the record descriptor word at byte " + std::to_string(cut.offset) +
+           " gives no length a record can have\n";
+  }
+  if (framing == RecordFraming::fixed_length) {
+    return where + "the file ends within the record at byte " + std::to_string(cut.offset) +
+           ", before its " + std::to_string(record_length) + " bytes\n";
+  }
+  return where + "the file ends within the record at byte " + std::to_string(cut.offset) + "\n";
+}
+
+std::string record_too_long_message(std::string_view data_name, std::uint64_t record) {
+  return "zel-csv: " + shown_name(data_name) + ": record " + std::to_string(record) +
+         " is longer than " + std::to_string(longest_record) +
+         " bytes, the longest zel-csv reads\n";
+}
+
 }  // namespace zel::csv

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "io/record_input.h"
 #include "layout/layout.h"
 
 namespace zel::csv {
@@ -35,5 +36,11 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 // layout.
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary);
+
+// A record that cannot be read whole: the file ends within it, or its descriptor word is wrong.
+std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
+                               RecordFraming framing, std::size_t record_length);
+
+std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
 
 }  // namespace zel::csv

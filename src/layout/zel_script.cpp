@@ -1,0 +1,115 @@
+#include "layout/zel_script.h"
+
+#include <algorithm>
+
+#include "io/output_line_writer.h"
+#include "script/entry_table.h"
+#include "script/script_loader.h"
+#include "script/script_syntax.h"
+#include "text/integer_field.h"
+#include "text/visible_text.h"
+
+namespace zel {
+
+namespace {
+
+// A range's numbers have three digits.
+constexpr std::size_t largest_named_column() {
+  std::size_t largest = 1;
+  for (std::size_t k = 0; k < number_field_width; ++k) largest *= 10;
+  return largest - 1;
+}
+
+bool is_quoted(const Field& field) {
+  return field.type == FieldType::text || field.type == FieldType::raw;
+}
+
+std::string item_of(const Field& field) {
+  const std::string range =
+      std::to_string(field.first + 1) + colon + std::to_string(field.first + field.length);
+  return is_quoted(field) ? quoted_range_command + range : range;
+}
+
+// A name on a comment line of its own: a line end inside it would begin a line of the script.
+std::string comment_of(std::string_view name) {
+  std::string comment = {comment_mark, ' '};
+  for (const char c : name) comment += c == '\r' || c == '\n' ? ' ' : c;
+  return comment;
+}
+
+std::string field_named(const Field& field) {
+  return "the field \"" + visible_utf8(field.name) + "\"";
+}
+
+std::string more_than(std::size_t count, std::size_t limit) {
+  return std::to_string(count - limit) + " more than zel's " + std::to_string(limit);
+}
+
+void check_limits(const std::vector<const Field*>& written, std::size_t joined_length,
+                  std::vector<std::string>& overruns) {
+  if (written.size() > entry_table_size) {
+    overruns.push_back("entries: " + std::to_string(written.size()) + " fields to write, " +
+                       more_than(written.size(), entry_table_size));
+  }
+  if (joined_length > script_text_size) {
+    overruns.push_back("script text: " + std::to_string(joined_length) + " characters joined, " +
+                       more_than(joined_length, script_text_size));
+  }
+  std::size_t line_length = written.empty() ? 0 : written.size() - 1;
+  for (const Field* field : written) line_length += field->length + (is_quoted(*field) ? 2 : 0);
+  if (line_length > assembled_line_limit) {
+    overruns.push_back("output line: " + std::to_string(line_length) + " characters, " +
+                       more_than(line_length, assembled_line_limit));
+  }
+  const auto furthest = std::max_element(
+      written.begin(), written.end(),
+      [](const Field* a, const Field* b) { return a->first + a->length < b->first + b->length; });
+  if (furthest != written.end()) {
+    const std::size_t last = (*furthest)->first + (*furthest)->length;
+    if (last > largest_named_column()) {
+      overruns.push_back(
+          "record columns: " + field_named(**furthest) + " ends at column " + std::to_string(last) +
+          ", " + std::to_string(last - largest_named_column()) + " past column " +
+          std::to_string(largest_named_column()) + ", the last a range of zel can name");
+    }
+  }
+}
+
+}  // namespace
+
+ZelScript zel_script_for(const Layout& layout, char delimiter) {
+  ZelScript script;
+  std::vector<const Field*> written;
+  for (const Field& field : layout.fields) {
+    if (field.type == FieldType::skip) continue;
+    if (field.storage == NumberStorage::packed || field.storage == NumberStorage::binary) {
+      script.overruns.push_back(field_named(field) +
+                                " holds a packed or binary number, whose bytes zel copies as "
+                                "they stand and may read as a line end");
+    }
+    written.push_back(&field);
+  }
+  if (delimiter == ' ') {
+    script.overruns.emplace_back(
+        "the delimiter: a K directive cannot give a blank alone, as zel drops the blanks that "
+        "end a line");
+  }
+  std::string items;
+  // The K directive takes its letter, the separator and the comma that ends its line.
+  std::size_t joined_length = directive_length;
+  for (const Field* field : written) {
+    const std::string item = item_of(*field);
+    joined_length += item.size() + 1;
+    items += comment_of(field->name) + "\n" + item + "\n";
+  }
+  check_limits(written, joined_length, script.overruns);
+  if (!script.overruns.empty()) return script;
+  script.text =
+      "! Each field as its bytes stand in the record: unlike zel-csv, zel keeps the blanks\n"
+      "! around a value, doubles no double quote inside one, copies numbers and dates as\n"
+      "! they are and writes no header row.\n";
+  script.text += std::string("K") + delimiter + "\n" + items;
+  return script;
+}
+
+}  // namespace zel
