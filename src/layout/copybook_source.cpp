@@ -74,15 +74,15 @@ class JoinedSource {
     }
     for (std::size_t k = from; k < content.size(); ++k) {
       const char c = content[k];
-      const std::pair<std::size_t, std::size_t> place{line, first_column + k};
+      const std::pair<std::size_t, std::size_t> here{line, first_column + k};
       if (open_quote_ == 0 && c == '*' && k + 1 < content.size() && content[k + 1] == '>') break;
       if (open_quote_ == 0 && is_quote(c)) {
         open_quote_ = c;
-        literal_place_ = place;
+        literal_place_ = here;
       } else if (c == open_quote_) {
         open_quote_ = 0;
       }
-      append(c, place);
+      append(c, here);
     }
   }
 

@@ -64,8 +64,10 @@ std::optional<std::vector<Symbol>> symbols_of(std::string_view text, std::string
     }
     symbols.push_back(symbol);
   }
-  if (symbols.empty()) fault = "is empty";
-  if (symbols.empty()) return std::nullopt;
+  if (symbols.empty()) {
+    fault = "is empty";
+    return std::nullopt;
+  }
   return symbols;
 }
 
