@@ -2,7 +2,7 @@
 # Compiles write-records.cob with GnuCOBOL and writes its records and values beside it;
 # with --check, writes them elsewhere and fails where they differ from the kept ones.
 #   tests/cobol/regenerate.sh [--check]
-# The options make the files as a mainframe program writes them: IBM's dialect, binary
+# The options make the files as a mainframe program writes them: the mainframe dialect, binary
 # numbers big-endian in 2, 4 or 8 bytes, and zoned signs in the EBCDIC convention ({ A-I for
 # +0 to +9, } J-R for -0 to -9), which an EBCDIC encoder turns into the zones C and D.
 set -euo pipefail
