@@ -154,7 +154,10 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
         padded(field.type == FieldType::date ? field.date.pattern : "", format_width);
     std::string note;
     if (field.type == FieldType::skip) note = "not written";
-    if (field.type != FieldType::skip && field.name != field.given_name) {
+    if (field.type == FieldType::skip && !field.note.empty()) note += ": " + field.note;
+    if (field.type != FieldType::skip && !field.note.empty()) {
+      note = field.note;
+    } else if (field.type != FieldType::skip && field.name != field.given_name) {
       note = "the name \"" + shown_name(field.given_name) + "\" is used before: written as " +
              shown_name(field.name);
     }

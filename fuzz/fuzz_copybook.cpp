@@ -1,0 +1,82 @@
+// The copybook reader alone, on the input as the copybook. It either names what is wrong, on a
+// line the text has, or gives a layout the converter can trust: fields within the record and
+// the longest record, stored numbers of the lengths the converter reads, unique names.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "layout/copybook_reader.h"
+
+namespace {
+
+using zel_fuzz::require;
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+void check_field(const zel::Field& field, const zel::Layout& layout) {
+  require(field.length > 0, "a field of at least one byte");
+  require(field.first + field.length <= layout.extent, "a field within the extent");
+  require(field.decimals <= zel::most_decimals, "decimals within the limit");
+  require(!field.given_name.empty(), "a field with a name, FILLER for none");
+  if (field.type == zel::FieldType::skip) return;
+  require(field.layout_line > 0, "a written field names its copybook line");
+  switch (field.storage) {
+    case zel::NumberStorage::binary:
+      require(field.length == 2 || field.length == 4 || field.length == 8,
+              "a binary number of 2, 4 or 8 bytes");
+      break;
+    case zel::NumberStorage::overpunch:
+    case zel::NumberStorage::packed:
+      require(field.length <= zel::longest_stored_number, "a stored number within the limit");
+      break;
+    case zel::NumberStorage::display:
+      break;
+  }
+  if (field.storage != zel::NumberStorage::display) {
+    require(field.type == zel::FieldType::integer || field.type == zel::FieldType::decimal,
+            "stored digits are a number field");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  (void)zel::looks_like_copybook(text);
+  zel::Layout layout;
+  try {
+    layout = zel::read_copybook(text);
+  } catch (const zel::LayoutError& error) {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    require(error.line <= lines, "an error on a line the copybook has");
+    require(!error.message.empty(), "an error says what was expected");
+    return 0;
+  }
+  require(layout.form == zel::LayoutForm::copybook, "the copybook form");
+  require(layout.record_length > 0 && layout.record_length <= zel::longest_record,
+          "a record length within the longest record");
+  require(layout.extent <= zel::longest_record, "an extent within the longest record");
+  std::set<std::string> names;
+  bool written = false;
+  for (const zel::Field& field : layout.fields) {
+    check_field(field, layout);
+    if (field.type == zel::FieldType::skip) continue;
+    written = true;
+    require(field.first + field.length <= layout.record_length,
+            "a written field within the record");
+    require(names.insert(upper_case(field.name)).second, "written names are unique");
+  }
+  require(written, "at least one field written");
+  return 0;
+}

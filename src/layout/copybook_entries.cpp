@@ -1,0 +1,366 @@
+#include "layout/copybook_entries.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "layout/copybook_source.h"
+#include "layout/layout.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int record_level = 1;
+constexpr int last_group_level = 49;
+constexpr int renames_level = 66;
+constexpr int independent_level = 77;
+constexpr int condition_level = 88;
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Words that begin a clause, so that an entry's first word after the level is not its name.
+bool begins_clause(std::string_view word) {
+  return is_one_of(word, {"PIC",
+                          "PICTURE",
+                          "USAGE",
+                          "DISPLAY",
+                          "COMP",
+                          "COMPUTATIONAL",
+                          "COMP-1",
+                          "COMP-2",
+                          "COMP-3",
+                          "COMP-4",
+                          "COMP-5",
+                          "COMPUTATIONAL-1",
+                          "COMPUTATIONAL-2",
+                          "COMPUTATIONAL-3",
+                          "COMPUTATIONAL-4",
+                          "COMPUTATIONAL-5",
+                          "BINARY",
+                          "PACKED-DECIMAL",
+                          "INDEX",
+                          "POINTER",
+                          "SIGN",
+                          "LEADING",
+                          "TRAILING",
+                          "OCCURS",
+                          "REDEFINES",
+                          "VALUE",
+                          "VALUES",
+                          "JUSTIFIED",
+                          "JUST",
+                          "BLANK",
+                          "SYNCHRONIZED",
+                          "SYNC",
+                          "GLOBAL",
+                          "EXTERNAL"});
+}
+
+// Compiler-directing words of a listing that may stand between entries.
+bool is_listing_directive(std::string_view word) {
+  return is_one_of(word, {"EJECT", "SKIP1", "SKIP2", "SKIP3"});
+}
+
+std::optional<Usage> usage_of(std::string_view word) {
+  if (word == "DISPLAY") return Usage::display;
+  if (is_one_of(word, {"COMP-3", "COMPUTATIONAL-3", "PACKED-DECIMAL"})) return Usage::packed;
+  if (is_one_of(word, {"COMP", "COMPUTATIONAL", "COMP-4", "COMPUTATIONAL-4", "COMP-5",
+                       "COMPUTATIONAL-5", "BINARY"})) {
+    return Usage::binary;
+  }
+  return std::nullopt;
+}
+
+// Usages whose bytes are no number of digits, with what they hold.
+std::optional<std::string_view> unread_usage(std::string_view word) {
+  if (is_one_of(word, {"COMP-1", "COMPUTATIONAL-1"})) return "a floating-point number";
+  if (is_one_of(word, {"COMP-2", "COMPUTATIONAL-2"})) return "a floating-point number";
+  if (is_one_of(word, {"POINTER", "FUNCTION-POINTER", "PROCEDURE-POINTER"})) return "an address";
+  if (word == "INDEX") return "an index";
+  return std::nullopt;
+}
+
+bool is_level_number(std::string_view word) {
+  return !word.empty() && word.size() <= 2 &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class EntryParser {
+ public:
+  explicit EntryParser(std::vector<CopybookToken> tokens) : tokens_(std::move(tokens)) {}
+
+  CopybookEntries parse() {
+    while (at_ < tokens_.size()) {
+      const CopybookToken& token = tokens_[at_];
+      const std::string word = upper_case(token.text);
+      if (token.kind == TokenKind::period || is_listing_directive(word)) {
+        ++at_;
+        continue;
+      }
+      if (word == "COPY" || word == "REPLACE") {
+        fail(token, word + " is not read: put the text it brings in its place");
+      }
+      if (token.kind != TokenKind::word || !is_level_number(word)) {
+        fail(token, "expected a level number (01 to 49, 66, 77 or 88) to begin an entry, not " +
+                        quoted(token.text));
+      }
+      const int level = std::stoi(word);
+      if (level == renames_level || level == condition_level) {
+        skip_entry(token);
+        continue;
+      }
+      if ((level < record_level || level > last_group_level) && level != independent_level) {
+        fail(token, "the level number " + token.text + " is none of 01 to 49, 66, 77 and 88");
+      }
+      read_entry(level == independent_level ? record_level : level);
+    }
+    return std::move(entries_);
+  }
+
+ private:
+  [[noreturn]] static void fail(const CopybookToken& token, const std::string& message) {
+    throw LayoutError{token.line, "column " + std::to_string(token.column) + ": " + message};
+  }
+
+  static std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+  [[nodiscard]] static std::string item_named(const DataItem& item) {
+    return item.name.empty() ? std::string("FILLER") : item.name;
+  }
+
+  // The next token of the entry, which must be there: an entry ends with its period.
+  const CopybookToken& next(std::string_view expected) {
+    if (at_ >= tokens_.size()) {
+      const CopybookToken& last = tokens_.back();
+      throw LayoutError{last.line, "column " + std::to_string(last.column + last.text.size()) +
+                                       ": expected " + std::string(expected) +
+                                       " in the entry that begins on line " +
+                                       std::to_string(entry_line_)};
+    }
+    return tokens_[at_++];
+  }
+
+  [[nodiscard]] bool next_is(std::initializer_list<std::string_view> words) const {
+    return at_ < tokens_.size() && tokens_[at_].kind == TokenKind::word &&
+           is_one_of(upper_case(tokens_[at_].text), words);
+  }
+
+  void skip_word(std::initializer_list<std::string_view> words) {
+    if (next_is(words)) ++at_;
+  }
+
+  void skip_entry(const CopybookToken& start) {
+    entry_line_ = start.line;
+    ++at_;
+    while (next("the period that ends it").kind != TokenKind::period) {
+    }
+  }
+
+  // Names after KEY IS or INDEXED BY: words up to the next clause or the period.
+  void skip_names() {
+    while (at_ < tokens_.size() && tokens_[at_].kind == TokenKind::word &&
+           !begins_clause(upper_case(tokens_[at_].text)) &&
+           !is_one_of(upper_case(tokens_[at_].text), {"ASCENDING", "DESCENDING", "INDEXED"})) {
+      ++at_;
+    }
+  }
+
+  void read_entry(int level) {
+    const CopybookToken& start = tokens_[at_++];
+    entry_line_ = start.line;
+    DataItem item;
+    item.level = level;
+    item.line = start.line;
+    item.column = start.column;
+    if (at_ < tokens_.size() && tokens_[at_].kind == TokenKind::word &&
+        !begins_clause(upper_case(tokens_[at_].text))) {
+      const std::string& name = tokens_[at_++].text;
+      if (upper_case(name) != "FILLER") item.name = name;
+    } else if (at_ < tokens_.size() && tokens_[at_].kind == TokenKind::literal) {
+      fail(tokens_[at_], "expected a name or a clause after the level number, not the literal " +
+                             tokens_[at_].text);
+    }
+    for (;;) {
+      const CopybookToken& token = next("the period that ends it");
+      if (token.kind == TokenKind::period) break;
+      read_clause(token, item);
+    }
+    place(std::move(item), start);
+  }
+
+  void read_clause(const CopybookToken& token, DataItem& item) {
+    const std::string word = upper_case(token.text);
+    if (token.kind != TokenKind::word) {
+      fail(token, "expected a clause or the period that ends the entry, not " + token.text);
+    }
+    if (word == "PIC" || word == "PICTURE") {
+      skip_word({"IS"});
+      const CopybookToken& text = next("a picture string");
+      std::string fault;
+      if (text.kind != TokenKind::word) fault = "is not a picture string";
+      std::optional<Picture> picture;
+      if (fault.empty()) picture = parse_picture(text.text, fault);
+      if (!picture) fail(text, "the picture " + quoted(text.text) + " " + fault);
+      item.picture = picture;
+    } else if (word == "USAGE") {
+      skip_word({"IS"});
+      read_usage(next("a usage such as DISPLAY, COMP-3 or COMP"), item, true);
+    } else if (usage_of(word) || unread_usage(word)) {
+      read_usage(token, item, false);
+    } else if (word == "SIGN" || word == "LEADING" || word == "TRAILING") {
+      const CopybookToken* place_word = &token;
+      if (word == "SIGN") {
+        skip_word({"IS"});
+        place_word = &next("LEADING or TRAILING");
+      }
+      const std::string place_name = upper_case(place_word->text);
+      if (place_name != "LEADING" && place_name != "TRAILING") {
+        fail(*place_word,
+             "expected LEADING or TRAILING after SIGN, not " + quoted(place_word->text));
+      }
+      SignClause sign;
+      sign.leading = place_name == "LEADING";
+      if (next_is({"SEPARATE"})) {
+        ++at_;
+        sign.separate = true;
+        skip_word({"CHARACTER"});
+      }
+      item.sign = sign;
+    } else if (word == "OCCURS") {
+      read_occurs(token, item);
+    } else if (word == "REDEFINES") {
+      const CopybookToken& target = next("the name of the item redefined");
+      if (target.kind != TokenKind::word || begins_clause(upper_case(target.text))) {
+        fail(target,
+             "expected the name of the item that REDEFINES redefines, not " + quoted(target.text));
+      }
+      item.redefines = target.text;
+      item.redefines_line = target.line;
+      item.redefines_column = target.column;
+    } else if (word == "VALUE" || word == "VALUES") {
+      skip_word({"IS", "ARE"});
+      skip_word({"ALL"});
+      next("a value");
+      while (next_is({"&"})) {
+        ++at_;
+        next("a literal after &");
+      }
+    } else if (word == "JUSTIFIED" || word == "JUST") {
+      skip_word({"RIGHT"});
+    } else if (word == "BLANK") {
+      skip_word({"WHEN"});
+      const CopybookToken& zero = next("ZERO");
+      if (!is_one_of(upper_case(zero.text), {"ZERO", "ZEROS", "ZEROES"})) {
+        fail(zero, "expected ZERO after BLANK WHEN, not " + quoted(zero.text));
+      }
+    } else if (word == "SYNCHRONIZED" || word == "SYNC") {
+      skip_word({"LEFT", "RIGHT"});
+    } else if (word == "GLOBAL" || word == "EXTERNAL" || word == "IS") {
+      // Nothing of the record's bytes.
+    } else {
+      fail(token,
+           "expected a clause (PIC, USAGE, SIGN, OCCURS, REDEFINES, VALUE) or the period "
+           "that ends the entry, not " +
+               quoted(token.text));
+    }
+  }
+
+  static void read_usage(const CopybookToken& token, DataItem& item, bool after_usage) {
+    const std::string word = upper_case(token.text);
+    if (const std::optional<std::string_view> held = unread_usage(word)) {
+      fail(token, "the item " + item_named(item) + " has USAGE " + word + ", " +
+                      std::string(*held) +
+                      ", which is not read; expected DISPLAY, COMP-3, PACKED-DECIMAL, COMP, "
+                      "COMP-4, COMP-5 or BINARY");
+    }
+    const std::optional<Usage> usage = usage_of(word);
+    if (!usage) {
+      fail(token, std::string(after_usage ? "the usage " : "") + quoted(token.text) +
+                      " is none of DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 and "
+                      "BINARY");
+    }
+    item.usage = usage;
+  }
+
+  void read_occurs(const CopybookToken& occurs, DataItem& item) {
+    const CopybookToken& count = next("the number of times");
+    const bool number = count.kind == TokenKind::word && !count.text.empty() &&
+                        count.text.size() <= std::to_string(longest_record).size() &&
+                        std::all_of(count.text.begin(), count.text.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!number || std::stoul(count.text) == 0 || std::stoul(count.text) > longest_record) {
+      fail(count, "expected the number of times after OCCURS, a whole number from 1 to " +
+                      std::to_string(longest_record) + ", not " + quoted(count.text));
+    }
+    item.occurs = std::stoul(count.text);
+    if (next_is({"TO"}) || next_is({"DEPENDING"})) {
+      fail(occurs, "the item " + item_named(item) +
+                       " has OCCURS ... DEPENDING ON, whose count each record gives; expected "
+                       "OCCURS n TIMES, as records of one length have");
+    }
+    skip_word({"TIMES"});
+    if (next_is({"DEPENDING"})) {
+      fail(occurs, "the item " + item_named(item) +
+                       " has OCCURS ... DEPENDING ON, whose count each record gives; expected "
+                       "OCCURS n TIMES, as records of one length have");
+    }
+    for (;;) {
+      if (next_is({"ASCENDING", "DESCENDING"})) {
+        ++at_;
+        skip_word({"KEY"});
+        skip_word({"IS"});
+        skip_names();
+      } else if (next_is({"INDEXED"})) {
+        ++at_;
+        skip_word({"BY"});
+        skip_names();
+      } else {
+        return;
+      }
+    }
+  }
+
+  void place(DataItem item, const CopybookToken& start) {
+    while (!open_.empty() && entries_.items[open_.back()].level >= item.level) open_.pop_back();
+    const std::size_t index = entries_.items.size();
+    if (open_.empty()) {
+      entries_.top_items.push_back(index);
+    } else {
+      DataItem& parent = entries_.items[open_.back()];
+      if (parent.picture) {
+        fail(start, "the item " + item_named(parent) + " on line " + std::to_string(parent.line) +
+                        " has a PICTURE, so it holds no items; expected a level of at most " +
+                        std::to_string(parent.level));
+      }
+      parent.children.push_back(index);
+    }
+    entries_.items.push_back(std::move(item));
+    open_.push_back(index);
+  }
+
+  std::vector<CopybookToken> tokens_;
+  std::size_t at_ = 0;
+  std::size_t entry_line_ = 0;  // where the entry being read begins
+  CopybookEntries entries_;
+  std::vector<std::size_t> open_;  // the groups an entry of a higher level goes into
+};
+
+}  // namespace
+
+CopybookEntries read_copybook_entries(std::string_view text) {
+  std::vector<CopybookToken> tokens = copybook_tokens(text);
+  if (tokens.empty()) throw LayoutError{0, "expected a copybook's entries; the file has none"};
+  return EntryParser(std::move(tokens)).parse();
+}
+
+}  // namespace zel

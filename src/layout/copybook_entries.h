@@ -1,0 +1,47 @@
+// The data description entries of a copybook as written: level, name and clauses, with the
+// items nested as their levels say.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/picture.h"
+
+namespace zel {
+
+enum class Usage { display, packed, binary };
+
+struct SignClause {
+  bool leading = false;
+  bool separate = false;
+};
+
+struct DataItem {
+  int level = 1;
+  std::string name;  // empty for FILLER and an item without a name
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::optional<Picture> picture;
+  std::optional<Usage> usage;      // as written here; a group's passes to its items
+  std::optional<SignClause> sign;  // the same
+  std::size_t occurs = 0;          // 0 without OCCURS
+  std::string redefines;           // the name of the item it redefines
+  std::size_t redefines_line = 0;
+  std::size_t redefines_column = 0;
+  std::vector<std::size_t> children;  // indices into the item list, in order
+};
+
+// The items of the copybook in the order written; the top ones (01, 77, or whatever level the
+// copybook begins at) in top_items. Level 66 and 88 entries are read past, as are VALUE and
+// the clauses that do not move bytes. Throws a LayoutError at the first thing that is not read.
+struct CopybookEntries {
+  std::vector<DataItem> items;
+  std::vector<std::size_t> top_items;
+};
+
+CopybookEntries read_copybook_entries(std::string_view text);
+
+}  // namespace zel

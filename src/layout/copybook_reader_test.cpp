@@ -1,0 +1,209 @@
+#include "layout/copybook_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace zel {
+namespace {
+
+// A field as one line: name, first byte from 0, length, type, decimals and storage.
+std::string described(const Field& field) {
+  std::string text = (field.type == FieldType::skip ? field.given_name : field.name) + " " +
+                     std::to_string(field.first) + "+" + std::to_string(field.length) + " " +
+                     std::string(type_name(field.type));
+  if (field.decimals > 0) text += "/" + std::to_string(field.decimals);
+  switch (field.storage) {
+    case NumberStorage::display:
+      break;
+    case NumberStorage::overpunch:
+      text += field.sign_place == SignPlace::leading ? " zoned-leading" : " zoned";
+      break;
+    case NumberStorage::packed:
+      text += " packed";
+      break;
+    case NumberStorage::binary:
+      text += field.is_signed ? " binary" : " unsigned-binary";
+      break;
+  }
+  if (!field.note.empty() && field.type == FieldType::skip) text += " (" + field.note + ")";
+  return text;
+}
+
+std::string described(const Layout& layout) {
+  std::string text;
+  for (const Field& field : layout.fields) text += described(field) + "\n";
+  return text + "record " + std::to_string(layout.record_length) + ", extent " +
+         std::to_string(layout.extent) + "\n";
+}
+
+TEST(ReadCopybook, FieldsOfEachKindOfItem) {
+  const struct {
+    const char* what;
+    std::string_view copybook;
+    std::string_view fields;
+  } cases[] = {
+      {"fixed format: sequence and identification areas, comments, a group's length",
+       "000100* a comment line\n"
+       "000200 01  REC.                                                         IDENT001\n"
+       "000300     05  ID       PIC 9(4).\n"
+       "      /    a page comment\n"
+       "000400     05  NAME     PICTURE IS X(10).\n",
+       "ID 0+4 integer\nNAME 4+10 text\nrecord 14, extent 14\n"},
+      {"free format, letter case of names kept, keywords in any case",
+       "01 Rec.\n  05 Amount pic s9(7)v99.\n  05 Code Pic a(2). *> a comment\n",
+       "Amount 0+9 decimal/2 zoned\nCode 9+2 text\nrecord 11, extent 11\n"},
+      {"signs: leading, separate before and after",
+       "01 R.\n 05 A PIC S9(3) SIGN IS LEADING.\n 05 B PIC S9(3)V9 SIGN LEADING SEPARATE.\n"
+       " 05 C PIC S99 TRAILING SEPARATE CHARACTER.\n 05 D PIC 9(3) SIGN LEADING SEPARATE.\n",
+       "A 0+3 integer zoned-leading\nB 3+5 decimal/1\nC 8+3 integer\nD 11+3 integer\n"
+       "record 14, extent 14\n"},
+      {"packed lengths by digits, binary of 2, 4 and 8 bytes, unsigned without S",
+       "01 R.\n 05 P1 PIC S9(7)V99 COMP-3.\n 05 P2 PIC 9(4) PACKED-DECIMAL.\n"
+       " 05 B1 PIC S9(4) COMP.\n 05 B2 PIC 9(5) BINARY.\n 05 B3 PIC S9(18) USAGE IS COMP-4.\n"
+       " 05 B4 PIC 9 COMP-5.\n 05 B5 PIC S9(9)V99 COMPUTATIONAL.\n",
+       "P1 0+5 decimal/2 packed\nP2 5+3 integer packed\nB1 8+2 integer binary\n"
+       "B2 10+4 integer unsigned-binary\nB3 14+8 integer binary\nB4 22+2 integer unsigned-binary\n"
+       "B5 24+8 decimal/2 binary\nrecord 32, extent 32\n"},
+      {"a group's usage and sign pass to its items",
+       "01 R.\n 05 G USAGE COMP-3 SIGN LEADING.\n  10 A PIC S9(3).\n  10 B PIC S9(3) DISPLAY.\n",
+       "A 0+2 integer packed\nB 2+3 integer zoned-leading\nrecord 5, extent 5\n"},
+      {"OCCURS on an item and a group, nested",
+       "01 R.\n 05 A PIC X OCCURS 2 TIMES.\n 05 G OCCURS 2.\n  10 B PIC 9 OCCURS 2.\n"
+       "  10 C PIC X.\n",
+       "A_1 0+1 text\nA_2 1+1 text\nB_1_1 2+1 integer\nB_1_2 3+1 integer\nC_1 4+1 text\n"
+       "B_2_1 5+1 integer\nB_2_2 6+1 integer\nC_2 7+1 text\nrecord 8, extent 8\n"},
+      {"REDEFINES: the first definition written, the redefining items noted",
+       "01 R.\n 05 D PIC X(8).\n 05 P REDEFINES D.\n  10 Y PIC 9(4).\n  10 M PIC 9(4).\n"
+       " 05 E REDEFINES D PIC 9(8).\n 05 F PIC X.\n",
+       "D 0+8 text\nY 0+4 skip (in P, which redefines D)\nM 4+4 skip (in P, which "
+       "redefines D)\nE 0+8 skip (redefines D)\nF 8+1 text\nrecord 9, extent 9\n"},
+      {"FILLER and an unnamed item not written; 66, 88 and VALUE read past",
+       "01 R.\n 05 FILLER PIC X(2).\n 05 PIC X.\n 05 S PIC X VALUE 'A'.\n"
+       "   88 ON VALUES ARE 'A' 'B' THRU 'C'.\n 66 ALSO RENAMES S.\n",
+       "FILLER 0+2 skip\nFILLER 2+1 skip\nS 3+1 text\nrecord 4, extent 4\n"},
+      {"numeric edited: a decimal where the number reader takes it, else text",
+       "01 R.\n 05 A PIC -(5)9.99.\n 05 B PIC ZZZ9.\n 05 C PIC +ZZ9V99.\n 05 D PIC 9(3)-.\n"
+       " 05 E PIC ZZ,ZZ9.99.\n 05 F PIC $$$9.99.\n 05 G PIC 999.99CR.\n 05 H PIC **9.\n"
+       " 05 I PIC 99B99.\n 05 J PIC 99/99/99.\n",
+       "A 0+9 decimal\nB 9+4 integer\nC 13+6 decimal/2\nD 19+4 integer\nE 23+9 text\n"
+       "F 32+7 text\nG 39+8 text\nH 47+3 text\nI 50+5 text\nJ 55+8 text\nrecord 63, extent 63\n"},
+      {"P before the digits adds decimal places", "01 R.\n 05 A PIC PP99.\n 05 B PIC SVP9(2).\n",
+       "A 0+2 decimal/4\nB 2+2 decimal/3 zoned\nrecord 4, extent 4\n"},
+      {"a name used twice qualified by its group, and by the group above where that is too",
+       "01 R.\n 05 G1.\n  10 X PIC X.\n 05 G2.\n  10 X PIC X.\n  10 H.\n   15 Y PIC X.\n"
+       " 05 G3.\n  10 H.\n   15 Y PIC X.\n",
+       "G1.X 0+1 text\nG2.X 1+1 text\nG2.H.Y 2+1 text\nG3.H.Y 3+1 text\nrecord 4, extent 4\n"},
+      {"a copybook of items below 01, and a second 01 describing the record again",
+       "05 A PIC X(2).\n05 B PIC X(3).\n01 OTHER.\n 05 C PIC X(6).\n",
+       "A 0+2 text\nB 2+3 text\nC 0+6 skip (describes the record again, as another 01 entry)\n"
+       "record 5, extent 6\n"},
+      {"a continued word, EJECT and SKIP lines, commas and semicolons between clauses",
+       "       01  R.\n"
+       "           EJECT\n"
+       "           05  LONG-NA\n"
+       "      -        ME PIC X(3), USAGE DISPLAY; VALUE 'AB\n"
+       "      -    'C'.\n"
+       "           SKIP2\n",
+       "LONG-NAME 0+3 text\nrecord 3, extent 3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(looks_like_copybook(c.copybook));
+    Layout layout;
+    try {
+      layout = read_copybook(c.copybook);
+    } catch (const LayoutError& error) {
+      ADD_FAILURE() << "line " << error.line << ": " << error.message;
+      continue;
+    }
+    EXPECT_EQ(layout.form, LayoutForm::copybook);
+    EXPECT_EQ(described(layout), c.fields);
+  }
+}
+
+TEST(ReadCopybook, FieldsKeepTheirCopybookLine) {
+  const Layout layout = read_copybook("01 R.\n\n 05 A PIC X.\n 05 B\n   PIC X.\n");
+  ASSERT_EQ(layout.fields.size(), 2u);
+  EXPECT_EQ(layout.fields[0].layout_line, 3u);
+  EXPECT_EQ(layout.fields[1].layout_line, 4u);
+}
+
+TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
+  const struct {
+    const char* what;
+    std::string_view copybook;
+    std::size_t line;
+    std::string_view message;
+  } cases[] = {
+      {"COMP-1", "01 R.\n 05 F PIC 9 COMP-1.\n", 2,
+       "column 13: the item F has USAGE COMP-1, a floating-point number, which is not read; "
+       "expected DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 or BINARY"},
+      {"COMP-2", "01 R.\n 05 F USAGE COMP-2.\n", 2, "the item F has USAGE COMP-2"},
+      {"POINTER", "01 R.\n 05 F POINTER.\n", 2, "the item F has USAGE POINTER, an address"},
+      {"INDEX", "01 R.\n 05 F USAGE IS INDEX.\n", 2, "the item F has USAGE INDEX, an index"},
+      {"OCCURS DEPENDING ON", "01 R.\n 05 N PIC 9.\n 05 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n", 3,
+       "column 13: the item F has OCCURS ... DEPENDING ON"},
+      {"DEPENDING ON after TIMES", "01 R.\n 05 F PIC X OCCURS 5 TIMES DEPENDING N.\n", 2,
+       "the item F has OCCURS ... DEPENDING ON"},
+      {"no period at the end", "01 R.\n 05 F PIC X", 2,
+       "column 12: expected the period that ends it in the entry that begins on line 2"},
+      {"a clause that is none", "01 R.\n 05 F PIC X COLOUR RED.\n", 2,
+       "column 13: expected a clause (PIC, USAGE, SIGN, OCCURS, REDEFINES, VALUE) or the "
+       "period that ends the entry, not \"COLOUR\""},
+      {"a picture symbol that is none", "01 R.\n 05 F PIC 9(3)Q.\n", 2,
+       "column 11: the picture \"9(3)Q\" has Q, which is none of the symbols"},
+      {"an unclosed repeat count", "01 R.\n 05 F PIC X(3.\n", 2,
+       "the picture \"X(3\" has a repeat count that is not a whole number in parentheses"},
+      {"X with V", "01 R.\n 05 F PIC XV9.\n", 2, "mixes X or A with the number symbols"},
+      {"a P after the digits", "01 R.\n 05 F PIC 99PP.\n", 2, "has a P after its digits"},
+      {"no level number", "01 R.\n PIC X.\n", 2,
+       "column 2: expected a level number (01 to 49, 66, 77 or 88) to begin an entry, not "
+       "\"PIC\""},
+      {"a level out of range", "01 R.\n 50 F PIC X.\n", 2,
+       "the level number 50 is none of 01 to 49, 66, 77 and 88"},
+      {"an item under an elementary item", "01 R.\n 05 F PIC X.\n  10 G PIC X.\n", 3,
+       "the item F on line 2 has a PICTURE, so it holds no items"},
+      {"an elementary item without a picture", "01 R.\n 05 F.\n", 2,
+       "column 2: the item F has neither a PICTURE nor items of its own"},
+      {"REDEFINES of nothing before", "01 R.\n 05 F PIC X.\n 05 G REDEFINES H PIC X.\n", 3,
+       "column 17: the item G redefines H, which is no item before it at its level"},
+      {"binary of 19 digits", "01 R.\n 05 F PIC S9(19) COMP.\n", 2,
+       "is binary with 19 digits; expected at most 18"},
+      {"packed text", "01 R.\n 05 F PIC X(3) COMP-3.\n", 2,
+       "has a usage of binary or packed digits, which needs a picture of 9, S, V and P only"},
+      {"an unclosed literal", "01 R.\n 05 F PIC X VALUE 'A.\n 05 G PIC X.\n", 2,
+       "column 19: expected the literal that begins here to end with its quote"},
+      {"COPY", "01 R.\n COPY OTHER.\n", 2, "COPY is not read"},
+      {"OCCURS 0 TIMES", "01 R.\n 05 F PIC X OCCURS 0 TIMES.\n", 2,
+       "expected the number of times after OCCURS"},
+      {"a record longer than the longest read", "01 R.\n 05 F PIC X(1000) OCCURS 2000.\n", 2,
+       "the item F ends past byte 1048576"},
+      {"only FILLER", "01 R.\n 05 FILLER PIC X.\n", 0,
+       "expected at least one named elementary item"},
+      {"nothing", "      * only a comment\n", 0, "the file has none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      read_copybook(c.copybook);
+      ADD_FAILURE() << "read without an error";
+    } catch (const LayoutError& error) {
+      EXPECT_EQ(error.line, c.line);
+      EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+    }
+  }
+}
+
+TEST(LooksLikeCopybook, LevelNumbersAndAPictureRatherThanATable) {
+  EXPECT_TRUE(looks_like_copybook("      * header\n       01 R.\n           05 A PIC X.\n"));
+  EXPECT_TRUE(looks_like_copybook("05 A PIC X(2).\n"));
+  EXPECT_FALSE(looks_like_copybook("name,first,last\nA,1,2\n"));
+  EXPECT_FALSE(looks_like_copybook("column,start,length\nPIC,0,2\n"));
+  EXPECT_FALSE(looks_like_copybook("01 R.\n 05 A.\n"));  // no picture
+  EXPECT_FALSE(looks_like_copybook(""));
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""zel-csv on the records a COBOL program wrote by its copybooks must give the values that
+program showed for each field (the *-values.txt files, one record a line, each value trimmed
+and followed by a bar). The text records once more in cp037, encoded here by Python's codecs,
+must give the same CSV bytes.
+
+    compare_values.py ZEL_CSV [FOLDER]
+"""
+import csv
+import io
+import os
+import subprocess
+import sys
+import tempfile
+
+TEXT_HEADER = [
+    "T-ID", "T-NAME", "T-BALANCE", "T-CHANGE", "T-RATE", "T-ADJUST",
+    "T-MONTHLY_1", "T-MONTHLY_2", "T-MONTHLY_3",
+    "T-HITS_1_1", "T-HITS_1_2", "T-CODE_1", "T-HITS_2_1", "T-HITS_2_2", "T-CODE_2",
+    "T-OPENED", "T-NET", "T-GROSS", "T-STATUS", "T-COUNT",
+]
+BINARY_HEADER = [
+    "B-ID", "B-NAME", "B-AMOUNT", "B-COUNT", "B-SMALL", "B-MEDIUM", "B-LARGE", "B-UNSIGNED",
+    "B-ZONED", "B-TOTAL_1", "B-TOTAL_2",
+]
+BINARY_RECORD_LENGTH = 49
+
+
+def run(zel_csv, *args):
+    done = subprocess.run([zel_csv, *args], capture_output=True, check=False)
+    if done.returncode != 0 or done.stderr:
+        sys.exit(f"zel-csv {' '.join(args)}: exit {done.returncode}\n{done.stderr.decode()}")
+    return done.stdout
+
+
+def compare(name, output, header, values_file):
+    rows = list(csv.reader(io.StringIO(output.decode("utf-8"), newline=""), strict=True))
+    faults = []
+    if rows[0] != header:
+        faults.append(f"{name}: header {rows[0]}, expected {header}")
+    with open(values_file, encoding="ascii") as values:
+        expected = [line.rstrip("\n").rstrip(" ").split("|")[:-1] for line in values]
+    if len(rows) - 1 != len(expected):
+        faults.append(f"{name}: {len(rows) - 1} rows, expected {len(expected)}")
+    for number, (row, wanted) in enumerate(zip(rows[1:], expected), start=1):
+        for field, got, value in zip(header, row, wanted):
+            if got != value:
+                faults.append(f"{name}: record {number}, {field}: {got!r}, COBOL shows {value!r}")
+        if len(row) != len(wanted):
+            faults.append(f"{name}: record {number} has {len(row)} fields, expected {len(wanted)}")
+    return faults
+
+
+def main():
+    zel_csv = sys.argv[1]
+    folder = sys.argv[2] if len(sys.argv) > 2 else os.path.dirname(os.path.abspath(__file__))
+    text_copybook = os.path.join(folder, "text-record.cpy")
+    text_data = os.path.join(folder, "text.dat")
+    binary_copybook = os.path.join(folder, "binary-record.cpy")
+
+    faults = []
+    text_csv = run(zel_csv, text_copybook, text_data)
+    faults += compare("text", text_csv, TEXT_HEADER, os.path.join(folder, "text-values.txt"))
+
+    with open(text_data, encoding="ascii", newline="") as data:
+        lines = data.read().split("\n")[:-1]
+    with tempfile.TemporaryDirectory() as work:
+        ebcdic = os.path.join(work, "text.cp037")
+        with open(ebcdic, "wb") as out:
+            out.write(b"".join(line.encode("cp037") for line in lines))
+        ebcdic_csv = run(zel_csv, "--encoding", "cp037", text_copybook, ebcdic)
+    if ebcdic_csv != text_csv:
+        faults.append("cp037: the CSV differs from that of the same records in ASCII")
+
+    binary_csv = run(zel_csv, "--record-length", str(BINARY_RECORD_LENGTH), binary_copybook,
+                     os.path.join(folder, "binary.dat"))
+    faults += compare("binary", binary_csv, BINARY_HEADER,
+                      os.path.join(folder, "binary-values.txt"))
+
+    for fault in faults:
+        print(fault)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()

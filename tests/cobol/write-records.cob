@@ -1,0 +1,190 @@
+      * Writes records by the copybooks, and beside them each field's
+      * value as COBOL shows it: moved to an edited picture, trimmed.
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. WRITE-RECORDS.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT TEXT-FILE ASSIGN TO "text.dat"
+               ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT TEXT-VALUES ASSIGN TO "text-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT BINARY-FILE ASSIGN TO "binary.dat"
+               ORGANIZATION IS SEQUENTIAL.
+           SELECT BINARY-VALUES ASSIGN TO "binary-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
+       DATA DIVISION.
+       FILE SECTION.
+       FD  TEXT-FILE.
+           COPY "text-record.cpy".
+       FD  TEXT-VALUES.
+       01  TEXT-VALUE-LINE       PIC X(400).
+       FD  BINARY-FILE.
+           COPY "binary-record.cpy".
+       FD  BINARY-VALUES.
+       01  BINARY-VALUE-LINE     PIC X(400).
+       WORKING-STORAGE SECTION.
+       01  I                     PIC 9(3).
+       01  K                     PIC 9.
+       01  Q                     PIC 9.
+       01  W-LINE                PIC X(400).
+       01  W-AT                  PIC 9(3).
+       01  W-PIECE               PIC X(40).
+       01  E-INT                 PIC -(18)9.
+       01  E-DEC1                PIC -(9)9.9.
+       01  E-DEC2                PIC -(16)9.99.
+       01  W-NAMES.
+           05  FILLER            PIC X(12) VALUE "Anne O'Neil".
+           05  FILLER            PIC X(12) VALUE 'Bob "B" Lee'.
+           05  FILLER            PIC X(12) VALUE "Smith, Jo".
+           05  FILLER            PIC X(12) VALUE "  Padded".
+           05  FILLER            PIC X(12) VALUE "Zed".
+           05  FILLER            PIC X(12) VALUE "A;B C".
+       01  W-NAME-TABLE REDEFINES W-NAMES.
+           05  W-NAME            PIC X(12) OCCURS 6 TIMES.
+       01  W-CODES               PIC X(6) VALUE "QRSTUV".
+       PROCEDURE DIVISION.
+           OPEN OUTPUT TEXT-FILE TEXT-VALUES BINARY-FILE BINARY-VALUES
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 30
+               PERFORM WRITE-TEXT-RECORD
+               PERFORM WRITE-BINARY-RECORD
+           END-PERFORM
+           CLOSE TEXT-FILE TEXT-VALUES BINARY-FILE BINARY-VALUES
+           STOP RUN.
+
+       WRITE-TEXT-RECORD.
+           MOVE SPACES TO TEXT-RECORD
+           MOVE I TO T-ID
+           MOVE W-NAME(FUNCTION MOD(I, 6) + 1) TO T-NAME
+           COMPUTE T-BALANCE = (I - 15) * 1234.57
+           COMPUTE T-CHANGE = FUNCTION MOD(I * 37, 1000) - 500
+           COMPUTE T-RATE = (I - 10) * 3.21
+           COMPUTE T-ADJUST = (20 - I) * 0.7
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 3
+               COMPUTE T-MONTHLY(K) =
+                   FUNCTION MOD(I * K * 13, 200) - 100
+           END-PERFORM
+           PERFORM VARYING Q FROM 1 BY 1 UNTIL Q > 2
+               PERFORM VARYING K FROM 1 BY 1 UNTIL K > 2
+                   COMPUTE T-HITS(Q, K) =
+                       FUNCTION MOD(I + Q * 7 + K * 3, 100)
+               END-PERFORM
+               MOVE W-CODES(FUNCTION MOD(I + Q, 6) + 1:1)
+                   TO T-CODE(Q)
+           END-PERFORM
+           COMPUTE T-OPENED-YEAR = 1990 + I
+           COMPUTE T-OPENED-DAY = 101 + I * 10
+           COMPUTE T-NET = T-BALANCE / 3
+           COMPUTE T-GROSS = FUNCTION ABS(T-BALANCE) * 2
+           IF FUNCTION MOD(I, 3) = 0
+               MOVE "C" TO T-STATUS
+           ELSE
+               MOVE "A" TO T-STATUS
+           END-IF
+           COMPUTE T-COUNT = I * 3
+           WRITE TEXT-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE T-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-NAME TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-BALANCE TO E-DEC2
+           MOVE E-DEC2 TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-CHANGE TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-RATE TO E-DEC2
+           MOVE E-DEC2 TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-ADJUST TO E-DEC1
+           MOVE E-DEC1 TO W-PIECE
+           PERFORM ADD-PIECE
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 3
+               MOVE T-MONTHLY(K) TO E-INT
+               MOVE E-INT TO W-PIECE
+               PERFORM ADD-PIECE
+           END-PERFORM
+           PERFORM VARYING Q FROM 1 BY 1 UNTIL Q > 2
+               PERFORM VARYING K FROM 1 BY 1 UNTIL K > 2
+                   MOVE T-HITS(Q, K) TO E-INT
+                   MOVE E-INT TO W-PIECE
+                   PERFORM ADD-PIECE
+               END-PERFORM
+               MOVE T-CODE(Q) TO W-PIECE
+               PERFORM ADD-PIECE
+           END-PERFORM
+           MOVE T-OPENED TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-NET TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-GROSS TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-STATUS TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE T-COUNT TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE W-LINE TO TEXT-VALUE-LINE
+           WRITE TEXT-VALUE-LINE.
+
+       WRITE-BINARY-RECORD.
+           MOVE LOW-VALUES TO BINARY-RECORD
+           MOVE I TO B-ID
+           MOVE W-NAME(FUNCTION MOD(I + 2, 6) + 1) TO B-NAME
+           COMPUTE B-AMOUNT = (I - 12) * 98765.43
+           COMPUTE B-COUNT = I * 3001
+           COMPUTE B-SMALL = (I - 15) * 1111
+           COMPUTE B-MEDIUM = (15 - I) * 66666666
+           COMPUTE B-LARGE = (I - 20) * 123456789012.34
+           COMPUTE B-UNSIGNED = I * 333
+           COMPUTE B-ZONED = (I - 16) * 12.3
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 2
+               COMPUTE B-TOTAL(K) = (I - 14) * K * 2345
+           END-PERFORM
+           WRITE BINARY-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE B-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-NAME TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-AMOUNT TO E-DEC2
+           MOVE E-DEC2 TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-COUNT TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-SMALL TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-MEDIUM TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-LARGE TO E-DEC2
+           MOVE E-DEC2 TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-UNSIGNED TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE B-ZONED TO E-DEC1
+           MOVE E-DEC1 TO W-PIECE
+           PERFORM ADD-PIECE
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 2
+               MOVE B-TOTAL(K) TO E-INT
+               MOVE E-INT TO W-PIECE
+               PERFORM ADD-PIECE
+           END-PERFORM
+           MOVE W-LINE TO BINARY-VALUE-LINE
+           WRITE BINARY-VALUE-LINE.
+
+      * One value, its blanks around it trimmed, and a bar after it.
+       ADD-PIECE.
+           STRING FUNCTION TRIM(W-PIECE) DELIMITED BY SIZE
+                  "|" DELIMITED BY SIZE
+               INTO W-LINE WITH POINTER W-AT.
