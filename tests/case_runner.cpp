@@ -527,10 +527,11 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
-// A zel-csv example: layout.csv and data.txt give expected.csv, with the options in
-// options.txt if it is there.
+// A zel-csv example: layout.csv (or the copybook layout.cpy) and data.txt give expected.csv,
+// with the options in options.txt if it is there.
 std::optional<Case> csv_example_case(const fs::path& folder) {
-  if (!fs::exists(folder / "layout.csv") || !fs::exists(folder / "data.txt") ||
+  const std::string layout = fs::exists(folder / "layout.csv") ? "layout.csv" : "layout.cpy";
+  if (!fs::exists(folder / layout) || !fs::exists(folder / "data.txt") ||
       !fs::exists(folder / "expected.csv")) {
     return std::nullopt;
   }
@@ -542,7 +543,7 @@ std::optional<Case> csv_example_case(const fs::path& folder) {
   if (fs::exists(folder / "options.txt")) {
     example.arguments = words_of(read_whole_file(folder / "options.txt"));
   }
-  example.arguments.insert(example.arguments.end(), {"layout.csv", "data.txt"});
+  example.arguments.insert(example.arguments.end(), {layout, "data.txt"});
   example.expected_stdout = read_whole_file(folder / "expected.csv");
   example.run_in = folder;
   return example;

@@ -56,9 +56,13 @@ for folder in examples/*/; do
 done
 ((examples > 0)) || fail "the ZIP holds no examples"
 
-# zel-csv's examples: options.txt, if there, holds extra arguments parted by blanks.
+# zel-csv's examples: options.txt, if there, holds extra arguments parted by blanks; the layout
+# is layout.csv or a copybook, layout.cpy.
+csv_layout() {
+  if [[ -f $1/layout.csv ]]; then echo layout.csv; else echo layout.cpy; fi
+}
 is_csv_example() {
-  [[ -f $1/layout.csv && -f $1/data.txt && -f $1/expected.csv ]]
+  [[ -f $1/$(csv_layout "$1") && -f $1/data.txt && -f $1/expected.csv ]]
 }
 csv_examples=0
 for folder in examples/*/; do
@@ -67,7 +71,7 @@ for folder in examples/*/; do
   if [[ -f $folder/options.txt ]]; then
     read -r -d '' -a options <"$folder/options.txt" || true
   fi
-  run_example "$folder" expected.csv ../../zel-csv.exe "${options[@]}" layout.csv data.txt
+  run_example "$folder" expected.csv ../../zel-csv.exe "${options[@]}" "$(csv_layout "$folder")" data.txt
   csv_examples=$((csv_examples + 1))
 done
 # An example left out of the ZIP would pass unseen.
