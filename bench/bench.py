@@ -537,6 +537,9 @@ def profile(jobs, scratch, have):
     cost of starting a run; mawk's on csv and layout beside them."""
     folder = scratch / "callgrind"
     folder.mkdir(exist_ok=True)
+    for kind in {DATA_OF_JOB[job] for job in jobs}:  # made first, so no note splits the table
+        data_file(scratch, kind, PROFILE_RECORDS)
+        data_file(scratch, kind, 1)
     per_record = {}
     print(f"\nInstructions per record (callgrind, {PROFILE_RECORDS:,} records, "
           "less a 1-record run)\n")
