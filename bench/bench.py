@@ -28,8 +28,7 @@ JOBS = BENCH / "jobs"
 
 # The data each job reads, the line length of that data (line feed included), and the
 # default number of records: about 242 MB for csv, less for the others, which keeps a full run
-# of all tools near ten minutes. The layout job is zel-csv's: the csv records to CSV by a
-# record layout.
+# of all tools short. The layout job is zel-csv's: the csv records to CSV by a record layout.
 DATA_OF_JOB = {"csv": "csv", "labels": "csv", "short": "short", "wide": "wide", "layout": "csv"}
 LINE_LENGTH = {"csv": 121, "short": 21, "wide": 1025}
 DEFAULT_RECORDS = {"csv": 2_000_000, "short": 6_000_000, "wide": 120_000}
