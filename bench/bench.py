@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Times zel beside its peers on the four jobs and checks the targets.
+"""Times zel and zel-csv beside their peers on the five jobs and checks the targets.
 
-Every peer's output is compared with zel's (cmp) before anything is timed. Then all tools run
-side by side, in a different order in each repetition, to /dev/null and to a file; the table
-gives medians. Instruction counts come from callgrind on 100,000-record files.
+Every peer's output is compared with zel's, or zel-csv's on the layout job (cmp), before
+anything is timed. Then all tools run side by side, in a different order in each repetition,
+to /dev/null and to a file; the table gives medians. Instruction counts come from callgrind on
+100,000-record files.
 """
 
 import argparse
 import datetime
 import hashlib
+import itertools
 import os
 import pathlib
 import platform
@@ -26,8 +28,8 @@ JOBS = BENCH / "jobs"
 
 # The data each job reads, the line length of that data (line feed included), and the
 # default number of records: about 242 MB for csv, less for the others, which keeps a full run
-# of all tools near ten minutes.
-DATA_OF_JOB = {"csv": "csv", "labels": "csv", "short": "short", "wide": "wide"}
+# of all tools short. The layout job is zel-csv's: the csv records to CSV by a record layout.
+DATA_OF_JOB = {"csv": "csv", "labels": "csv", "short": "short", "wide": "wide", "layout": "csv"}
 LINE_LENGTH = {"csv": 121, "short": 21, "wide": 1025}
 DEFAULT_RECORDS = {"csv": 2_000_000, "short": 6_000_000, "wide": 120_000}
 PROFILE_RECORDS = 100_000
@@ -45,6 +47,9 @@ TARGETS = {
     "peak_rss_mib": 2.5,
     "rss_spread": 0.05,
     "one_record_of_cat": 1.5,
+    "zel_csv_of_mawk": 1 / 10,
+    "zel_csv_of_pandas": 1 / 30,
+    "zel_csv_peak_rss_mib": 4,
 }
 
 
@@ -53,11 +58,25 @@ class Tool:
         self.name = name
         self.command = [str(part) for part in command]
         # What its output must equal: "zel" zel's on the job's script, "slice" zel's on the
-        # slice script, "cut" the slice output without carriage returns, a record to a line.
+        # slice script, "cut" the slice output without carriage returns, a record to a line,
+        # "zel-csv" zel-csv's on the layout job; "close" is told how near it comes to
+        # zel-csv's, None is not compared.
         self.checked_against = checked_against
 
 
-def tools_for(job, zel, have):
+def python_with_pandas():
+    """A Python that imports pandas: Debian's python3-pandas serves /usr/bin/python3, which
+    need not be the python3 on the PATH."""
+    for python in dict.fromkeys(["/usr/bin/python3", sys.executable, shutil.which("python3")]):
+        if python and subprocess.run([python, "-c", "import pandas"],
+                                     capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+def tools_for(job, zel, zel_csv, have):
+    if job == "layout":
+        return layout_tools(zel, zel_csv, have)
     folder = JOBS / job
     slice_script = folder / "slice.zel"
     tools = [Tool("zel", [zel, folder / "script.zel"]),
@@ -69,6 +88,23 @@ def tools_for(job, zel, have):
         tools.append(Tool("zel slice", [zel, slice_script], "slice"))
     columns = (folder / "cut.columns").read_text().strip()
     tools.append(Tool("cut -c", ["cut", "-c" + columns], "cut"))
+    return [tool for tool in tools if have(tool.command[0])]
+
+
+def layout_tools(zel, zel_csv, have):
+    """zel-csv, the same conversion in awk and in pandas, and zel on the csv job's script,
+    which reads the same records but writes its own lines, for reference."""
+    folder = JOBS / "layout"
+    python = python_with_pandas()
+    tools = [Tool("zel-csv", [zel_csv, folder / "layout.csv"], "zel-csv"),
+             Tool("mawk", ["mawk", "-f", folder / "convert.awk"], "zel-csv"),
+             Tool("gawk", ["gawk", "-f", folder / "convert.awk"], "zel-csv")]
+    if python:
+        tools.append(Tool("pandas", [python, folder / "read_fwf.py"], "close"))
+    else:
+        print("note: no Python imports pandas (Debian package python3-pandas); its rows are "
+              "skipped")
+    tools.append(Tool("zel", [zel, JOBS / "csv" / "script.zel"], None))
     return [tool for tool in tools if have(tool.command[0])]
 
 
@@ -159,21 +195,70 @@ def join_slice_lines(source, destination, group):
 
 
 def check_outputs(job, tools, data, scratch):
+    """Stops the run unless every peer gives the reference's bytes; returns what is said of
+    the peers that need only come close."""
     folder = scratch / "check"
     folder.mkdir(exist_ok=True)
-    expected = {"zel": folder / "zel.out", "slice": folder / "slice.out", "cut": folder / "cut.out"}
-    zel = tools[0].command[0]
-    run_checked(tools[0].command, data, expected["zel"], scratch)
-    run_checked([zel, str(slice_script_of(job))], data, expected["slice"], scratch)
-    join_slice_lines(expected["slice"], expected["cut"], lines_per_record(slice_script_of(job)))
+    reference = tools[0]
+    expected = {reference.name: folder / "reference.out"}
+    run_checked(reference.command, data, expected[reference.name], scratch)
+    if job != "layout":
+        expected.update(slice=folder / "slice.out", cut=folder / "cut.out")
+        run_checked([reference.command[0], str(slice_script_of(job))], data, expected["slice"],
+                    scratch)
+        join_slice_lines(expected["slice"], expected["cut"],
+                         lines_per_record(slice_script_of(job)))
+    exact = [tool for tool in tools[1:] if tool.checked_against in expected]
+    closeness = {}
     for tool in tools[1:]:
+        if tool.checked_against is None:
+            continue
         output = folder / "peer.out"
         run_checked(tool.command, data, output, scratch)
-        if subprocess.run(["cmp", str(expected[tool.checked_against]), str(output)]).returncode:
-            sys.exit(f"{job}: the output of {tool.name} differs from zel's; nothing is timed")
+        if tool in exact:
+            if subprocess.run(["cmp", str(expected[tool.checked_against]),
+                               str(output)]).returncode:
+                sys.exit(f"{job}: the output of {tool.name} differs from {reference.name}'s; "
+                         "nothing is timed")
+        else:
+            closeness[tool.name] = how_close(expected[reference.name], output)
+            print(f"{job}: {tool.name}: {closeness[tool.name]}", flush=True)
         output.unlink()
-    print(f"{job}: {len(tools) - 1} peers give zel's bytes", flush=True)
+    if job == "layout":
+        check_edge_records(tools[0], exact, scratch)
+    print(f"{job}: {len(exact)} peers give {reference.name}'s bytes", flush=True)
     shutil.rmtree(folder)
+    return closeness
+
+
+def check_edge_records(reference, peers, scratch):
+    """The generated records hold no sign after a number, no quote in a code, no CR inside a
+    field; edges.dat does, and the peers must convert it as zel-csv does too."""
+    edges = JOBS / "layout" / "edges.dat"
+    expected, output = scratch / "check" / "edges.out", scratch / "check" / "peer.out"
+    run_checked(reference.command, edges, expected, scratch)
+    for tool in peers:
+        run_checked(tool.command, edges, output, scratch)
+        if subprocess.run(["cmp", str(expected), str(output)]).returncode:
+            sys.exit(f"layout: the output of {tool.name} on {edges.name} differs from "
+                     f"{reference.name}'s; nothing is timed")
+
+
+def how_close(expected, output):
+    """How many rows of output differ from the expected ones, and the first that does."""
+    with open(expected, "rb") as wanted, open(output, "rb") as got:
+        rows = differing = 0
+        first = None
+        for want, have in itertools.zip_longest(wanted, got):
+            rows += 1
+            if want != have:
+                differing += 1
+                first = first or (rows, want, have)
+    if not differing:
+        return "the same bytes"
+    row, want, have = first
+    return (f"{differing:,} of {rows:,} rows differ; the first is row {row:,}: "
+            f"{have!r} where {want!r} is expected")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -237,7 +322,7 @@ def first_line(command):
         return "not found"
 
 
-def machine_lines(zel):
+def machine_lines(zel, zel_csv, jobs):
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), platform.processor())
     memory_kib = next(int(line.split()[1]) for line in open("/proc/meminfo")
@@ -247,9 +332,22 @@ def machine_lines(zel):
             f"Machine: {cpu}, {os.cpu_count()} logical CPUs, {memory_kib / MIB:.0f} GiB, "
             f"Linux {platform.release()}",
             f"zel: {zel}, repository at {commit}",
+            f"zel-csv: {zel_csv}",
             f"Peers: {first_line(['mawk', '-W', 'version'])}; {first_line(['gawk', '--version'])}; "
-            f"perl {first_line(['perl', '-e', 'print $^V'])}; {first_line(['cut', '--version'])}",
+            f"perl {first_line(['perl', '-e', 'print $^V'])}; {first_line(['cut', '--version'])}"
+            + pandas_version(jobs),
             "All tools run with LC_ALL=C."]
+
+
+def pandas_version(jobs):
+    tools = jobs.get("layout", ([], None))[0]
+    pandas = next((tool for tool in tools if tool.name == "pandas"), None)
+    if pandas is None:
+        return ""
+    python = pandas.command[0]
+    version = first_line([python, "-c", "import pandas, platform; "
+                          "print(pandas.__version__, 'on Python', platform.python_version())"])
+    return f"; pandas {version}"
 
 
 def print_table(job, sink, runs, input_bytes, records):
@@ -271,16 +369,20 @@ def verdict(passed, text):
     return passed
 
 
-def check_speed(times, job, sink, peer, limit, wording):
-    """zel's median time on job to sink at most limit times peer's; nothing if either is
+def possessive(name):
+    return name + ("'" if name.endswith("s") else "'s")
+
+
+def check_speed(times, job, sink, peer, limit, wording, tool="zel"):
+    """tool's median time on job to sink at most limit times peer's; nothing if either is
     missing."""
     runs = times.get(job, {}).get(sink, {})
-    if "zel" not in runs or peer not in runs:
+    if tool not in runs or peer not in runs:
         return []
-    zel, other = median_seconds(runs["zel"]), median_seconds(runs[peer])
-    return [verdict(zel <= limit * other,
-                    f"{job} to {sink}: zel {zel:.3f} s, {peer} {other:.3f} s, "
-                    f"{zel / other:.3f} of {peer}'s time ({wording})")]
+    mine, other = median_seconds(runs[tool]), median_seconds(runs[peer])
+    return [verdict(mine <= limit * other,
+                    f"{job} to {sink}: {tool} {mine:.3f} s, {peer} {other:.3f} s, "
+                    f"{mine / other:.3f} of {possessive(peer)} time ({wording})")]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -289,11 +391,13 @@ def check_speed(times, job, sink, peer, limit, wording):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--zel", required=True, type=pathlib.Path, help="the zel to measure")
+    parser.add_argument("--zel-csv", type=pathlib.Path,
+                        help="the zel-csv to measure (by default the one beside zel)")
     parser.add_argument("--scratch", type=pathlib.Path,
                         default=pathlib.Path(os.environ.get("TMPDIR", "/tmp")) / "zel-bench",
                         help="where data and outputs go (not in the repository)")
     parser.add_argument("--repetitions", type=int, default=3)
-    parser.add_argument("--jobs", default="csv,labels,short,wide")
+    parser.add_argument("--jobs", default="csv,labels,short,wide,layout")
     parser.add_argument("--scale", type=float, default=1.0,
                         help="multiplies the record counts, e.g. 0.1 for a quick run")
     parser.add_argument("--no-gigabyte", action="store_true",
@@ -302,6 +406,7 @@ def main():
     options = parser.parse_args()
 
     zel = options.zel.resolve()
+    zel_csv = (options.zel_csv or zel.parent / "zel-csv").resolve()
     scratch = options.scratch.resolve()
     if BENCH.parent in scratch.parents or scratch == BENCH.parent:
         sys.exit("the scratch folder must lie outside the repository")
@@ -309,6 +414,8 @@ def main():
     names = [name.strip() for name in options.jobs.split(",") if name.strip()]
     if unknown := [name for name in names if name not in DATA_OF_JOB]:
         sys.exit(f"no such job: {', '.join(unknown)}; the jobs are {', '.join(DATA_OF_JOB)}")
+    if "layout" in names and not os.access(zel_csv, os.X_OK):
+        sys.exit(f"{zel_csv} is not a program; give --zel-csv or build it")
     have = lambda program: os.path.isabs(program) or shutil.which(program) is not None
     if not os.access(TIME, os.X_OK):
         sys.exit(f"{TIME} is needed for the peak memory (Debian package time)")
@@ -316,16 +423,17 @@ def main():
         if not have(program):
             print(f"note: {program} is not installed; its rows are skipped")
 
-    machine = machine_lines(zel)  # now, before the repository can move on during the run
     counts = {kind: max(1, int(records * options.scale))
               for kind, records in DEFAULT_RECORDS.items()}
     jobs = {}
     for job in names:
         kind = DATA_OF_JOB[job]
-        jobs[job] = (tools_for(job, zel, have), data_file(scratch, kind, counts[kind]))
+        jobs[job] = (tools_for(job, zel, zel_csv, have), data_file(scratch, kind, counts[kind]))
+    machine = machine_lines(zel, zel_csv, jobs)  # before the repository can move on
 
+    closeness = {}
     for job, (tools, data) in jobs.items():
-        check_outputs(job, tools, data, scratch)
+        closeness[job] = check_outputs(job, tools, data, scratch)
 
     times = time_jobs(jobs, options.repetitions, scratch)
 
@@ -337,28 +445,39 @@ def main():
         records = counts[DATA_OF_JOB[job]]
         for sink, runs in times[job].items():
             print_table(job, sink, runs, os.path.getsize(data), records)
+        for name, words in closeness[job].items():
+            print(f"\n{job}: the output of {name} against {tools[0].name}'s: {words}")
 
-    # Memory and start-up, always on the csv job.
-    csv_script = [str(zel), str(JOBS / "csv" / "script.zel")]
+    # Memory and start-up on the csv records: zel's on its csv job, zel-csv's on the layout.
+    programs = {}
+    if set(names) - {"layout"}:
+        programs["zel"] = [str(zel), str(JOBS / "csv" / "script.zel")]
+    if "layout" in names:
+        programs["zel-csv"] = [str(zel_csv), str(JOBS / "layout" / "layout.csv")]
     small = data_file(scratch, "csv", 1_000_000 // LINE_LENGTH["csv"])
     large_records = (100_000_000 if options.no_gigabyte else 1_000_000_000) // LINE_LENGTH["csv"]
     large = data_file(scratch, "csv", large_records)
-    (rss_small, small_low, small_high), (rss_large, large_low, large_high) = peak_rss_kib(
-        csv_script, [small, large], scratch)
-    one_record = data_file(scratch, "csv", 1)
-    startup = startup_seconds(csv_script, one_record, scratch)
-    cat_startup = startup_seconds(["cat"], one_record, scratch)
     large_name = f"{os.path.getsize(large) / 1e9:.2f} GB"
-    print(f"\nPeak RSS of zel on csv, median of {MEMORY_RUNS} runs: "
-          f"{rss_small / 1024:.2f} MiB for 1 MB ({small_low / 1024:.2f} to "
-          f"{small_high / 1024:.2f}), {rss_large / 1024:.2f} MiB for {large_name} "
-          f"({large_low / 1024:.2f} to {large_high / 1024:.2f})")
-    print(f"Run on a 1-record file (median of {STARTUP_RUNS}): zel {startup * 1e3:.2f} ms, "
-          f"cat {cat_startup * 1e3:.2f} ms")
+    memory = {}
+    print()
+    for name, command in programs.items():
+        memory[name] = peak_rss_kib(command, [small, large], scratch)
+        (rss_small, small_low, small_high), (rss_large, large_low, large_high) = memory[name]
+        print(f"Peak RSS of {name} on the csv records, median of {MEMORY_RUNS} runs: "
+              f"{rss_small / 1024:.2f} MiB for 1 MB ({small_low / 1024:.2f} to "
+              f"{small_high / 1024:.2f}), {rss_large / 1024:.2f} MiB for {large_name} "
+              f"({large_low / 1024:.2f} to {large_high / 1024:.2f})")
+    startup = cat_startup = None
+    if "zel" in programs:
+        one_record = data_file(scratch, "csv", 1)
+        startup = startup_seconds(programs["zel"], one_record, scratch)
+        cat_startup = startup_seconds(["cat"], one_record, scratch)
+        print(f"Run on a 1-record file (median of {STARTUP_RUNS}): zel {startup * 1e3:.2f} ms, "
+              f"cat {cat_startup * 1e3:.2f} ms")
 
     instructions = {}
     if not options.no_callgrind and have("valgrind"):
-        instructions = profile(jobs, zel, scratch, have)
+        instructions = profile(jobs, scratch, have)
     elif not options.no_callgrind:
         print("note: valgrind is not installed; no instruction counts")
 
@@ -378,54 +497,76 @@ def main():
     for job in ("labels", "wide"):
         results += check_speed(times, job, "a file", "mawk",
                                TARGETS["labels_wide_of_mawk_to_file"], "at least 6 times as fast")
-    zel_rss = [rss for job in times.values() for sink in job.values()
-               for name, runs in sink.items() if name.startswith("zel") for _, rss in runs]
-    peak = max(zel_rss + [small_high, large_high]) / 1024
-    results.append(verdict(peak <= TARGETS["peak_rss_mib"],
-                           f"peak RSS of zel over all runs: {peak:.2f} MiB (at most 2.5 MiB)"))
-    spread = abs(rss_large - rss_small) / min(rss_large, rss_small)
-    results.append(verdict(spread <= TARGETS["rss_spread"],
-                           f"peak RSS for 1 MB and {large_name} differ by {spread:.1%} "
-                           "(at most 5%)"))
-    results.append(verdict(startup <= TARGETS["one_record_of_cat"] * cat_startup,
-                           f"a run on a 1-record file: {startup * 1e3:.2f} ms, cat "
-                           f"{cat_startup * 1e3:.2f} ms (at most 1.5 times cat's)"))
+    if "zel" in programs:
+        results += check_memory(times, "zel", ["zel", "zel slice"], memory["zel"],
+                                TARGETS["peak_rss_mib"], large_name)
+        results.append(verdict(startup <= TARGETS["one_record_of_cat"] * cat_startup,
+                               f"a run on a 1-record file: {startup * 1e3:.2f} ms, cat "
+                               f"{cat_startup * 1e3:.2f} ms (at most 1.5 times cat's)"))
+    for sink in ("/dev/null", "a file"):
+        results += check_speed(times, "layout", sink, "mawk", TARGETS["zel_csv_of_mawk"],
+                               "at least 10 times as fast", tool="zel-csv")
+        results += check_speed(times, "layout", sink, "pandas", TARGETS["zel_csv_of_pandas"],
+                               "at least 30 times as fast", tool="zel-csv")
+    if "zel-csv" in programs:
+        results += check_memory(times, "zel-csv", ["zel-csv"], memory["zel-csv"],
+                                TARGETS["zel_csv_peak_rss_mib"], large_name)
     print(f"\n{sum(results)} of {len(results)} targets met")
     return 0 if all(results) else 1
 
 
-def profile(jobs, zel, scratch, have):
-    """Instructions per record of zel on each job, less the cost of starting a run."""
+def check_memory(times, program, tool_names, memory, limit_mib, large_name):
+    """The highest peak RSS of the program's runs at most limit_mib, and its medians for the
+    small and the large file within the spread allowed."""
+    (rss_small, _, small_high), (rss_large, _, large_high) = memory
+    rss = [rss for job in times.values() for sink in job.values()
+           for name, runs in sink.items() if name in tool_names for _, rss in runs]
+    peak = max(rss + [small_high, large_high]) / 1024
+    spread = abs(rss_large - rss_small) / min(rss_large, rss_small)
+    return [verdict(peak <= limit_mib,
+                    f"peak RSS of {program} over all runs: {peak:.2f} MiB "
+                    f"(at most {limit_mib:g} MiB)"),
+            verdict(spread <= TARGETS["rss_spread"],
+                    f"peak RSS of {program} for 1 MB and {large_name} differ by {spread:.1%} "
+                    f"(at most {TARGETS['rss_spread']:.0%})")]
+
+
+def profile(jobs, scratch, have):
+    """Instructions per record of zel, or zel-csv on the layout job, on each job, less the
+    cost of starting a run; mawk's on csv and layout beside them."""
     folder = scratch / "callgrind"
     folder.mkdir(exist_ok=True)
+    for kind in {DATA_OF_JOB[job] for job in jobs}:  # made first, so no note splits the table
+        data_file(scratch, kind, PROFILE_RECORDS)
+        data_file(scratch, kind, 1)
     per_record = {}
     print(f"\nInstructions per record (callgrind, {PROFILE_RECORDS:,} records, "
           "less a 1-record run)\n")
     print("| job | tool | instructions per record | whole run |")
     print("|---|---|---:|---:|")
-    csv_profile = None
-    for job in jobs:
+    listed = []
+    for job, (tools, _) in jobs.items():
         kind = DATA_OF_JOB[job]
         data = data_file(scratch, kind, PROFILE_RECORDS)
         one = data_file(scratch, kind, 1)
-        candidates = [("zel", [str(zel), str(JOBS / job / "script.zel")])]
-        if job == "csv" and have("mawk"):
-            candidates.append(("mawk", ["mawk", "-f", str(JOBS / job / "substr.awk")]))
-        for name, command in candidates:
-            profile_file = folder / f"{job}.{name}.callgrind"
-            total = callgrind.count(command, data, profile_file)
-            start = callgrind.count(command, one, folder / "one.callgrind")
+        measured = tools[0].name
+        candidates = [tool for tool in tools
+                      if tool.name == measured or (tool.name == "mawk" and job in ("csv", "layout"))]
+        for tool in candidates:
+            profile_file = folder / f"{job}.{tool.name}.callgrind"
+            total = callgrind.count(tool.command, data, profile_file)
+            start = callgrind.count(tool.command, one, folder / "one.callgrind")
             count = (total - start) / (PROFILE_RECORDS - 1)
-            if name == "zel":
+            if tool.name == measured:
                 per_record[job] = count
-            if (job, name) == ("csv", "zel"):
-                csv_profile = profile_file
-            print(f"| {job} | {name} | {count:.0f} | {total:,} |")
-    if csv_profile:
-        print(f"\nzel on csv, top functions by their own instructions ({csv_profile})\n")
+                if job in ("csv", "layout"):
+                    listed.append((job, measured, profile_file))
+            print(f"| {job} | {tool.name} | {count:.0f} | {total:,} |")
+    for job, name, profile_file in listed:
+        print(f"\n{name} on {job}, top functions by their own instructions ({profile_file})\n")
         print("| function | instructions | per record |")
         print("|---|---:|---:|")
-        for instructions, function in callgrind.top_functions(csv_profile, 15):
+        for instructions, function in callgrind.top_functions(profile_file, 15):
             print(f"| {function} | {instructions:,} | {instructions / PROFILE_RECORDS:.1f} |")
     return per_record
 

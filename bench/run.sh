@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The benchmark in one command: builds a release zel, then times it beside its peers.
-#   bench/run.sh [--repetitions N] [--scale F] [--jobs csv,labels,short,wide] [--scratch DIR]
-# ZEL=path/to/zel skips the build and measures that binary instead.
+# The benchmark in one command: builds a release zel and zel-csv, then times them beside
+# their peers.
+#   bench/run.sh [--repetitions N] [--scale F] [--jobs csv,labels,short,wide,layout]
+#                [--scratch DIR]
+# ZEL=path/to/zel skips the build and measures that binary instead, and the zel-csv beside it
+# unless ZEL_CSV=path/to/zel-csv names another.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -9,6 +12,7 @@ if [[ -z ${ZEL:-} ]]; then
   (cd "$repo" && cmake --workflow --preset release) >&2
   ZEL=$repo/build/release/zel
 fi
+ZEL_CSV=${ZEL_CSV:-$(dirname "$ZEL")/zel-csv}
 
 # What the measuring needs beyond the build tools; a fresh Debian machine may lack any of it.
 declare -A package_of=([python3]=python3 [mawk]=mawk [gawk]=gawk [perl]=perl [valgrind]=valgrind)
@@ -17,6 +21,11 @@ for program in "${!package_of[@]}"; do
   command -v "$program" >/dev/null || missing+=("${package_of[$program]}")
 done
 [[ -x /usr/bin/time ]] || missing+=(time)
+# Debian's pandas serves /usr/bin/python3, whatever python3 the PATH finds first.
+if ! /usr/bin/python3 -c 'import pandas' 2>/dev/null &&
+  ! python3 -c 'import pandas' 2>/dev/null; then
+  missing+=(python3-pandas)
+fi
 if ((${#missing[@]})); then
   if [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null; then
     echo "installing: ${missing[*]}" >&2
@@ -27,4 +36,4 @@ if ((${#missing[@]})); then
   fi
 fi
 
-exec python3 "$repo/bench/bench.py" --zel "$ZEL" "$@"
+exec python3 "$repo/bench/bench.py" --zel "$ZEL" --zel-csv "$ZEL_CSV" "$@"
