@@ -177,7 +177,7 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
 }
 
 struct Buffers {
-  std::vector<char> records = std::vector<char>(record_buffer_size(longest_record));
+  RecordBuffer records{longest_record};
   OutputStream output;
   ConversionRoom room;
 };
@@ -218,7 +218,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   output.to_terminal = platform::is_terminal(streams.output);
   if (platform::is_pipe(streams.output)) output.block_size = pipe_block_size;
   RecordInput input;
-  attach_records(input, data.handle, buffers->records, longest_record);
+  attach_records(input, data.handle, buffers->records.bytes(), longest_record);
   ConversionSummary summary;
   RunEnd end;
   try {
@@ -250,9 +250,9 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
   RunEnd end;
   if (options.files.size() == 2) {
     const DataSource data = open_data(options.files[1], streams);
-    std::vector<char> buffer(record_buffer_size(longest_record));
+    RecordBuffer buffer{longest_record};
     RecordInput input;
-    attach_records(input, data.handle, buffer, longest_record);
+    attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
       append_record_listing(out, layout, plan, source_of(input, options),
                             options.explained_records);

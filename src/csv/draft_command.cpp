@@ -34,9 +34,9 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
       options.records_given ? options.explained_records : default_sampled_records;
-  std::vector<char> buffer(record_buffer_size(longest_record));
+  RecordBuffer buffer{longest_record};
   RecordInput input;
-  attach_records(input, handle, buffer, longest_record);
+  attach_records(input, handle, buffer.bytes(), longest_record);
   RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
   const RecordSource source{&input, options.framing, options.record_length};

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -37,6 +38,19 @@ enum class RecordFraming {
 constexpr std::size_t record_buffer_size(std::size_t longest) {
   return longest + 2 + record_read_size;
 }
+
+// The buffer of a reader, left unfilled: its pages take memory only as records reach them, so a
+// file of short records needs little more than the read size.
+class RecordBuffer {
+ public:
+  explicit RecordBuffer(std::size_t longest)
+      : size_(record_buffer_size(longest)), bytes_(std::make_unique_for_overwrite<char[]>(size_)) {}
+  std::span<char> bytes() { return {bytes_.get(), size_}; }
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<char[]> bytes_;
+};
 
 void attach_records(RecordInput& input, platform::Handle handle, std::span<char> buffer,
                     std::size_t longest);
