@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "io/early_end.h"
@@ -18,10 +17,23 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
 
+// The whole file, or none of it if it cannot be opened. C's streams rather than C++'s: these
+// are the only file streams the tool uses, and C++'s would bring their locales into it.
+std::string whole_file(std::string_view name) {
+  std::string bytes;
+  std::FILE* in = std::fopen(std::string(name).c_str(), "rb");
+  if (in == nullptr) return bytes;
+  char block[4096];
+  for (std::size_t count; (count = std::fread(block, 1, sizeof block, in)) > 0;) {
+    bytes.append(block, count);
+  }
+  std::fclose(in);
+  return bytes;
+}
+
 // The raw bytes, for what the line read hides; the file is small, and read once more.
 void scan_raw_bytes(std::string_view name, ScriptInspection& inspection) {
-  std::ifstream in{std::string(name), std::ios::binary};
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = whole_file(name);
   inspection.byte_order_mark = bytes.starts_with(byte_order_mark);
   std::uint32_t line = 1;
   std::size_t start = 0;
@@ -45,8 +57,13 @@ std::string open_problem(std::string_view name) {
   const auto status = std::filesystem::status(std::filesystem::path(name), error);
   if (status.type() == std::filesystem::file_type::not_found) return "no such file";
   if (status.type() == std::filesystem::file_type::directory) return "it is a directory";
-  std::ifstream probe{std::string(name), std::ios::binary};
-  if (!probe && errno != 0) return std::strerror(errno);
+  errno = 0;
+  std::FILE* probe = std::fopen(std::string(name).c_str(), "rb");
+  if (probe != nullptr) {
+    std::fclose(probe);
+  } else if (errno != 0) {
+    return std::strerror(errno);
+  }
   return "it cannot be opened for reading";
 }
 
