@@ -50,7 +50,9 @@ int run_program(Program program, std::span<const std::string_view> arguments,
 }  // namespace
 
 // words[0..2] name the files of standard input, output and error; the program's arguments
-// follow. Each word has its length, so that it may hold any byte.
+// follow. Each word has its length, so that it may hold any byte. Called from JavaScript only.
+extern "C" int zel_web_run(int program, int count, const char* const* words, const int* lengths);
+
 extern "C" __attribute__((used, visibility("default"))) int zel_web_run(int program, int count,
                                                                         const char* const* words,
                                                                         const int* lengths) {
