@@ -1,6 +1,7 @@
 #include "check/script_inspection.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,18 +17,20 @@ namespace zel::check {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+constexpr std::size_t read_block_size = 4096;
 
-// The whole file, or none of it if it cannot be opened. C's streams rather than C++'s: these
-// are the only file streams the tool uses, and C++'s would bring their locales into it.
+// The whole file, or as much of it as can be read.
 std::string whole_file(std::string_view name) {
   std::string bytes;
-  std::FILE* in = std::fopen(std::string(name).c_str(), "rb");
-  if (in == nullptr) return bytes;
-  char block[4096];
-  for (std::size_t count; (count = std::fread(block, 1, sizeof block, in)) > 0;) {
-    bytes.append(block, count);
+  platform::OpenedFile file;
+  if (!platform::open_for_reading(name, file)) return bytes;
+  std::array<char, read_block_size> block{};
+  for (;;) {
+    const platform::ReadResult read = platform::read_bytes(file.handle, block);
+    if (!read.ok || read.count == 0) break;
+    bytes.append(block.data(), read.count);
   }
-  std::fclose(in);
+  platform::close_file(file.handle);
   return bytes;
 }
 
@@ -57,10 +60,13 @@ std::string open_problem(std::string_view name) {
   const auto status = std::filesystem::status(std::filesystem::path(name), error);
   if (status.type() == std::filesystem::file_type::not_found) return "no such file";
   if (status.type() == std::filesystem::file_type::directory) return "it is a directory";
+  // C's stream rather than C++'s, which would bring its locales into the WebAssembly build;
+  // both report the C library's reason.
   errno = 0;
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): closed at once, only opened to see why
   std::FILE* probe = std::fopen(std::string(name).c_str(), "rb");
   if (probe != nullptr) {
-    std::fclose(probe);
+    (void)std::fclose(probe);  // NOLINT(cppcoreguidelines-owning-memory)
   } else if (errno != 0) {
     return std::strerror(errno);
   }

@@ -58,6 +58,7 @@ extern "C" __attribute__((used, visibility("default"))) int zel_web_run(int prog
                                                                         const int* lengths) {
   if (count < 3 || program < 0 || program > 2) return setup_failure_status;
   std::vector<std::string_view> all;
+  all.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) all.emplace_back(words[i], static_cast<std::size_t>(lengths[i]));
 
   StandardFiles files;
