@@ -53,9 +53,7 @@ int run_program(Program program, std::span<const std::string_view> arguments,
 // follow. Each word has its length, so that it may hold any byte. Called from JavaScript only.
 extern "C" int zel_web_run(int program, int count, const char* const* words, const int* lengths);
 
-extern "C" __attribute__((used, visibility("default"))) int zel_web_run(int program, int count,
-                                                                        const char* const* words,
-                                                                        const int* lengths) {
+extern "C" int zel_web_run(int program, int count, const char* const* words, const int* lengths) {
   if (count < 3 || program < 0 || program > 2) return setup_failure_status;
   std::vector<std::string_view> all;
   all.reserve(static_cast<std::size_t>(count));
