@@ -3,7 +3,7 @@
 // No request may leave the machine: any that is not for a file is refused and fails the test.
 //   node browser.mjs SOURCE_DIR BUILD_DIR DRIVER_DIR
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync, writeFileSync, accessSync, constants } from 'node:fs';
+import { mkdtempSync, rmSync, accessSync, constants, existsSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, delimiter, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -82,6 +82,19 @@ try {
   };
   const output = () => page.$eval('#output', (element) => element.textContent);
 
+  // Every control is reached by the keyboard alone, and each has a label.
+  const reached = [];
+  for (let i = 0; i < 20; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.value));
+  }
+  for (const id of ['zel', 'script', 'data', 'data-file', 'download', 'share']) {
+    check(`the keyboard reaches ${id}`, reached.includes(id), reached.join(' '));
+  }
+  const unlabelled = await page.$$eval('textarea, input, select', (controls) => controls
+    .filter((control) => control.labels.length === 0 && !control.getAttribute('aria-label')).map((c) => c.id || c.name));
+  check('every control has a label', unlabelled.length === 0, unlabelled.join(' '));
+
   await replace('#data', '00042Anne      Smith\n00043Bob       Jones\n');
   await replace('#script', 'K,\n16:20\n6:9\n');
   check('zel output in the page', (await output()) === 'Smith,Anne\nJones,Bob ', JSON.stringify(await output()));
@@ -92,6 +105,16 @@ try {
   check('a zel-check warning at its line and column', warnings.some((w) => w.startsWith('line 3, column 1:')), JSON.stringify(warnings));
   await replace('#script', 'K,\n16:20\n6:9\n');
   await page.screenshot({ path: join(buildDir, 'web-page.png') });
+
+  // The download holds the output's exact bytes, line ends and trailing blank included.
+  const downloads = join(profile, 'downloads');
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#download');
+  const downloaded = join(downloads, 'output.txt');
+  for (let waited = 0; waited < 5000 && !existsSync(downloaded); waited += 100) await new Promise((done) => setTimeout(done, 100));
+  const saved = existsSync(downloaded) ? readFileSync(downloaded, 'latin1') : null;
+  check('the download holds the exact output', saved === 'Smith,Anne\r\nJones,Bob \r\n', JSON.stringify(saved));
 
   await page.click('input[value=csv]');
   await replace('#layout', 'column,start,length\nid,1,5\nfirst,6,10\nlast,16,5\n');
