@@ -1,10 +1,12 @@
 # Fails when a file under src/ includes a header from a folder above its own, or a system's
 # own header outside that system's platform file. The folders, from the bottom up; a folder
 # may include itself and any folder before it in this list. On top, each program's own folder
-# may include any of them, but no other program's:
+# may include any of them, but no other program's, and above those an entry folder may include
+# every program's:
 #   cmake -DSOURCE_DIR=<repo> -P tests/check_layers.cmake
 set(layers platform text io script transform layout convert)
 set(programs run check csv)
+set(entries web)
 
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_layers: -DSOURCE_DIR=... is missing")
@@ -16,7 +18,8 @@ foreach(source IN LISTS sources)
   string(REGEX REPLACE "/.*$" "" folder "${source}")
   list(FIND layers "${folder}" own_rank)
   list(FIND programs "${folder}" own_program)
-  if(own_rank EQUAL -1 AND NOT own_program EQUAL -1)
+  list(FIND entries "${folder}" own_entry)
+  if(own_rank EQUAL -1 AND (NOT own_program EQUAL -1 OR NOT own_entry EQUAL -1))
     list(LENGTH layers own_rank)
   endif()
   if(own_rank EQUAL -1)
@@ -41,7 +44,12 @@ foreach(source IN LISTS sources)
     endif()
     list(FIND layers "${included_folder}" included_rank)
     list(FIND programs "${included_folder}" included_program)
-    if(NOT included_program EQUAL -1 AND NOT included_folder STREQUAL folder)
+    list(FIND entries "${included_folder}" included_entry)
+    if(NOT included_entry EQUAL -1 AND NOT included_folder STREQUAL folder)
+      string(STRIP "${include}" include)
+      list(APPEND faults "src/${source}: ${include} is from ${included_folder}/, an entry's")
+    elseif(NOT included_program EQUAL -1 AND NOT included_folder STREQUAL folder
+           AND own_entry EQUAL -1)
       string(STRIP "${include}" include)
       list(APPEND faults "src/${source}: ${include} is from ${included_folder}/, another program's")
     elseif(included_rank GREATER own_rank)

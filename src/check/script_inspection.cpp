@@ -1,11 +1,11 @@
 #include "check/script_inspection.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "io/early_end.h"
@@ -17,11 +17,26 @@ namespace zel::check {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+constexpr std::size_t read_block_size = 4096;
+
+// The whole file, or as much of it as can be read.
+std::string whole_file(std::string_view name) {
+  std::string bytes;
+  platform::OpenedFile file;
+  if (!platform::open_for_reading(name, file)) return bytes;
+  std::array<char, read_block_size> block{};
+  for (;;) {
+    const platform::ReadResult read = platform::read_bytes(file.handle, block);
+    if (!read.ok || read.count == 0) break;
+    bytes.append(block.data(), read.count);
+  }
+  platform::close_file(file.handle);
+  return bytes;
+}
 
 // The raw bytes, for what the line read hides; the file is small, and read once more.
 void scan_raw_bytes(std::string_view name, ScriptInspection& inspection) {
-  std::ifstream in{std::string(name), std::ios::binary};
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = whole_file(name);
   inspection.byte_order_mark = bytes.starts_with(byte_order_mark);
   std::uint32_t line = 1;
   std::size_t start = 0;
@@ -45,8 +60,16 @@ std::string open_problem(std::string_view name) {
   const auto status = std::filesystem::status(std::filesystem::path(name), error);
   if (status.type() == std::filesystem::file_type::not_found) return "no such file";
   if (status.type() == std::filesystem::file_type::directory) return "it is a directory";
-  std::ifstream probe{std::string(name), std::ios::binary};
-  if (!probe && errno != 0) return std::strerror(errno);
+  // C's stream rather than C++'s, which would bring its locales into the WebAssembly build;
+  // both report the C library's reason.
+  errno = 0;
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): closed at once, only opened to see why
+  std::FILE* probe = std::fopen(std::string(name).c_str(), "rb");
+  if (probe != nullptr) {
+    (void)std::fclose(probe);  // NOLINT(cppcoreguidelines-owning-memory)
+  } else if (errno != 0) {
+    return std::strerror(errno);
+  }
   return "it cannot be opened for reading";
 }
 
