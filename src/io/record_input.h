@@ -43,8 +43,10 @@ constexpr std::size_t record_buffer_size(std::size_t longest) {
 // file of short records needs little more than the read size.
 class RecordBuffer {
  public:
+  // new[] leaves the bytes unfilled, as make_unique would not; not every library has
+  // make_unique_for_overwrite yet.
   explicit RecordBuffer(std::size_t longest)
-      : size_(record_buffer_size(longest)), bytes_(std::make_unique_for_overwrite<char[]>(size_)) {}
+      : size_(record_buffer_size(longest)), bytes_(new char[size_]) {}
   std::span<char> bytes() { return {bytes_.get(), size_}; }
 
  private:
