@@ -184,11 +184,12 @@ struct Buffers {
 
 // What ends a conversion early, as the message that tells it; exceptions of any other kind
 // pass on.
-template <typename Work>
-RunEnd run_over_records(std::string_view data_name, const Layout& layout, const RowPlan& plan,
-                        const CsvOptions& options, Work work) {
+// The message of the early end that the exception being handled is: one place for every way of
+// reading records, whatever the work was.
+RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPlan& plan,
+                   const CsvOptions& options) {
   try {
-    work();
+    throw;
   } catch (const BadValueStop& stop) {
     const Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
@@ -199,6 +200,22 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
             record_cut_message(data_name, cut, options.framing, options.record_length)};
   } catch (const DataReadFailed&) {
     return file_problem("read", data_name);
+  }
+}
+
+template <typename Work>
+RunEnd run_over_records(std::string_view data_name, const Layout& layout, const RowPlan& plan,
+                        const CsvOptions& options, Work work) {
+  try {
+    work();
+  } catch (const BadValueStop&) {
+    return records_end(data_name, layout, plan, options);
+  } catch (const RecordTooLong&) {
+    return records_end(data_name, layout, plan, options);
+  } catch (const RecordCut&) {
+    return records_end(data_name, layout, plan, options);
+  } catch (const DataReadFailed&) {
+    return records_end(data_name, layout, plan, options);
   }
   return {};
 }

@@ -36,8 +36,13 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+// Text in a column of the given width, left or right aligned, and the gap to the next column.
+void append_cell(std::string& out, std::string_view text, std::size_t width, bool right_aligned) {
+  const std::size_t fill = text.size() < width ? width - text.size() : 0;
+  if (right_aligned) out.append(fill, ' ');
+  out += text;
+  if (!right_aligned) out.append(fill, ' ');
+  out += "  ";
 }
 
 std::string span_text(std::size_t first, std::size_t last) {
@@ -62,8 +67,11 @@ std::string_view form_text(LayoutForm form) {
 void append_overlaps(std::string& out, const Layout& layout) {
   std::vector<std::size_t> order(layout.fields.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return layout.fields[a].first < layout.fields[b].first;
+  // By first column, then layout order: the order of a stable sort, for less code.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return layout.fields[a].first != layout.fields[b].first
+               ? layout.fields[a].first < layout.fields[b].first
+               : a < b;
   });
   std::size_t listed = 0;
   std::size_t unlisted = 0;
@@ -130,50 +138,68 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
 
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
                            const RowPlan& plan) {
-  out += shown_name(layout_name) + ": " + counted(layout.fields.size(), "field") + " " +
-         std::string(form_text(layout.form)) + "; a record is read through column " +
-         std::to_string(layout.extent) + "\n\n";
+  out += shown_name(layout_name);
+  out += ": ";
+  out += counted(layout.fields.size(), "field");
+  out += ' ';
+  out += form_text(layout.form);
+  out += "; a record is read through column ";
+  out += std::to_string(layout.extent);
+  out += "\n\n";
   std::size_t name_width = name_heading.size();
   for (const Field& field : layout.fields) {
     name_width = std::max(name_width, shown_name(field.name).size());
   }
-  out += std::string(field_heading) + "  " + padded(std::string(name_heading), name_width) + "  " +
-         padded("columns", span_width) + "  " + padded("from 0", span_width) + "  length  " +
-         padded("type", type_width) + "  decimals  " + padded("format", format_width) + "  note\n";
+  append_cell(out, field_heading, field_heading.size(), false);
+  append_cell(out, name_heading, name_width, false);
+  append_cell(out, "columns", span_width, false);
+  append_cell(out, "from 0", span_width, false);
+  append_cell(out, "length", length_width, false);
+  append_cell(out, "type", type_width, false);
+  append_cell(out, "decimals", decimals_width, false);
+  append_cell(out, "format", format_width, false);
+  out += "note\n";
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
-    const std::string shown =
-        shown_name(field.type == FieldType::skip ? field.given_name : field.name);
-    std::string line =
-        right(std::to_string(k + 1), field_heading.size()) + "  " + padded(shown, name_width) +
-        "  " + padded(span_text(field.first + 1, field.first + field.length), span_width) + "  " +
-        padded(span_text(field.first, field.first + field.length - 1), span_width) + "  " +
-        right(std::to_string(field.length), length_width) + "  " +
-        padded(std::string(type_name(field.type)), type_width) + "  " +
-        right(field.decimals > 0 ? std::to_string(field.decimals) : "", decimals_width) + "  " +
-        padded(field.type == FieldType::date ? field.date.pattern : "", format_width);
-    std::string note;
-    if (field.type == FieldType::skip) note = "not written";
-    if (field.type == FieldType::skip && !field.note.empty()) note += ": " + field.note;
-    if (field.type != FieldType::skip && !field.note.empty()) {
-      note = field.note;
-    } else if (field.type != FieldType::skip && field.name != field.given_name) {
-      note = "the name \"" + shown_name(field.given_name) + "\" is used before: written as " +
-             shown_name(field.name);
+    const std::size_t line_start = out.size();
+    const bool skipped = field.type == FieldType::skip;
+    append_cell(out, std::to_string(k + 1), field_heading.size(), true);
+    append_cell(out, shown_name(skipped ? field.given_name : field.name), name_width, false);
+    append_cell(out, span_text(field.first + 1, field.first + field.length), span_width, false);
+    append_cell(out, span_text(field.first, field.first + field.length - 1), span_width, false);
+    append_cell(out, std::to_string(field.length), length_width, true);
+    append_cell(out, type_name(field.type), type_width, false);
+    append_cell(out, field.decimals > 0 ? std::to_string(field.decimals) : std::string(),
+                decimals_width, true);
+    append_cell(out, field.type == FieldType::date ? field.date.pattern : std::string(),
+                format_width, false);
+    if (skipped) {
+      out += "not written";
+      if (!field.note.empty()) out += ": ";
     }
-    line += "  " + note;
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\n";
+    if (!field.note.empty()) {
+      out += field.note;
+    } else if (!skipped && field.name != field.given_name) {
+      out += "the name \"";
+      out += shown_name(field.given_name);
+      out += "\" is used before: written as ";
+      out += shown_name(field.name);
+    }
+    // No blanks at the end of a line without a note.
+    while (out.size() > line_start && out.back() == ' ') out.pop_back();
+    out += '\n';
   }
-  out += "\n";
+  out += '\n';
   append_overlaps(out, layout);
-  out += "header row (" + counted(plan.fields.size(), "field") + "):\n";
-  std::string header;
+  out += "header row (";
+  out += counted(plan.fields.size(), "field");
+  out += "):\n";
+  out += indent;
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-    if (k > 0) header += plan.style.delimiter;
-    header += shown_name(layout.fields[plan.fields[k].layout_index].name);
+    if (k > 0) out += plan.style.delimiter;
+    out += shown_name(layout.fields[plan.fields[k].layout_index].name);
   }
-  out += std::string(indent) + header + "\n";
+  out += '\n';
 }
 
 void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,

@@ -1,5 +1,6 @@
 #include "csv/messages.h"
 
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel::csv {
@@ -56,18 +57,19 @@ std::string bad_value_message(std::string_view data_name, const Field& field,
 
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary) {
-  const std::string prefix = "zel-csv: " + shown_name(data_name) + ": ";
-  std::string message = prefix + counted(summary.bad_values, "bad value") + " in " +
-                        counted(summary.records, "record") + ", written " +
-                        (plan.style.bad == BadValues::keep ? "as they stand" : "as empty fields") +
-                        ":\n";
+  const std::string prefix = joined({"zel-csv: ", shown_name(data_name), ": "});
+  std::string message =
+      joined({prefix, counted(summary.bad_values, "bad value"), " in ",
+              counted(summary.records, "record"), ", written ",
+              plan.style.bad == BadValues::keep ? "as they stand" : "as empty fields", ":\n"});
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
     const FieldTally& tally = summary.bad_by_field[k];
     if (tally.count == 0) continue;
     const Field& field = layout.fields[plan.fields[k].layout_index];
-    message += "  " + shown_name(field.name) + " (" + columns_text(field.first, field.length) +
-               "): " + std::to_string(tally.count) +
-               (tally.count == 1 ? ", record " : ", records ");
+    append_joined(
+        message,
+        {"  ", shown_name(field.name), " (", columns_text(field.first, field.length),
+         "): ", std::to_string(tally.count), tally.count == 1 ? ", record " : ", records "});
     const std::size_t listed = std::min<std::uint64_t>(tally.count, tally.first_records.size());
     for (std::size_t r = 0; r < listed; ++r) {
       if (r > 0) message += ", ";
@@ -77,9 +79,9 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
     message += "\n";
   }
   if (summary.short_records > 0 || summary.long_records > 0) {
-    message += prefix + counted(summary.short_records, "record") + " shorter and " +
-               std::to_string(summary.long_records) + " longer than the layout's " +
-               std::to_string(layout.extent) + " columns\n";
+    append_joined(message, {prefix, counted(summary.short_records, "record"), " shorter and ",
+                            std::to_string(summary.long_records), " longer than the layout's ",
+                            std::to_string(layout.extent), " columns\n"});
   }
   return message;
 }
