@@ -1,0 +1,158 @@
+#include "check/data_findings.h"
+
+#include <algorithm>
+
+#include "check/entry_words.h"
+#include "text/code_pages.h"
+
+namespace zel::check {
+
+namespace {
+
+// Bits of DataRules::byte_classes.
+constexpr std::uint8_t control_class = 1;  // C0 controls but NUL, and DEL
+constexpr std::uint8_t nul_class = 2;
+constexpr std::uint8_t high_class = 4;  // above 0x7F
+constexpr std::uint8_t quote_class = 8;
+constexpr std::uint8_t separator_class = 16;
+
+constexpr std::uint64_t largest_counter = 9'999'999;  // the most a 7-column counter shows
+constexpr unsigned char first_plain = 0x20;
+constexpr unsigned char delete_byte = 0x7f;
+
+std::array<std::uint8_t, 256> classes_for(const DataRules& rules) {
+  std::array<std::uint8_t, 256> classes{};
+  for (std::size_t b = 0; b < classes.size(); ++b) {
+    if (b == 0) {
+      classes[b] = nul_class;
+    } else if (b < first_plain || b == delete_byte) {
+      classes[b] = control_class;
+    } else if (b > delete_byte) {
+      classes[b] = high_class;
+    }
+  }
+  classes[static_cast<unsigned char>('"')] |= quote_class;
+  if (rules.separator) {
+    classes[static_cast<unsigned char>(rules.separator_character)] |= separator_class;
+  }
+  return classes;
+}
+
+void note(RecordFindings& findings, DataKind kind, std::size_t entry, std::size_t column) {
+  Spot& spot = findings.spots[static_cast<std::size_t>(kind)];
+  if (spot.found) return;
+  spot = {true, entry, column};
+  findings.any = true;
+}
+
+// The bytes of one piece that have a class, one by one; most pieces have none.
+void find_in_piece_bytes(const DataRules& rules, const RecordPiece& piece, std::string_view bytes,
+                         RecordFindings& findings) {
+  for (std::size_t k = 0; k < bytes.size();) {
+    const std::uint8_t classes = rules.byte_classes[static_cast<unsigned char>(bytes[k])];
+    const std::size_t at = piece.first + k;
+    std::size_t length = 1;
+    if ((classes & quote_class) != 0 && piece.quoted) {
+      note(findings, DataKind::quote_in_quoted_piece, piece.entry, at);
+    }
+    if ((classes & separator_class) != 0 && !piece.quoted) {
+      note(findings, DataKind::separator_in_unquoted_piece, piece.entry, at);
+    }
+    if ((classes & nul_class) != 0) note(findings, DataKind::nul_byte, piece.entry, at);
+    if ((classes & control_class) != 0) note(findings, DataKind::control_byte, piece.entry, at);
+    if ((classes & high_class) != 0) {
+      // A character the piece cuts in two is not valid UTF-8 in the output either.
+      length = utf8_sequence_length(bytes.substr(k));
+      note(findings, length > 1 ? DataKind::utf8 : DataKind::not_utf8, piece.entry, at);
+      length = std::max<std::size_t>(length, 1);
+    }
+    k += length;
+  }
+}
+
+void find_in_piece(const DataRules& rules, const RecordPiece& piece, std::string_view record,
+                   RecordFindings& findings) {
+  const std::size_t begin = std::min(piece.first - 1, record.size());
+  const std::size_t end = std::min(piece.last, record.size());
+  const std::string_view bytes = record.substr(begin, end - begin);
+  std::uint8_t classes = 0;
+  for (const char byte : bytes) classes |= rules.byte_classes[static_cast<unsigned char>(byte)];
+  if (classes != 0) find_in_piece_bytes(rules, piece, bytes, findings);
+  if (!piece.quoted) return;
+  // Columns past the record's end are blanks too.
+  if (bytes.size() < piece.last - piece.first + 1 || bytes.front() == ' ' || bytes.back() == ' ') {
+    std::size_t first_blank = piece.first;
+    if (!bytes.empty() && bytes.front() != ' ') first_blank += bytes.find_last_not_of(' ') + 1;
+    note(findings, DataKind::padding_in_quoted_piece, piece.entry, first_blank);
+  }
+}
+
+}  // namespace
+
+DataRules data_rules(const ScriptInspection& in) {
+  DataRules rules;
+  rules.separator = in.script.separator.flag;
+  rules.separator_character = in.script.separator.character;
+  rules.byte_classes = classes_for(rules);
+  rules.lines_per_record = in.layout.line_count;
+  rules.columns_read = in.plan.columns_read;
+  for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
+    const EntryPiece& placed = in.layout.pieces[i];
+    // Past a stop, only the lines completed before it are written.
+    if (placed.line >= in.layout.line_count) continue;
+    const ScriptEntry& entry = in.script.entry_table.entries[i];
+    const char kind = command(entry);
+    if (kind == record_number_command && placed.length > 0 && rules.record_number.entry == 0) {
+      rules.record_number = {i + 1, placed.line};
+    }
+    if (kind == line_number_command && placed.length > 0 &&
+        (rules.line_number.entry == 0 || placed.line > rules.line_number.line)) {
+      rules.line_number = {i + 1, placed.line};
+    }
+    if (kind != range_command && kind != quoted_range_command) continue;
+    const std::optional<ColumnRange> range = range_columns(entry);
+    if (!range || range->last < 1 || range->last < range->first) continue;
+    rules.pieces[rules.piece_count++] = {i + 1, static_cast<std::size_t>(std::max(range->first, 1)),
+                                         static_cast<std::size_t>(range->last),
+                                         kind == quoted_range_command};
+  }
+  return rules;
+}
+
+void find_in_record(const DataRules& rules, std::uint64_t number, std::string_view record,
+                    RecordFindings& findings) {
+  findings = RecordFindings{};
+  for (std::size_t p = 0; p < rules.piece_count; ++p) {
+    find_in_piece(rules, rules.pieces[p], record, findings);
+  }
+  if (record.size() < rules.columns_read) {
+    note(findings, DataKind::short_record, 0, record.size() + 1);
+  } else if (const std::size_t unread = record.find_first_not_of(' ', rules.columns_read);
+             unread != std::string_view::npos) {
+    note(findings, DataKind::long_record, 0, unread + 1);
+  }
+  if (rules.record_number.entry != 0 && number > largest_counter) {
+    note(findings, DataKind::number_past_7_digits, rules.record_number.entry, 0);
+  }
+  if (rules.line_number.entry != 0 &&
+      (number - 1) * rules.lines_per_record + rules.line_number.line + 1 > largest_counter) {
+    note(findings, DataKind::number_past_7_digits, rules.line_number.entry, 0);
+  }
+}
+
+void add_findings(DataTally& tally, std::uint64_t number, const RecordFindings& findings) {
+  ++tally.records;
+  if (!findings.any) return;
+  bool breaks = false;
+  for (std::size_t k = 0; k < data_kind_count; ++k) {
+    const Spot& spot = findings.spots[k];
+    if (!spot.found) continue;
+    KindTally& kind = tally.kinds[k];
+    if (kind.records < shown_records_per_kind) kind.first[kind.records] = {number, spot};
+    ++kind.records;
+    breaks = breaks || breaks_a_reader(static_cast<DataKind>(k));
+  }
+  if (breaks) ++tally.breaking_records;
+}
+
+}  // namespace zel::check
