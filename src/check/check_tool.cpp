@@ -124,7 +124,10 @@ int scan(const Options& options, const CheckStreams& streams) {
   }
   std::string out;
   append_script_header(out, *inspection);
-  if (inspection->compile_stop) return write_output(streams, out, warnings_status);
+  if (inspection->compile_stop) {
+    out += "\n" + visible(options.files[1]) + ": not read, as zel stops before any record.\n";
+    return write_output(streams, out, warnings_status);
+  }
   const ScanOutcome outcome = append_data_scan(out, *inspection, options.files[1]);
   if (outcome.problem) {
     const int status = write_output(streams, out, file_problem_status);

@@ -214,6 +214,11 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
     out += "\nOnly " + std::to_string(number) + (number == 1 ? " record" : " records") +
            " shown: the lines of more do not fit. zel-check --scan reads them all.\n";
   }
+  if (tally.breaking_records > 0) {
+    out += "\nA CSV reader breaks on " + std::to_string(tally.breaking_records) + " of the " +
+           std::to_string(number) + (number == 1 ? " record" : " records") +
+           " shown. zel-check --scan reads them all.\n";
+  }
   return {std::nullopt, tally.breaking_records > 0};
 }
 

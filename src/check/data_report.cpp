@@ -13,7 +13,8 @@ struct KindWords {
   std::string_view fix;
 };
 
-// In the order of DataKind. $S stands for the separator, $N for the last column read.
+// In the order of DataKind. $S stands for the separator, $N for the last column read, $R for
+// it in words.
 constexpr std::array<KindWords, data_kind_count> kind_words = {{
     {"quote-in-quoted-piece", "a double quote inside a quoted piece",
      "the quote ends the field early, so a CSV reader splits the row there or refuses the file",
@@ -41,7 +42,7 @@ constexpr std::array<KindWords, data_kind_count> kind_words = {{
     {"short-record", "fewer than $N columns, where the script reads column $N",
      "blanks stand in for the columns the record lacks",
      "Nothing, if blanks are right there; else look at the records."},
-    {"long-record", "bytes past column $N, the last the script reads",
+    {"long-record", "bytes past the last column the script reads ($R)",
      "those columns do not reach the output", "Read the columns too, if they belong there."},
     {"number-past-7-digits", "a record or line number past 9999999",
      "zel shows the number as asterisks",
@@ -61,6 +62,9 @@ std::string filled(std::string_view text, const DataRules& rules) {
       ++k;
     } else if (text[k] == '$' && k + 1 < text.size() && text[k + 1] == 'N') {
       out += std::to_string(rules.columns_read);
+      ++k;
+    } else if (text[k] == '$' && k + 1 < text.size() && text[k + 1] == 'R') {
+      out += rules.columns_read == 0 ? "none" : "column " + std::to_string(rules.columns_read);
       ++k;
     } else {
       out += text[k];
