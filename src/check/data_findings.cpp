@@ -1,6 +1,7 @@
 #include "check/data_findings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "check/entry_words.h"
 #include "text/code_pages.h"
@@ -39,10 +40,9 @@ std::array<std::uint8_t, 256> classes_for(const DataRules& rules) {
 }
 
 void note(RecordFindings& findings, DataKind kind, std::size_t entry, std::size_t column) {
-  Spot& spot = findings.spots[static_cast<std::size_t>(kind)];
-  if (spot.found) return;
-  spot = {true, entry, column};
-  findings.any = true;
+  if (has(findings, kind)) return;
+  findings.spots[static_cast<std::size_t>(kind)] = {entry, column};
+  findings.found = static_cast<std::uint16_t>(findings.found | 1u << static_cast<unsigned>(kind));
 }
 
 // The bytes of one piece that have a class, one by one; most pieces have none.
@@ -70,19 +70,84 @@ void find_in_piece_bytes(const DataRules& rules, const RecordPiece& piece, std::
   }
 }
 
+// Eight bytes at a time: nonzero where a byte may have a class, that is when one lies below the
+// blank or from DEL on, or is the piece's needle. It may say so of a byte without a class,
+// never the other way round; the byte by byte look decides.
+constexpr std::uint64_t every_byte = 0x0101010101010101;
+constexpr std::uint64_t high_bits = every_byte * 0x80;
+
+constexpr std::uint64_t zero_byte_in(std::uint64_t word) {
+  return (word - every_byte) & ~word & high_bits;
+}
+
+// Two needles: the quote and the separator, or a piece's one twice.
+struct Needles {
+  std::uint64_t one = 0;
+  std::uint64_t other = 0;
+};
+
+std::uint64_t classes_may_be_in(std::uint64_t word, Needles needles) {
+  // The lowest byte with a class is always seen: no byte below it carries or borrows. Below the
+  // blank, less the blank wraps past 0x7F; DEL, plus one, reaches 0x80.
+  const std::uint64_t plain_or_not = word | (word + every_byte) | (word - first_plain * every_byte);
+  return (plain_or_not & high_bits) | zero_byte_in(word ^ needles.one) |
+         zero_byte_in(word ^ needles.other);
+}
+
+constexpr std::size_t word_size = sizeof(std::uint64_t);
+
+std::uint64_t word_at(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, word_size);
+  return word;
+}
+
+// Measured on the bench csv job: a byte-by-byte look at every piece took the scan to a quarter
+// of zel's speed. A piece shorter than a word is looked at with blanks after it; a longer one
+// ends with a word that overlaps the one before.
+bool may_have_a_class(std::string_view bytes, Needles needles) {
+  if (bytes.size() < word_size) {
+    std::array<char, word_size> padded;
+    padded.fill(' ');
+    std::memcpy(padded.data(), bytes.data(), bytes.size());
+    return classes_may_be_in(word_at(padded.data()), needles) != 0;
+  }
+  std::uint64_t found =
+      classes_may_be_in(word_at(bytes.data() + bytes.size() - word_size), needles);
+  for (std::size_t k = 0; k + word_size <= bytes.size(); k += word_size) {
+    found |= classes_may_be_in(word_at(bytes.data() + k), needles);
+  }
+  return found != 0;
+}
+
+// Where the blanks at the end of bytes begin, whole words of them passed at once.
+std::size_t trailing_blanks_start(std::string_view bytes) {
+  constexpr std::uint64_t blank_word = every_byte * ' ';
+  std::size_t end = bytes.size();
+  while (end >= word_size && word_at(bytes.data() + end - word_size) == blank_word)
+    end -= word_size;
+  while (end > 0 && bytes[end - 1] == ' ') --end;
+  return end;
+}
+
+std::string_view columns_of(std::string_view record, std::size_t first, std::size_t last) {
+  const std::size_t begin = std::min(first - 1, record.size());
+  return record.substr(begin, std::min(last, record.size()) - begin);
+}
+
 void find_in_piece(const DataRules& rules, const RecordPiece& piece, std::string_view record,
-                   RecordFindings& findings) {
-  const std::size_t begin = std::min(piece.first - 1, record.size());
-  const std::size_t end = std::min(piece.last, record.size());
-  const std::string_view bytes = record.substr(begin, end - begin);
-  std::uint8_t classes = 0;
-  for (const char byte : bytes) classes |= rules.byte_classes[static_cast<unsigned char>(byte)];
-  if (classes != 0) find_in_piece_bytes(rules, piece, bytes, findings);
-  if (!piece.quoted) return;
+                   bool bytes_may_have_a_class, RecordFindings& findings) {
+  const std::string_view bytes = columns_of(record, piece.first, piece.last);
+  if (bytes_may_have_a_class && may_have_a_class(bytes, {piece.needles, piece.needles})) {
+    find_in_piece_bytes(rules, piece, bytes, findings);
+  }
+  if (!piece.quoted || has(findings, DataKind::padding_in_quoted_piece)) {
+    return;
+  }
   // Columns past the record's end are blanks too.
   if (bytes.size() < piece.last - piece.first + 1 || bytes.front() == ' ' || bytes.back() == ' ') {
     std::size_t first_blank = piece.first;
-    if (!bytes.empty() && bytes.front() != ' ') first_blank += bytes.find_last_not_of(' ') + 1;
+    if (!bytes.empty() && bytes.front() != ' ') first_blank += trailing_blanks_start(bytes);
     note(findings, DataKind::padding_in_quoted_piece, piece.entry, first_blank);
   }
 }
@@ -112,18 +177,29 @@ DataRules data_rules(const ScriptInspection& in) {
     if (kind != range_command && kind != quoted_range_command) continue;
     const std::optional<ColumnRange> range = range_columns(entry);
     if (!range || range->last < 1 || range->last < range->first) continue;
+    const bool quoted = kind == quoted_range_command;
+    // A quote matters inside quotes, the separator outside them; NUL is looked for anyway.
+    const char needle = quoted ? '"' : rules.separator ? rules.separator_character : '\0';
     rules.pieces[rules.piece_count++] = {i + 1, static_cast<std::size_t>(std::max(range->first, 1)),
-                                         static_cast<std::size_t>(range->last),
-                                         kind == quoted_range_command};
+                                         static_cast<std::size_t>(range->last), quoted,
+                                         every_byte * static_cast<unsigned char>(needle)};
   }
+  for (std::size_t p = 0; p < rules.piece_count; ++p) {
+    rules.first_read = std::min(rules.first_read, rules.pieces[p].first);
+  }
+  rules.pieces_needles =
+      rules.separator ? every_byte * static_cast<unsigned char>(rules.separator_character) : 0;
   return rules;
 }
 
 void find_in_record(const DataRules& rules, std::uint64_t number, std::string_view record,
                     RecordFindings& findings) {
-  findings = RecordFindings{};
+  findings.found = 0;
+  // Most records have nothing in any piece: one look at all the columns read says so.
+  const bool any_class = may_have_a_class(columns_of(record, rules.first_read, rules.columns_read),
+                                          {rules.pieces_needles, every_byte * '"'});
   for (std::size_t p = 0; p < rules.piece_count; ++p) {
-    find_in_piece(rules, rules.pieces[p], record, findings);
+    find_in_piece(rules, rules.pieces[p], record, any_class, findings);
   }
   if (record.size() < rules.columns_read) {
     note(findings, DataKind::short_record, 0, record.size() + 1);
@@ -142,11 +218,11 @@ void find_in_record(const DataRules& rules, std::uint64_t number, std::string_vi
 
 void add_findings(DataTally& tally, std::uint64_t number, const RecordFindings& findings) {
   ++tally.records;
-  if (!findings.any) return;
+  if (findings.found == 0) return;
   bool breaks = false;
   for (std::size_t k = 0; k < data_kind_count; ++k) {
+    if (!has(findings, static_cast<DataKind>(k))) continue;
     const Spot& spot = findings.spots[k];
-    if (!spot.found) continue;
     KindTally& kind = tally.kinds[k];
     if (kind.records < shown_records_per_kind) kind.first[kind.records] = {number, spot};
     ++kind.records;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "check/script_inspection.h"
@@ -39,6 +40,7 @@ struct RecordPiece {
   std::size_t first = 1;
   std::size_t last = 0;
   bool quoted = false;
+  std::uint64_t needles = 0;  // in every byte, the one byte that matters most in this piece
 };
 
 // A counter entry, and the output line of the record it stands in, from 0.
@@ -52,6 +54,8 @@ struct DataRules {
   std::array<RecordPiece, entry_table_size> pieces;
   std::size_t piece_count = 0;
   std::size_t columns_read = 0;  // the last record column any piece reads
+  std::size_t first_read = std::numeric_limits<std::size_t>::max();  // the first
+  std::uint64_t pieces_needles = 0;  // the separator in every byte, or NUL without one
   std::size_t lines_per_record = 0;
   CounterPiece record_number;
   CounterPiece line_number;  // the one in the record's last line that shows it
@@ -65,15 +69,19 @@ DataRules data_rules(const ScriptInspection& inspection);
 
 // Where a kind stands first in one record.
 struct Spot {
-  bool found = false;
   std::size_t entry = 0;   // from 1; 0 for a record's length
   std::size_t column = 0;  // of the record, from 1; 0 for a counter
 };
 
+// Only the spots of the kinds found hold anything: a record clears no more than the bits.
 struct RecordFindings {
   std::array<Spot, data_kind_count> spots;
-  bool any = false;
+  std::uint16_t found = 0;  // one bit for each kind, by its number
 };
+
+inline bool has(const RecordFindings& findings, DataKind kind) {
+  return (findings.found >> static_cast<unsigned>(kind) & 1u) != 0;
+}
 
 // The findings of the record of the given number (from 1), as zel reads it: cut at its first
 // carriage return and at the record width.

@@ -44,7 +44,9 @@ TEST_P(RecordFindingsTest, EachKindAtItsFirstSpot) {
   std::vector<Expected> found;
   for (std::size_t k = 0; k < data_kind_count; ++k) {
     const Spot& spot = findings.spots[k];
-    if (spot.found) found.push_back({static_cast<DataKind>(k), spot.entry, spot.column});
+    if (has(findings, static_cast<DataKind>(k))) {
+      found.push_back({static_cast<DataKind>(k), spot.entry, spot.column});
+    }
   }
   ASSERT_EQ(found.size(), c.findings.size());
   for (std::size_t k = 0; k < found.size(); ++k) {
@@ -52,7 +54,7 @@ TEST_P(RecordFindingsTest, EachKindAtItsFirstSpot) {
     EXPECT_EQ(found[k].entry, c.findings[k].entry) << k;
     EXPECT_EQ(found[k].column, c.findings[k].column) << k;
   }
-  EXPECT_EQ(findings.any, !found.empty());
+  EXPECT_EQ(findings.found != 0, !found.empty());
 }
 
 using K = DataKind;

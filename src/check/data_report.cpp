@@ -97,11 +97,10 @@ std::string_view data_kind_name(DataKind kind) {
 
 void append_record_findings(std::string& out, const DataRules& rules,
                             const RecordFindings& findings, std::string_view indent) {
-  if (!findings.any) return;
   for (std::size_t k = 0; k < data_kind_count; ++k) {
-    const Spot& spot = findings.spots[k];
-    if (!spot.found) continue;
     const auto kind = static_cast<DataKind>(k);
+    if (!has(findings, kind)) continue;
+    const Spot& spot = findings.spots[k];
     out += std::string(indent) + spot_text(spot) + ": " + severity(kind) + " [" +
            std::string(words_of(kind).name) + "]: " + filled(words_of(kind).what, rules) + "\n";
   }
