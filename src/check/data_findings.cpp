@@ -1,6 +1,7 @@
 #include "check/data_findings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "check/entry_words.h"
@@ -17,6 +18,7 @@ constexpr std::uint8_t high_class = 4;  // above 0x7F
 constexpr std::uint8_t quote_class = 8;
 constexpr std::uint8_t separator_class = 16;
 
+constexpr unsigned breaking_kinds = (1u << static_cast<unsigned>(first_note)) - 1;
 constexpr std::uint64_t largest_counter = 9'999'999;  // the most a 7-column counter shows
 constexpr unsigned char first_plain = 0x20;
 constexpr unsigned char delete_byte = 0x7f;
@@ -147,7 +149,9 @@ void find_in_piece(const DataRules& rules, const RecordPiece& piece, std::string
   // Columns past the record's end are blanks too.
   if (bytes.size() < piece.last - piece.first + 1 || bytes.front() == ' ' || bytes.back() == ' ') {
     std::size_t first_blank = piece.first;
-    if (!bytes.empty() && bytes.front() != ' ') first_blank += trailing_blanks_start(bytes);
+    if (findings.padding_column_wanted && !bytes.empty() && bytes.front() != ' ') {
+      first_blank += trailing_blanks_start(bytes);
+    }
     note(findings, DataKind::padding_in_quoted_piece, piece.entry, first_blank);
   }
 }
@@ -219,16 +223,14 @@ void find_in_record(const DataRules& rules, std::uint64_t number, std::string_vi
 void add_findings(DataTally& tally, std::uint64_t number, const RecordFindings& findings) {
   ++tally.records;
   if (findings.found == 0) return;
-  bool breaks = false;
-  for (std::size_t k = 0; k < data_kind_count; ++k) {
-    if (!has(findings, static_cast<DataKind>(k))) continue;
-    const Spot& spot = findings.spots[k];
+  for (unsigned kinds = findings.found; kinds != 0; kinds &= kinds - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(kinds));
     KindTally& kind = tally.kinds[k];
-    if (kind.records < shown_records_per_kind) kind.first[kind.records] = {number, spot};
+    if (kind.records < shown_records_per_kind)
+      kind.first[kind.records] = {number, findings.spots[k]};
     ++kind.records;
-    breaks = breaks || breaks_a_reader(static_cast<DataKind>(k));
   }
-  if (breaks) ++tally.breaking_records;
+  if ((findings.found & breaking_kinds) != 0) ++tally.breaking_records;
 }
 
 }  // namespace zel::check

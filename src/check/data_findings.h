@@ -77,6 +77,9 @@ struct Spot {
 struct RecordFindings {
   std::array<Spot, data_kind_count> spots;
   std::uint16_t found = 0;  // one bit for each kind, by its number
+  // Where the padding of a quoted piece begins is looked for only when wanted: a scan needs
+  // it for the first three records that have it.
+  bool padding_column_wanted = true;
 };
 
 inline bool has(const RecordFindings& findings, DataKind kind) {

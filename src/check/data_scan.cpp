@@ -23,6 +23,9 @@ DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only
   RecordFindings findings;
   std::uint64_t number = 0;
   while (const std::optional<std::string_view> record = read_line(file, record_buffer)) {
+    findings.padding_column_wanted =
+        tally.kinds[static_cast<std::size_t>(DataKind::padding_in_quoted_piece)].records <
+        shown_records_per_kind;
     find_in_record(rules, ++number, *record, findings);
     add_findings(tally, number, findings);
     if (first_only) break;
