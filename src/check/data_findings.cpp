@@ -23,8 +23,8 @@ constexpr std::uint64_t largest_counter = 9'999'999;  // the most a 7-column cou
 constexpr unsigned char first_plain = 0x20;
 constexpr unsigned char delete_byte = 0x7f;
 
-std::array<std::uint8_t, 256> classes_for(const DataRules& rules) {
-  std::array<std::uint8_t, 256> classes{};
+std::array<std::uint8_t, byte_values> classes_for(const DataRules& rules) {
+  std::array<std::uint8_t, byte_values> classes{};
   for (std::size_t b = 0; b < classes.size(); ++b) {
     if (b == 0) {
       classes[b] = nul_class;

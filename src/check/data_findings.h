@@ -49,6 +49,8 @@ struct CounterPiece {
   std::size_t line = 0;
 };
 
+inline constexpr std::size_t byte_values = 256;
+
 // What the scan needs of a script, read once from its plan and entries.
 struct DataRules {
   std::array<RecordPiece, entry_table_size> pieces;
@@ -62,7 +64,7 @@ struct DataRules {
   bool separator = false;
   char separator_character = ' ';
   // For each byte: which of the byte classes below it is in, for this script's separator.
-  std::array<std::uint8_t, 256> byte_classes{};
+  std::array<std::uint8_t, byte_values> byte_classes{};
 };
 
 DataRules data_rules(const ScriptInspection& inspection);

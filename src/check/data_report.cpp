@@ -79,7 +79,7 @@ std::string severity(DataKind kind) {
 
 // "column 12 (entry 2)", "column 12", "entry 2"
 std::string spot_text(const Spot& spot) {
-  const std::string entry = "entry " + std::to_string(spot.entry);
+  std::string entry = "entry " + std::to_string(spot.entry);
   if (spot.column == 0) return entry;
   const std::string where = "column " + std::to_string(spot.column);
   return spot.entry == 0 ? where : where + " (" + entry + ")";
