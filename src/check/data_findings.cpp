@@ -104,9 +104,9 @@ std::uint64_t word_at(const char* bytes) {
   return word;
 }
 
-// Measured on the bench csv job: a byte-by-byte look at every piece took the scan to a quarter
-// of zel's speed. A piece shorter than a word is looked at with blanks after it; a longer one
-// ends with a word that overlaps the one before.
+// By words, as a look at each byte of every piece cannot keep up with zel. A piece shorter
+// than a word is looked at with blanks after it; a longer one ends with a word that overlaps
+// the one before.
 bool may_have_a_class(std::string_view bytes, Needles needles) {
   if (bytes.size() < word_size) {
     std::array<char, word_size> padded;
