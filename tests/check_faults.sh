@@ -42,11 +42,19 @@ fi
 
 # Random bytes as the script: zel stops at once when the joined text overflows, and so does
 # zel-check, in its fixed memory.
-(
-  ulimit -v 400000
+if [[ -x /usr/bin/time ]]; then
+  /usr/bin/time -f '%M' -o random_peak timeout 20 "$zel_check" /dev/urandom > /dev/null 2> err
+  check_status "random bytes as the script" $? 1
+  random_peak=$(tail -n 1 random_peak)
+  if [[ $random_peak =~ ^[0-9]+$ ]] && ((random_peak < 100000)); then
+    pass "random bytes as the script: peak memory $random_peak KiB"
+  else
+    fail "random bytes as the script: peak memory $random_peak KiB"
+  fi
+else
   timeout 20 "$zel_check" /dev/urandom > /dev/null 2> err
-)
-check_status "random bytes as the script" $? 1
+  check_status "random bytes as the script" $? 1
+fi
 
 # The reader leaves before the first write; with SIGPIPE ignored the write fails and is said.
 for arguments in "--help" "--version" "script" "--scan script script"; do
