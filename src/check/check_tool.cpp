@@ -8,8 +8,10 @@
 
 #include "check/checks.h"
 #include "check/data_preview.h"
+#include "check/data_scan.h"
 #include "check/report.h"
 #include "check/script_inspection.h"
+#include "text/visible_text.h"
 
 namespace zel::check {
 
@@ -19,33 +21,49 @@ constexpr std::string_view version = ZEL_VERSION;  // the project's, given by th
 
 constexpr std::string_view usage =
     "Usage: zel-check [-n N] script-file [data-file]\n"
+    "       zel-check --scan script-file data-file\n"
     "       zel-check --help | --version\n";
 
 constexpr std::string_view help =
     "Shows what a zel script compiles to, warns of its traps, and runs it on the first\n"
-    "records of a data file.\n"
+    "records of a data file, or reads all of it for what would break a CSV reader.\n"
     "\n"
     "For every entry: its number, where its item stands in the script (line:column), the\n"
     "output line and column where its piece starts, the piece's length, what it does, and\n"
     "the item as zel reads it; then the length of every output line. Then the warnings,\n"
     "each with what will happen and how to fix it. With a data file, each of its first\n"
-    "records and its output lines are shown under column rulers.\n"
+    "records and its output lines are shown under column rulers, with what their pieces would\n"
+    "do to a CSV reader.\n"
     "\n"
     "  -n N       show the first N records of data-file (5 by default)\n"
+    "  --scan     read every record of data-file, and count each kind of trouble for a CSV\n"
+    "             reader with the first three records that have it\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
-    "Exit status: 0 without warnings, 1 with warnings, 2 when a file cannot be opened or read\n"
-    "or the command line is wrong. Colour only on a terminal, and never when NO_COLOR is set.\n";
+    "Exit status: 0 without warnings, 1 with warnings (with --scan: when something would break\n"
+    "a CSV reader), 2 when a file cannot be opened or read, standard output cannot be written,\n"
+    "or the command line is wrong. Colour only on a terminal, and never when NO_COLOR is set to\n"
+    "a value that is not empty.\n";
 
-void write(platform::Handle handle, std::string_view text) {
-  // Nothing is left to say when the output cannot be written; the status still tells.
-  (void)platform::write_all(handle, text);
+void write_error(const CheckStreams& streams, std::string_view text) {
+  // Nothing is left to say when standard error cannot be written; the status still tells.
+  (void)platform::write_all(streams.error, text);
+}
+
+// The status the run ends with: the given one, or a failure of standard output.
+int write_output(const CheckStreams& streams, std::string_view text, int status) {
+  if (platform::write_all(streams.output, text) == platform::WriteOutcome::written) return status;
+  write_error(streams, "zel-check: cannot write standard output: " +
+                           std::string(platform::last_failure_reason()) + "\n");
+  return file_problem_status;
 }
 
 struct Options {
   std::vector<std::string_view> files;
   std::size_t records = default_preview_records;
+  bool records_given = false;
+  bool scan = false;
   bool help = false;
   bool version = false;
 };
@@ -63,29 +81,60 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "--scan") {
+      options.scan = true;
     } else if (argument == "-n") {
       if (++k == arguments.size()) return "-n needs a number of records";
       const std::string_view number = arguments[k];
       const auto [end, error] =
           std::from_chars(number.data(), number.data() + number.size(), options.records);
       if (error != std::errc{} || end != number.data() + number.size()) {
-        return "-n needs a number of records, not \"" + std::string(number) + "\"";
+        return "-n needs a number of records, not \"" + visible(number) + "\"";
       }
+      options.records_given = true;
     } else {
-      return "unknown option " + std::string(argument);
+      return "unknown option " + visible(argument);
     }
   }
   if (options.help || options.version) return std::nullopt;
-  if (options.files.empty() || options.files.size() > 2) {
-    return "give a script file, and a data file if you like";
+  if (options.scan) {
+    if (options.records_given) return "--scan reads every record, so -n does not go with it";
+    if (options.files.size() > 2)
+      return "too many arguments: --scan takes a script file and a data file";
+    if (options.files.size() < 2) return "--scan needs a script file and a data file";
+    return std::nullopt;
   }
+  if (options.files.size() > 2) {
+    return "too many arguments: give a script file, and a data file if you like";
+  }
+  if (options.files.empty()) return "give a script file, and a data file if you like";
   return std::nullopt;
 }
 
 int report_problem(const CheckStreams& streams, const FileProblem& problem) {
-  write(streams.error, std::string("zel-check: cannot ") + (problem.opened ? "read " : "open ") +
+  write_error(streams, std::string("zel-check: cannot ") + (problem.opened ? "read " : "open ") +
                            problem.name + ": " + problem.reason + "\n");
   return file_problem_status;
+}
+
+int scan(const Options& options, const CheckStreams& streams) {
+  const auto inspection = std::make_unique<ScriptInspection>();
+  if (const auto problem = inspect_script(options.files[0], *inspection)) {
+    return report_problem(streams, *problem);
+  }
+  std::string out;
+  append_script_header(out, *inspection);
+  if (inspection->compile_stop) {
+    out += "\n" + visible(options.files[1]) + ": not read, as zel stops before any record.\n";
+    return write_output(streams, out, warnings_status);
+  }
+  const ScanOutcome outcome = append_data_scan(out, *inspection, options.files[1]);
+  if (outcome.problem) {
+    const int status = write_output(streams, out, file_problem_status);
+    report_problem(streams, *outcome.problem);
+    return status;
+  }
+  return write_output(streams, out, outcome.breaks_a_reader ? warnings_status : no_warnings_status);
 }
 
 }  // namespace
@@ -93,17 +142,16 @@ int report_problem(const CheckStreams& streams, const FileProblem& problem) {
 int run_check(std::span<const std::string_view> arguments, const CheckStreams& streams) {
   Options options;
   if (const std::optional<std::string> wrong = parse(arguments, options)) {
-    write(streams.error, "zel-check: " + *wrong + "\n" + std::string(usage));
+    write_error(streams, "zel-check: " + *wrong + "\n" + std::string(usage));
     return file_problem_status;
   }
   if (options.help) {
-    write(streams.output, std::string(usage) + "\n" + std::string(help));
-    return no_warnings_status;
+    return write_output(streams, std::string(usage) + "\n" + std::string(help), no_warnings_status);
   }
   if (options.version) {
-    write(streams.output, "zel-check " + std::string(version) + "\n");
-    return no_warnings_status;
+    return write_output(streams, "zel-check " + std::string(version) + "\n", no_warnings_status);
   }
+  if (options.scan) return scan(options, streams);
 
   const auto inspection = std::make_unique<ScriptInspection>();
   if (const auto problem = inspect_script(options.files[0], *inspection)) {
@@ -118,15 +166,19 @@ int run_check(std::span<const std::string_view> arguments, const CheckStreams& s
   append_entry_listing(out, *inspection);
   const std::vector<Warning> warnings = find_warnings(*inspection);
   append_warnings(out, *inspection, warnings, Style{streams.colour});
+  bool data_breaks = false;
   if (options.files.size() == 2 && !inspection->compile_stop) {
-    if (const auto problem =
-            append_data_preview(out, *inspection, options.files[1], options.records)) {
-      write(streams.output, out);
-      return report_problem(streams, *problem);
+    const PreviewOutcome preview =
+        append_data_preview(out, *inspection, options.files[1], options.records);
+    if (preview.problem) {
+      const int status = write_output(streams, out, file_problem_status);
+      report_problem(streams, *preview.problem);
+      return status;
     }
+    data_breaks = preview.breaks_a_reader;
   }
-  write(streams.output, out);
-  return warnings.empty() ? no_warnings_status : warnings_status;
+  const bool any = !warnings.empty() || data_breaks;
+  return write_output(streams, out, any ? warnings_status : no_warnings_status);
 }
 
 }  // namespace zel::check

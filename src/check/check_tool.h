@@ -15,7 +15,7 @@ inline constexpr int file_problem_status = 2;  // also a command line it cannot 
 struct CheckStreams {
   platform::Handle output = platform::standard_output();
   platform::Handle error = platform::standard_error();
-  bool colour = false;  // the caller decides: a terminal, and NO_COLOR unset
+  bool colour = false;  // the caller decides: a terminal, and NO_COLOR unset or empty
 };
 
 // The arguments after the command name; returns the exit status.

@@ -1,15 +1,16 @@
 #include "check/checks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "check/entry_words.h"
-#include "text/visible_text.h"
 #include "io/early_end.h"
 #include "script/script_parser.h"
 #include "script/script_syntax.h"
 #include "text/fixed_text.h"
+#include "text/visible_text.h"
 
 namespace zel::check {
 
@@ -385,7 +386,7 @@ constexpr Check checks[] = {
 
     {"byte-order-mark", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
-       if (!in.byte_order_mark) return std::nullopt;
+       if (!in.hidden.byte_order_mark) return std::nullopt;
        return SourcePosition{1, 1};
      },
      [](const Inspection& in, std::size_t) {
@@ -403,11 +404,20 @@ constexpr Check checks[] = {
 
     {"carriage-return-in-line", Scope::cut_line,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
-       return SourcePosition{in.cut_lines[i].line, in.cut_lines[i].column};
+       const CutLine& cut = in.hidden.cut_lines[i];
+       return SourcePosition{
+           cut.line, static_cast<std::uint32_t>(std::min<std::uint64_t>(cut.column, UINT32_MAX))};
      },
      [](const Inspection& in, std::size_t i) {
-       return "A carriage return ends the script line where it stands, so the rest of the line, " +
-              quoted(in.cut_lines[i].rest) + ", is ignored.";
+       const CutLine& cut = in.hidden.cut_lines[i];
+       std::string message =
+           "A carriage return ends the script line where it stands, so the rest of the line, " +
+           quoted(cut.rest) + (cut.rest_cut ? " and more" : "") + ", is ignored.";
+       if (i + 1 == in.hidden.cut_lines.size() && in.hidden.more_cut_lines > 0) {
+         message += " " + std::to_string(in.hidden.more_cut_lines) +
+                    " more lines after this one are cut the same way.";
+       }
+       return message;
      },
      [](const Inspection&, std::size_t) {
        return std::string(
@@ -464,7 +474,7 @@ std::size_t subject_count(const Inspection& in, Scope scope) {
     case Scope::script:
       return 1;
     case Scope::cut_line:
-      return in.cut_lines.size();
+      return in.hidden.cut_lines.size();
   }
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "check/data_findings.h"
+#include "check/data_report.h"
 #include "check/entry_words.h"
 #include "io/early_end.h"
 #include "io/line_input.h"
@@ -44,8 +46,8 @@ void append_marks(std::string& out, std::string marks) {
   if (!marks.empty()) out += std::string(indent) + marks + "\n";
 }
 
-void append_record(std::string& out, const ScriptInspection& in, std::size_t number,
-                   std::string_view record) {
+void append_record(std::string& out, const ScriptInspection& in, const DataRules& rules,
+                   std::size_t number, std::string_view record, DataTally& tally) {
   out += "\nrecord " + std::to_string(number) + ", " + std::to_string(record.size()) + " columns\n";
   const Shown shown = show(record);
   append_ruler(out, shown, indent);
@@ -60,6 +62,10 @@ void append_record(std::string& out, const ScriptInspection& in, std::size_t num
                  static_cast<std::size_t>(range->last), '^');
   }
   append_marks(out, marks);
+  RecordFindings findings;
+  find_in_record(rules, number, record, findings);
+  add_findings(tally, number, findings);
+  append_record_findings(out, rules, findings, indent);
 }
 
 void append_output_line(std::string& out, const ScriptInspection& in, std::size_t line,
@@ -95,7 +101,7 @@ struct Feed {
 std::optional<FileProblem> feed_records(std::string_view name, std::size_t wanted, Feed& feed) {
   platform::OpenedFile opened;
   if (!platform::open_for_reading(name, opened)) {
-    return FileProblem{std::string(name), open_problem(name)};
+    return FileProblem{visible(name), open_problem(name)};
   }
   InputFile& file = *feed.file;
   attach_input(file, opened, name);
@@ -105,7 +111,7 @@ std::optional<FileProblem> feed_records(std::string_view name, std::size_t wante
         platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
     if (!read.ok) {
       platform::close_file(file.handle);
-      return FileProblem{std::string(name), "a read failed", true};
+      return FileProblem{visible(name), "a read failed", true};
     }
     if (read.count == 0) {
       at_end = true;
@@ -149,18 +155,23 @@ constexpr std::size_t line_room = 2 * 2048;
 std::optional<FileProblem> check_data_file(std::string_view data_name) {
   platform::OpenedFile opened;
   if (!platform::open_for_reading(data_name, opened)) {
-    return FileProblem{std::string(data_name), open_problem(data_name)};
+    return FileProblem{visible(data_name), open_problem(data_name)};
   }
   platform::close_file(opened.handle);
   return std::nullopt;
 }
 
-std::optional<FileProblem> append_data_preview(std::string& out, const ScriptInspection& in,
-                                               std::string_view data_name, std::size_t records) {
+PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
+                                   std::string_view data_name, std::size_t records) {
+  const std::string shown_name = visible(data_name);
+  if (records == 0) {
+    out += "\nNo records of " + shown_name + " shown: -n 0 asks for none.\n";
+    return {};
+  }
   // The transformer's lines stay in the output buffer, which must never be flushed.
   const std::size_t fit = (output_buffer_size - line_room) / bytes_per_record(in.layout);
   Feed feed;
-  if (auto problem = feed_records(data_name, std::min(records, fit), feed)) return problem;
+  if (auto problem = feed_records(data_name, std::min(records, fit), feed)) return {problem};
   const auto shown_records = std::make_unique<InputFile>(*feed.file);
 
   auto output = std::make_unique<OutputLines>();
@@ -174,12 +185,15 @@ std::optional<FileProblem> append_data_preview(std::string& out, const ScriptIns
   }
   const std::string_view written(output->stream.buffer.data(), output->stream.used);
 
-  out += "\nThe first records of " + std::string(data_name) + ", as zel turns them:\n";
+  out += "\nThe first records of " + shown_name + ", as zel turns them:\n";
+  const DataRules rules = data_rules(in);
+  DataTally tally;
   std::size_t at = 0;
   std::array<char, record_width> shown_buffer;
   std::size_t number = 0;
   while (const std::optional<std::string_view> record = read_line(*shown_records, shown_buffer)) {
-    append_record(out, in, ++number, *record);
+    ++number;
+    append_record(out, in, rules, number, *record, tally);
     for (std::size_t k = 0; k < in.layout.line_count && at <= written.size(); ++k) {
       const std::size_t length =
           std::min<std::size_t>(in.layout.line_lengths[k], written.size() - at);
@@ -191,11 +205,21 @@ std::optional<FileProblem> append_data_preview(std::string& out, const ScriptIns
       break;
     }
   }
-  if (number == 0) out += "\n(no records)\n";
-  if (feed.cut_short || records > fit) {
-    out += "\n(only " + std::to_string(number) + " records shown: their lines fill the room)\n";
+  if (number == 0 && feed.cut_short) {
+    out += "\nNo record shown: the first " + std::to_string(read_ahead_size) + " bytes of " +
+           shown_name + " hold no line feed to end one. zel-check --scan reads them all.\n";
+  } else if (number == 0) {
+    out += "\n" + shown_name + " holds no records.\n";
+  } else if (feed.cut_short || (records > fit && number == fit)) {
+    out += "\nOnly " + std::to_string(number) + (number == 1 ? " record" : " records") +
+           " shown: the lines of more do not fit. zel-check --scan reads them all.\n";
   }
-  return std::nullopt;
+  if (tally.breaking_records > 0) {
+    out += "\nA CSV reader breaks on " + std::to_string(tally.breaking_records) + " of the " +
+           std::to_string(number) + (number == 1 ? " record" : " records") +
+           " shown. zel-check --scan reads them all.\n";
+  }
+  return {std::nullopt, tally.breaking_records > 0};
 }
 
 }  // namespace zel::check

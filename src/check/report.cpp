@@ -44,7 +44,9 @@ std::string at_text(std::uint32_t line, std::uint32_t column) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
-void append_header(std::string& out, const ScriptInspection& in) {
+}  // namespace
+
+void append_script_header(std::string& out, const ScriptInspection& in) {
   out += in.name + ": ";
   if (in.compile_stop) {
     out += "zel stops before reading any record: " + visible(*in.compile_stop) + "\n";
@@ -61,10 +63,8 @@ void append_header(std::string& out, const ScriptInspection& in) {
   out += "\n";
 }
 
-}  // namespace
-
 void append_entry_listing(std::string& out, const ScriptInspection& in) {
-  append_header(out, in);
+  append_script_header(out, in);
   if (in.compile_stop) return;
   const auto count = static_cast<std::size_t>(in.script.entry_table.count);
   if (count > 0) {

@@ -11,49 +11,9 @@
 #include "io/early_end.h"
 #include "io/line_input.h"
 #include "platform/platform.h"
+#include "text/visible_text.h"
 
 namespace zel::check {
-
-namespace {
-
-constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
-constexpr std::size_t read_block_size = 4096;
-
-// The whole file, or as much of it as can be read.
-std::string whole_file(std::string_view name) {
-  std::string bytes;
-  platform::OpenedFile file;
-  if (!platform::open_for_reading(name, file)) return bytes;
-  std::array<char, read_block_size> block{};
-  for (;;) {
-    const platform::ReadResult read = platform::read_bytes(file.handle, block);
-    if (!read.ok || read.count == 0) break;
-    bytes.append(block.data(), read.count);
-  }
-  platform::close_file(file.handle);
-  return bytes;
-}
-
-// The raw bytes, for what the line read hides; the file is small, and read once more.
-void scan_raw_bytes(std::string_view name, ScriptInspection& inspection) {
-  const std::string bytes = whole_file(name);
-  inspection.byte_order_mark = bytes.starts_with(byte_order_mark);
-  std::uint32_t line = 1;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t feed = std::min(bytes.find('\n', start), bytes.size());
-    const std::string_view text(bytes.data() + start, feed - start);
-    const std::size_t cr = text.find('\r');
-    if (cr != std::string_view::npos && cr + 1 < text.size()) {
-      inspection.cut_lines.push_back(
-          {line, static_cast<std::uint32_t>(cr + 1), std::string(text.substr(cr + 1))});
-    }
-    ++line;
-    start = feed + 1;
-  }
-}
-
-}  // namespace
 
 std::string open_problem(std::string_view name) {
   std::error_code error;
@@ -74,12 +34,13 @@ std::string open_problem(std::string_view name) {
 }
 
 std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspection& inspection) {
-  inspection.name = std::string(name);
+  inspection.name = visible(name);
   platform::OpenedFile opened;
   if (!platform::open_for_reading(name, opened))
     return FileProblem{inspection.name, open_problem(name)};
   auto script_file = std::make_unique<InputFile>();
   attach_input(*script_file, opened, inspection.name);
+  script_file->hidden_bytes = &inspection.hidden;
   std::optional<FileProblem> problem;
   try {
     std::array<char, script_line_size> line_buffer;
@@ -91,12 +52,12 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
     problem = FileProblem{inspection.name, "a read failed", true};
   }
   platform::close_file(script_file->handle);
+  end_noting(inspection.hidden);
   if (problem) return problem;
   if (!inspection.compile_stop) {
     derive_record_plan(inspection.script, inspection.plan);
     lay_out_pieces(inspection.script, inspection.plan, inspection.layout);
   }
-  scan_raw_bytes(name, inspection);
   return std::nullopt;
 }
 

@@ -8,37 +8,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "check/piece_layout.h"
+#include "io/hidden_bytes.h"
 #include "script/compiled_script.h"
 #include "script/script_source_map.h"
 #include "transform/record_plan.h"
 
 namespace zel::check {
 
-// A carriage return followed by more of its line, which the line read drops.
-struct CutLine {
-  std::uint32_t line = 0;
-  std::uint32_t column = 0;  // of the carriage return
-  std::string rest;          // the bytes after it, up to the line feed
-};
-
 struct ScriptInspection {
-  std::string name;
+  std::string name;  // as it is shown
   CompiledScript script;
   ScriptSourceMap map;
   std::array<char, script_text_size> text;       // the script text as the parser read it
   std::optional<std::string_view> compile_stop;  // a stop before any record is read
   RecordPlan plan;                               // the transformer's own, for the preview's records
   PieceLayout layout;
-  bool byte_order_mark = false;
-  std::vector<CutLine> cut_lines;
+  HiddenBytes hidden;  // noted as the compile read the file
 };
 
 // Why a file cannot be used, for a message that names it.
 struct FileProblem {
-  std::string name;
+  std::string name;  // as it is shown
   std::string reason;
   bool opened = false;  // it opened, and a read failed
 };

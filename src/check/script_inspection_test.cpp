@@ -83,11 +83,11 @@ TEST(ScriptInspection, CarriageReturnsThatCutALineAndAByteOrderMark) {
                                         "1:2\r\n3:4\r5:6\n7:8\r\n");
   const auto inspection = std::make_unique<ScriptInspection>();
   ASSERT_FALSE(inspect_script(name, *inspection));
-  EXPECT_TRUE(inspection->byte_order_mark);
-  ASSERT_EQ(inspection->cut_lines.size(), 1u);  // a CR before the line feed cuts nothing
-  EXPECT_EQ(inspection->cut_lines[0].line, 2u);
-  EXPECT_EQ(inspection->cut_lines[0].column, 4u);
-  EXPECT_EQ(inspection->cut_lines[0].rest, "5:6");
+  EXPECT_TRUE(inspection->hidden.byte_order_mark);
+  ASSERT_EQ(inspection->hidden.cut_lines.size(), 1u);  // a CR before the line feed cuts nothing
+  EXPECT_EQ(inspection->hidden.cut_lines[0].line, 2u);
+  EXPECT_EQ(inspection->hidden.cut_lines[0].column, 4u);
+  EXPECT_EQ(inspection->hidden.cut_lines[0].rest, "5:6");
 }
 
 }  // namespace

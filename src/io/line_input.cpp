@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/early_end.h"
+#include "io/hidden_bytes.h"
 
 namespace zel {
 
@@ -35,6 +36,9 @@ bool refill(InputFile& file) {
   if (result.count == 0) {
     file.system_at_end = true;
     return false;
+  }
+  if (file.hidden_bytes != nullptr) {
+    note_bytes(*file.hidden_bytes, {file.read_ahead.data() + file.end, result.count});
   }
   file.end += result.count;
   return true;

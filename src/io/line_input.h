@@ -14,6 +14,8 @@
 
 namespace zel {
 
+struct HiddenBytes;
+
 // Read-aheads of 256 KiB and 1 MiB were measured too: no faster beyond the noise, and more
 // resident memory.
 inline constexpr std::size_t read_ahead_size = 64 * 1024;
@@ -31,6 +33,7 @@ struct InputFile {
   // without carriage returns. Unknown after a refill.
   std::size_t next_carriage_return = 0;
   bool carriage_return_known = false;
+  HiddenBytes* hidden_bytes = nullptr;  // when given, every byte read is noted there
 };
 
 void attach_input(InputFile& file, const platform::OpenedFile& opened, std::string_view name);
