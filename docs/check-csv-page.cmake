@@ -7,22 +7,6 @@ render_page(check-csv-page page_text)
 
 set(missing "")
 
-# require_all(WHAT FILE REGEX): every first group of REGEX's matches in FILE is on the page.
-macro(require_all what file regex)
-  file(READ ${SOURCE_DIR}/${file} source_text)
-  string(REGEX MATCHALL "${regex}" matches "${source_text}")
-  if(NOT matches)
-    message(FATAL_ERROR "check-csv-page: no ${what} found in ${file}")
-  endif()
-  foreach(match IN LISTS matches)
-    string(REGEX REPLACE "${regex}" "\\1" name "${match}")
-    string(FIND "${page_text}" "${name}" at)
-    if(at EQUAL -1)
-      list(APPEND missing "the ${what} '${name}' (${file})")
-    endif()
-  endforeach()
-endmacro()
-
 # The options, as the usage and help texts spell them: the only place a string of the tool
 # begins a line of text with "  -" or puts an option after a blank or a bracket.
 file(READ ${SOURCE_DIR}/src/csv/csv_tool.cpp tool_text)
@@ -43,9 +27,9 @@ foreach(option IN LISTS options)
   endif()
 endforeach()
 
-require_all("encoding name" src/text/code_pages.cpp "{\"([^\"]+)\", Encoding::")
-require_all("field type" src/layout/layout_reader.cpp "{\"([a-z]+)\", FieldType::")
-require_all("bad value reason" src/convert/field_writer.cpp
+require_names(check-csv-page page_text missing "encoding name" src/text/code_pages.cpp "{\"([^\"]+)\", Encoding::")
+require_names(check-csv-page page_text missing "field type" src/layout/layout_reader.cpp "{\"([a-z]+)\", FieldType::")
+require_names(check-csv-page page_text missing "bad value reason" src/convert/field_writer.cpp
             "case BadKind::[a-z_]+:[ \t\r\n]+return \"([^\"]+)\"")
 
 require_page_version(check-csv-page page_text missing)

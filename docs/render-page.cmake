@@ -31,6 +31,24 @@ macro(require_page_version check_name text_variable missing_variable)
   endif()
 endmacro()
 
+# Adds to the list missing_variable each name the page text lacks: the first group of every
+# match of regex in the source file (relative to SOURCE_DIR). Fails when nothing matches, as
+# the source must then have changed its shape.
+macro(require_names check_name text_variable missing_variable what file regex)
+  file(READ ${SOURCE_DIR}/${file} source_text)
+  string(REGEX MATCHALL "${regex}" matches "${source_text}")
+  if(NOT matches)
+    message(FATAL_ERROR "${check_name}: no ${what} found in ${file}")
+  endif()
+  foreach(match IN LISTS matches)
+    string(REGEX REPLACE "${regex}" "\\1" name "${match}")
+    string(FIND "${${text_variable}}" "${name}" at)
+    if(at EQUAL -1)
+      list(APPEND ${missing_variable} "the ${what} '${name}' (${file})")
+    endif()
+  endforeach()
+endmacro()
+
 # Fails, listing them, when anything is missing from the page.
 macro(fail_on_missing missing_variable)
   if(${missing_variable})
