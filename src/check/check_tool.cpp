@@ -165,7 +165,7 @@ int run_check(std::span<const std::string_view> arguments, const CheckStreams& s
   std::string out;
   append_entry_listing(out, *inspection);
   const std::vector<Warning> warnings = find_warnings(*inspection);
-  append_warnings(out, *inspection, warnings, Style{streams.colour});
+  append_warnings(out, *inspection, warnings, streams.colour);
   bool data_breaks = false;
   if (options.files.size() == 2 && !inspection->compile_stop) {
     const PreviewOutcome preview =

@@ -27,13 +27,13 @@ struct Check {
   // Where the trap stands, or nothing when subject i does not have it.
   std::optional<SourcePosition> (*condition)(const Inspection&, std::size_t i);
   std::string (*message)(const Inspection&, std::size_t i);
-  std::string (*fix)(const Inspection&, std::size_t i);
+  std::string_view fix;  // one sentence
+  // Where the fix depends on the script, it is this instead.
+  std::string_view (*fix_for)(const Inspection&) = nullptr;
 };
 
-// A literal's characters up to here stand in its entry as written; from here to the end of
-// the first number field, the command and the length overwrite them.
+// A literal's characters up to here stand in its entry as written.
 constexpr std::size_t kept_literal = command_column - 1;
-constexpr std::size_t overwritten_end = first_field_column + number_field_width - 1;
 constexpr auto longest_placed_literal = static_cast<std::int32_t>(entry_width);
 
 // Helpers for the rows ----------------------------------------------------------------
@@ -46,8 +46,8 @@ SourcePosition entry_position(const Inspection& in, std::size_t i) {
   return position_of(item_origin(in, i));
 }
 
-const ScriptEntry& entry_of(const Inspection& in, std::size_t i) {
-  return in.script.entry_table.entries[i];
+const Entry& entry_of(const Inspection& in, std::size_t i) {
+  return in.script.entries[i];
 }
 
 // A text of the script or the record, set off from the sentence around it.
@@ -61,10 +61,10 @@ std::string item_quoted(const Inspection& in, std::size_t i) {
 
 // What zel makes of entry i, as the end of a sentence.
 std::string does(const Inspection& in, std::size_t i) {
-  if (in.layout.stop != StopCause::none && i == in.layout.piece_count) {
+  if (in.plan.stop != StopCause::none && i == in.plan.piece_count) {
     return "the stop `Error in script-file` at the first record";
   }
-  if (in.layout.stop != StopCause::none && i > in.layout.piece_count) {
+  if (in.plan.stop != StopCause::none && i > in.plan.piece_count) {
     return "nothing, as the run stops before it";
   }
   return entry_words(entry_of(in, i));
@@ -82,42 +82,12 @@ std::string_view without_leading_blanks(std::string_view item) {
   return item.substr(std::min(item.find_first_not_of(" \t"), item.size()));
 }
 
-// The entry zel's parser makes of a plain item alone; same code, so the same entry.
-ScriptEntry compiled_alone(std::string_view item) {
-  const auto table = std::make_unique<EntryTable>();
-  clear_entry_table(*table);
-  compile_script(std::string(item) + item_end, *table);
-  return table->entries[0];
-}
-
-// What an entry does is its command and the numbers its fields read as.
-bool does_the_same(const ScriptEntry& a, const ScriptEntry& b) {
-  return command(a) == command(b) &&
-         read_field(first_number_field(a)) == read_field(first_number_field(b)) &&
-         read_field(second_number_field(a)) == read_field(second_number_field(b));
-}
-
 // A plain item whose leading blanks or tabs change what zel makes of it.
 bool blanks_matter(std::string_view item) {
   const std::string_view rest = without_leading_blanks(item);
   if (rest.empty()) return false;
   if (rest.front() == quote) return true;  // a literal, were it not for them
-  return !does_the_same(compiled_alone(item), compiled_alone(rest));
-}
-
-// The numbers of a plain item as written: after a counter's or line break's first character,
-// or on either side of a range's first colon, after its "m".
-std::vector<std::string_view> written_numbers(std::string_view item) {
-  if (item.empty()) return {};
-  const char first = item.front();
-  if (first == record_number_command || first == line_number_command ||
-      first == line_break_command) {
-    return {item.substr(1)};
-  }
-  if (first == 'm' || first == 'M') item.remove_prefix(1);
-  const std::size_t colon_at = item.find(colon);
-  if (colon_at == std::string_view::npos) return {item};
-  return {item.substr(0, colon_at), item.substr(colon_at + 1)};
+  return !does_the_same(compile_item(item), compile_item(rest));
 }
 
 bool digits_and_blanks(std::string_view number) {
@@ -135,8 +105,9 @@ std::optional<std::string_view> first_number_matching(const Inspection& in, std:
                                                       bool (*wanted)(std::string_view)) {
   const std::string_view item = item_text(in, i);
   if (is_literal_item(in, i) || explained_elsewhere(item)) return std::nullopt;
-  for (const std::string_view number : written_numbers(item)) {
-    if (wanted(number)) return number;
+  const WrittenNumbers written = written_numbers(item);
+  for (std::size_t k = 0; k < written.count; ++k) {
+    if (wanted(written.numbers[k])) return written.numbers[k];
   }
   return std::nullopt;
 }
@@ -149,8 +120,8 @@ bool not_a_number(std::string_view number) {
 }
 
 std::optional<std::int32_t> literal_length(const Inspection& in, std::size_t i) {
-  if (!is_literal_item(in, i) || command(entry_of(in, i)) != literal_command) return std::nullopt;
-  return read_field(first_number_field(entry_of(in, i)));
+  if (!is_literal_item(in, i) || entry_of(in, i).kind != EntryKind::literal) return std::nullopt;
+  return entry_of(in, i).width;
 }
 
 // The directive's three characters, and whether the third is the comma that ended its line.
@@ -182,7 +153,27 @@ SourcePosition compile_stop_position(const Inspection& in) {
 }
 
 std::size_t entry_count(const Inspection& in) {
-  return in.compile_stop ? 0 : static_cast<std::size_t>(in.script.entry_table.count);
+  return in.compile_stop ? 0 : in.script.entry_count;
+}
+
+std::string_view fix_for_compile_stop(const Inspection& in) {
+  if (*in.compile_stop == missing_quote_message) {
+    return "Close the literal with a second double quote, or remove the lone double quote.";
+  }
+  return "Shorten the script: at most 200 items and 1024 characters joined.";
+}
+
+std::string_view fix_for_first_record_stop(const Inspection& in) {
+  switch (in.plan.stop) {
+    case StopCause::literal_too_long:
+      return "Split the text into literals of at most 20 characters each.";
+    case StopCause::line_too_long:
+      return "Break the output line with a line break item, or take fewer columns.";
+    case StopCause::not_a_range:
+      return "Write the first column before the last, as in 5:9.";
+    default:
+      return "Write the item's numbers with digits only, at most three each.";
+  }
 }
 
 // The table ---------------------------------------------------------------------------
@@ -200,13 +191,10 @@ constexpr Check checks[] = {
        return "The item " + item_quoted(in, i) +
               " begins with a blank or tab, which zel does not skip, so zel reads it as: " +
               does(in, i) + "; without them, " + quoted(rest) + " would give " +
-              (rest.front() == quote ? std::string("a literal")
-                                     : entry_words(compiled_alone(rest))) +
+              (rest.front() == quote ? std::string("a literal") : entry_words(compile_item(rest))) +
               ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Remove the blanks and tabs before the item.");
-     }},
+     "Remove the blanks and tabs before the item."},
 
     {"comma-before-item", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -218,9 +206,7 @@ constexpr Check checks[] = {
               "item " +
               item_quoted(in, i) + ", so zel reads it as: " + does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Delete the empty line or the extra comma.");
-     }},
+     "Delete the empty line or the extra comma."},
 
     {"comment-not-in-column-1", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -235,9 +221,7 @@ constexpr Check checks[] = {
               "item " +
               item_quoted(in, i) + ", which zel reads as: " + does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Put the comment on a line of its own, with `!` in column 1.");
-     }},
+     "Put the comment on a line of its own, with `!` in column 1."},
 
     {"literal-over-20", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -251,16 +235,14 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t i) {
        const std::string_view item = item_text(in, i);
        const auto length = static_cast<std::size_t>(*literal_length(in, i));
-       const std::size_t replaced = std::min(length, overwritten_end) - kept_literal;
-       const ScriptEntry& entry = entry_of(in, i);
+       const std::size_t replaced = std::min(length, literal_overwritten_end) - kept_literal;
+       const Entry& entry = entry_of(in, i);
        return "Only 20 characters of a literal are kept as written: its characters 21 to " +
               std::to_string(kept_literal + replaced) + ", " +
               quoted(item.substr(1 + kept_literal, replaced)) + ", come out as " +
-              quoted(std::string_view(entry.data() + kept_literal, replaced)) + ".";
+              quoted(std::string_view(entry.characters.data() + kept_literal, replaced)) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Split the text into literals of at most 20 characters each.");
-     }},
+     "Split the text into literals of at most 20 characters each."},
 
     {"number-over-3-characters", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -273,11 +255,7 @@ constexpr Check checks[] = {
               " runs out of it and zel reads the item " + item_quoted(in, i) +
               " as: " + does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string(
-           "Write every number with at most three digits: no column or width "
-           "past 999 can be written.");
-     }},
+     "Write every number with at most three digits: no column or width past 999 can be written."},
 
     {"not-a-number", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -289,18 +267,15 @@ constexpr Check checks[] = {
               quoted(*first_number_matching(in, i, not_a_number)) +
               " where a number belongs, and zel reads it as: " + does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Separate items with commas and write numbers with digits only.");
-     }},
+     "Separate items with commas and write numbers with digits only."},
 
     {"empty-range", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
-       const ScriptEntry& entry = entry_of(in, i);
-       if (command(entry) != range_command && command(entry) != quoted_range_command) {
+       const Entry& entry = entry_of(in, i);
+       if (!places_columns(entry) || !entry.first_column || !entry.last_column ||
+           *entry.last_column != *entry.first_column - 1) {
          return std::nullopt;
        }
-       const std::optional<ColumnRange> range = range_columns(entry);
-       if (!range || range->last != range->first - 1) return std::nullopt;
        if (first_number_matching(in, i, too_long_number)) return std::nullopt;
        return entry_position(in, i);
      },
@@ -308,9 +283,7 @@ constexpr Check checks[] = {
        return "The last column comes before the first, so zel reads the item " +
               item_quoted(in, i) + " as: " + does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Write the first column before the last, as in 5:9.");
-     }},
+     "Write the first column before the last, as in 5:9."},
 
     {"literal-never-closed", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -322,11 +295,7 @@ constexpr Check checks[] = {
               "takes the rest of the script as its text: " +
               does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string(
-           "End the literal with a double quote at the end of its line or right "
-           "before a comma.");
-     }},
+     "End the literal with a double quote at the end of its line or right before a comma."},
 
     {"literal-opens-with-quote-comma", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -339,16 +308,12 @@ constexpr Check checks[] = {
               "characters after it: " +
               does(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string(
-           "Drop the empty literal, or begin the literal's text with a character "
-           "other than a comma.");
-     }},
+     "Drop the empty literal, or begin the literal's text with a character other than a comma."},
 
     {"separator-next-to-literal", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
-       if (!in.script.separator.flag || entry_count(in) < 2) return std::nullopt;
-       if (command(entry_of(in, i)) != literal_command) return std::nullopt;
+       if (!in.script.separator.given || entry_count(in) < 2) return std::nullopt;
+       if (entry_of(in, i).kind != EntryKind::literal) return std::nullopt;
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
@@ -357,11 +322,7 @@ constexpr Check checks[] = {
               " goes between every two pieces, so it also stands next to the literal " +
               item_quoted(in, i) + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string(
-           "If no separator belongs there, drop the K directive and write each "
-           "separator as a literal.");
-     }},
+     "If no separator belongs there, drop the K directive and write each separator as a literal."},
 
     {"directive-takes-a-character", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
@@ -380,9 +341,7 @@ constexpr Check checks[] = {
               std::to_string(lost.line) + ":" + std::to_string(lost.column) +
               (lost.line_end ? ", the comma ending that line," : "") + " is lost.";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Write K and the separator alone on the first line, as in `K;`.");
-     }},
+     "Write K and the separator alone on the first line, as in `K;`."},
 
     {"byte-order-mark", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
@@ -398,9 +357,7 @@ constexpr Check checks[] = {
               "of the first line" +
               effect + ".";
      },
-     [](const Inspection&, std::size_t) {
-       return std::string("Save the script without a byte-order mark.");
-     }},
+     "Save the script without a byte-order mark."},
 
     {"carriage-return-in-line", Scope::cut_line,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
@@ -419,52 +376,28 @@ constexpr Check checks[] = {
        }
        return message;
      },
-     [](const Inspection&, std::size_t) {
-       return std::string(
-           "End each script line with a line feed alone or with a carriage "
-           "return directly before it.");
-     }},
+     "End each script line with a line feed alone or with a carriage return directly before it."},
 
     {"stop-before-records", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
        if (!in.compile_stop) return std::nullopt;
        return compile_stop_position(in);
      },
-     [](const Inspection& in, std::size_t) { return compile_stop_words(in) + "."; },
-     [](const Inspection& in, std::size_t) {
-       if (*in.compile_stop == missing_quote_message) {
-         return std::string(
-             "Close the literal with a second double quote, or remove the lone "
-             "double quote.");
-       }
-       return std::string("Shorten the script: at most 200 items and 1024 characters joined.");
-     }},
+     [](const Inspection& in, std::size_t) { return compile_stop_words(in) + "."; }, "",
+     fix_for_compile_stop},
 
     {"stop-at-first-record", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
-       if (in.compile_stop || in.layout.stop == StopCause::none) return std::nullopt;
-       return entry_position(in, in.layout.piece_count);
+       if (in.compile_stop || in.plan.stop == StopCause::none) return std::nullopt;
+       return entry_position(in, in.plan.piece_count);
      },
      [](const Inspection& in, std::size_t) {
-       const std::size_t i = in.layout.piece_count;
+       const std::size_t i = in.plan.piece_count;
        return "zel stops with `Error in script-file` when the first record reaches entry " +
               std::to_string(i + 1) + ", " + item_quoted(in, i) + ": " +
-              stop_words(entry_of(in, i), in.layout.stop) + ".";
+              stop_words(entry_of(in, i), in.plan.stop) + ".";
      },
-     [](const Inspection& in, std::size_t) {
-       switch (in.layout.stop) {
-         case StopCause::literal_too_long:
-           return std::string("Split the text into literals of at most 20 characters each.");
-         case StopCause::line_too_long:
-           return std::string(
-               "Break the output line with a line break item, or take fewer "
-               "columns.");
-         case StopCause::not_a_range:
-           return std::string("Write the first column before the last, as in 5:9.");
-         default:
-           return std::string("Write the item's numbers with digits only, at most three each.");
-       }
-     }},
+     "", fix_for_first_record_stop},
 };
 
 std::size_t subject_count(const Inspection& in, Scope scope) {
@@ -486,8 +419,8 @@ std::vector<Warning> find_warnings(const ScriptInspection& inspection) {
   for (const Check& check : checks) {
     for (std::size_t i = 0; i < subject_count(inspection, check.scope); ++i) {
       if (const std::optional<SourcePosition> at = check.condition(inspection, i)) {
-        warnings.push_back(
-            {*at, check.name, check.message(inspection, i), check.fix(inspection, i)});
+        const std::string_view fix = check.fix_for ? check.fix_for(inspection) : check.fix;
+        warnings.push_back({*at, check.name, check.message(inspection, i), fix});
       }
     }
   }

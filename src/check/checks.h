@@ -22,8 +22,8 @@ struct SourcePosition {
 struct Warning {
   SourcePosition at;
   std::string_view name;
-  std::string message;  // what will happen, one sentence
-  std::string fix;      // one sentence
+  std::string message;   // what will happen, one sentence
+  std::string_view fix;  // one sentence
 };
 
 // In the order of their positions in the script file.

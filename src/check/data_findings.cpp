@@ -160,32 +160,33 @@ void find_in_piece(const DataRules& rules, const RecordPiece& piece, std::string
 
 DataRules data_rules(const ScriptInspection& in) {
   DataRules rules;
-  rules.separator = in.script.separator.flag;
+  rules.separator = in.script.separator.given;
   rules.separator_character = in.script.separator.character;
   rules.byte_classes = classes_for(rules);
-  rules.lines_per_record = in.layout.line_count;
+  rules.lines_per_record = in.plan.line_count;
   rules.columns_read = in.plan.columns_read;
-  for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
-    const EntryPiece& placed = in.layout.pieces[i];
+  for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
+    const EntryPiece& placed = in.plan.pieces[i];
     // Past a stop, only the lines completed before it are written.
-    if (placed.line >= in.layout.line_count) continue;
-    const ScriptEntry& entry = in.script.entry_table.entries[i];
-    const char kind = command(entry);
-    if (kind == record_number_command && placed.length > 0 && rules.record_number.entry == 0) {
+    if (placed.line >= in.plan.line_count) continue;
+    const Entry& entry = in.script.entries[i];
+    if (entry.kind == EntryKind::record_number && placed.length > 0 &&
+        rules.record_number.entry == 0) {
       rules.record_number = {i + 1, placed.line};
     }
-    if (kind == line_number_command && placed.length > 0 &&
+    if (entry.kind == EntryKind::line_number && placed.length > 0 &&
         (rules.line_number.entry == 0 || placed.line > rules.line_number.line)) {
       rules.line_number = {i + 1, placed.line};
     }
-    if (kind != range_command && kind != quoted_range_command) continue;
-    const std::optional<ColumnRange> range = range_columns(entry);
-    if (!range || range->last < 1 || range->last < range->first) continue;
-    const bool quoted = kind == quoted_range_command;
+    if (!places_columns(entry)) continue;
+    const std::int32_t first = *entry.first_column;
+    const std::int32_t last = *entry.last_column;
+    if (last < 1 || last < first) continue;
+    const bool quoted = entry.kind == EntryKind::quoted_range;
     // A quote matters inside quotes, the separator outside them; NUL is looked for anyway.
     const char needle = quoted ? '"' : rules.separator ? rules.separator_character : '\0';
-    rules.pieces[rules.piece_count++] = {i + 1, static_cast<std::size_t>(std::max(range->first, 1)),
-                                         static_cast<std::size_t>(range->last), quoted,
+    rules.pieces[rules.piece_count++] = {i + 1, static_cast<std::size_t>(std::max(first, 1)),
+                                         static_cast<std::size_t>(last), quoted,
                                          every_byte * static_cast<unsigned char>(needle)};
   }
   for (std::size_t p = 0; p < rules.piece_count; ++p) {

@@ -19,7 +19,6 @@ namespace zel::check {
 
 namespace {
 
-constexpr std::size_t record_width = 1024;
 constexpr std::string_view indent = "  ";
 
 std::string counted(std::size_t count, std::string_view thing) {
@@ -53,13 +52,14 @@ void append_record(std::string& out, const ScriptInspection& in, const DataRules
   append_ruler(out, shown, indent);
   out += std::string(indent) + shown.text + "\n";
   std::string marks(shown.text.size(), ' ');
-  for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
-    const ScriptEntry& entry = in.script.entry_table.entries[i];
-    if (command(entry) != range_command && command(entry) != quoted_range_command) continue;
-    const std::optional<ColumnRange> range = range_columns(entry);
-    if (!range || range->last < 1 || range->last < range->first) continue;
-    mark_columns(marks, shown, static_cast<std::size_t>(std::max(range->first, 1)),
-                 static_cast<std::size_t>(range->last), '^');
+  for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
+    const Entry& entry = in.script.entries[i];
+    if (!places_columns(entry)) continue;
+    const std::int32_t first = *entry.first_column;
+    const std::int32_t last = *entry.last_column;
+    if (last < 1 || last < first) continue;
+    mark_columns(marks, shown, static_cast<std::size_t>(std::max(first, 1)),
+                 static_cast<std::size_t>(last), '^');
   }
   append_marks(out, marks);
   RecordFindings findings;
@@ -77,13 +77,13 @@ void append_output_line(std::string& out, const ScriptInspection& in, std::size_
   out += std::string(indent) + shown.text + "\n";
   std::string marks(shown.text.size(), ' ');
   std::string legend;
-  for (std::size_t i = 0; i < in.layout.piece_count; ++i) {
-    const EntryPiece& piece = in.layout.pieces[i];
+  for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
+    const EntryPiece& piece = in.plan.pieces[i];
     if (piece.line != line || piece.length == 0) continue;
     const std::size_t last = piece.column + piece.length - 1u;
     mark_columns(marks, shown, piece.column, last, static_cast<char>('0' + (i + 1) % 10));
     legend += std::string(indent) + "  " + columns_text(piece.column, last) + ": entry " +
-              std::to_string(i + 1) + ", " + entry_words(in.script.entry_table.entries[i]) + "\n";
+              std::to_string(i + 1) + ", " + entry_words(in.script.entries[i]) + "\n";
   }
   append_marks(out, marks);
   out += legend;
@@ -92,12 +92,9 @@ void append_output_line(std::string& out, const ScriptInspection& in, std::size_
 // The first records of the data file, whole lines only, held where the transformer reads them.
 struct Feed {
   std::unique_ptr<InputFile> file = std::make_unique<InputFile>();
-  std::size_t records = 0;
   bool cut_short = false;  // fewer records than asked for fit
 };
 
-// Reads the file's beginning into the read-ahead and ends it after the wanted records, so the
-// transformer sees a file of just those.
 std::optional<FileProblem> feed_records(std::string_view name, std::size_t wanted, Feed& feed) {
   platform::OpenedFile opened;
   if (!platform::open_for_reading(name, opened)) {
@@ -105,47 +102,21 @@ std::optional<FileProblem> feed_records(std::string_view name, std::size_t wante
   }
   InputFile& file = *feed.file;
   attach_input(file, opened, name);
-  bool at_end = false;
-  while (file.end < file.read_ahead.size()) {
-    const platform::ReadResult read =
-        platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
-    if (!read.ok) {
-      platform::close_file(file.handle);
-      return FileProblem{visible(name), "a read failed", true};
-    }
-    if (read.count == 0) {
-      at_end = true;
-      break;
-    }
-    file.end += read.count;
+  std::optional<FileProblem> problem;
+  try {
+    feed.cut_short = hold_first_lines(file, wanted).cut_short;
+  } catch (const Failure&) {
+    problem = FileProblem{visible(name), "a read failed", true};
   }
   platform::close_file(file.handle);
   file.handle = platform::no_handle;
-  file.system_at_end = true;
-
-  std::size_t kept = 0;
-  std::size_t lines = 0;
-  while (lines < wanted) {
-    const char* start = file.read_ahead.data() + kept;
-    const char* feed_at =
-        std::find(start, static_cast<const char*>(file.read_ahead.data() + file.end), '\n');
-    if (feed_at == file.read_ahead.data() + file.end) break;
-    kept = static_cast<std::size_t>(feed_at - file.read_ahead.data()) + 1;
-    ++lines;
-  }
-  if (lines < wanted && at_end) {
-    kept = file.end;  // a last line without a line feed, or padding
-  } else if (lines < wanted) {
-    feed.cut_short = true;
-  }
-  file.end = kept;
-  return std::nullopt;
+  return problem;
 }
 
 // Bytes one record writes, line ends included, and the most a line can ask for at once.
-std::size_t bytes_per_record(const PieceLayout& layout) {
+std::size_t bytes_per_record(const RecordPlan& plan) {
   std::size_t bytes = 0;
-  for (std::size_t k = 0; k < layout.line_count; ++k) bytes += layout.line_lengths[k] + 2u;
+  for (std::size_t k = 0; k < plan.line_count; ++k) bytes += plan.line_lengths[k] + 2u;
   return std::max<std::size_t>(bytes, 1);
 }
 constexpr std::size_t line_room = 2 * 2048;
@@ -169,7 +140,7 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
     return {};
   }
   // The transformer's lines stay in the output buffer, which must never be flushed.
-  const std::size_t fit = (output_buffer_size - line_room) / bytes_per_record(in.layout);
+  const std::size_t fit = (output_buffer_size - line_room) / bytes_per_record(in.plan);
   Feed feed;
   if (auto problem = feed_records(data_name, std::min(records, fit), feed)) return {problem};
   const auto shown_records = std::make_unique<InputFile>(*feed.file);
@@ -194,9 +165,9 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
   while (const std::optional<std::string_view> record = read_line(*shown_records, shown_buffer)) {
     ++number;
     append_record(out, in, rules, number, *record, tally);
-    for (std::size_t k = 0; k < in.layout.line_count && at <= written.size(); ++k) {
+    for (std::size_t k = 0; k < in.plan.line_count && at <= written.size(); ++k) {
       const std::size_t length =
-          std::min<std::size_t>(in.layout.line_lengths[k], written.size() - at);
+          std::min<std::size_t>(in.plan.line_lengths[k], written.size() - at);
       append_output_line(out, in, k, written.substr(at, length));
       at += length + 2;  // the line end
     }

@@ -14,8 +14,6 @@ namespace zel::check {
 
 namespace {
 
-constexpr std::size_t record_width = 1024;
-
 // Reads every record, or the first alone when zel stops there.
 DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only) {
   DataTally tally;
@@ -45,7 +43,7 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   const auto file = std::make_unique<InputFile>();
   attach_input(*file, opened, shown_name);
   const DataRules rules = data_rules(in);
-  const bool stops = in.layout.stop != StopCause::none;
+  const bool stops = in.plan.stop != StopCause::none;
   DataTally tally;
   try {
     tally = tally_records(rules, *file, stops);
@@ -58,7 +56,7 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   append_scan_findings(out, shown_name, rules, tally);
   if (stops && tally.records > 0) {
     out += shown_name + ": zel stops at record 1 with `" + std::string(script_error_message) +
-           "` at entry " + std::to_string(in.layout.piece_count + 1) +
+           "` at entry " + std::to_string(in.plan.piece_count + 1) +
            ", so no record after it is written.\n";
   } else {
     append_scan_verdict(out, shown_name, tally);

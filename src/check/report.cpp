@@ -52,9 +52,9 @@ void append_script_header(std::string& out, const ScriptInspection& in) {
     out += "zel stops before reading any record: " + visible(*in.compile_stop) + "\n";
     return;
   }
-  const std::int32_t count = in.script.entry_table.count;
+  const std::size_t count = in.script.entry_count;
   out += std::to_string(count) + (count == 1 ? " entry" : " entries");
-  if (in.script.separator.flag) {
+  if (in.script.separator.given) {
     out += ", separator `" + visible(std::string_view(&in.script.separator.character, 1)) +
            "` after every piece but the last";
   } else {
@@ -66,11 +66,11 @@ void append_script_header(std::string& out, const ScriptInspection& in) {
 void append_entry_listing(std::string& out, const ScriptInspection& in) {
   append_script_header(out, in);
   if (in.compile_stop) return;
-  const auto count = static_cast<std::size_t>(in.script.entry_table.count);
+  const std::size_t count = in.script.entry_count;
   if (count > 0) {
     out += "\nentry  script  output  length  does                                  item\n";
   }
-  const PieceLayout& layout = in.layout;
+  const RecordPlan& plan = in.plan;
   for (std::size_t i = 0; i < count; ++i) {
     TableLine line{out};
     const CharacterOrigin origin = item_origin(in, i);
@@ -78,18 +78,18 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
     line.pad_to(TableColumn::script);
     out += at_text(origin.line, origin.column);
     line.pad_to(TableColumn::output);
-    const ScriptEntry& entry = in.script.entry_table.entries[i];
+    const Entry& entry = in.script.entries[i];
     std::string does;
-    if (i < layout.piece_count) {
-      const EntryPiece& piece = layout.pieces[i];
+    if (i < plan.piece_count) {
+      const EntryPiece& piece = plan.pieces[i];
       out += at_text(piece.line + 1u, piece.column);
       line.pad_to(TableColumn::length_start);
       out += right(std::to_string(piece.length),
                    static_cast<std::size_t>(TableColumn::length_end) - (out.size() - line.start));
       does = entry_words(entry);
-    } else if (i == layout.piece_count && layout.stop != StopCause::none) {
+    } else if (i == plan.piece_count && plan.stop != StopCause::none) {
       out += "stops";
-      does = "the run stops: " + stop_words(entry, layout.stop);
+      does = "the run stops: " + stop_words(entry, plan.stop);
     } else {
       out += "-";
       does = "not reached";
@@ -100,31 +100,31 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
     out += visible(item_text(in, i)) + "\n";
   }
   out += "\n";
-  if (layout.stop != StopCause::none) {
-    out += "The first record stops the run at entry " + std::to_string(layout.piece_count + 1) +
-           "; it writes " + std::to_string(layout.line_count) + " line" +
-           (layout.line_count == 1 ? "" : "s") + " before that.\n";
+  if (plan.stop != StopCause::none) {
+    out += "The first record stops the run at entry " + std::to_string(plan.piece_count + 1) +
+           "; it writes " + std::to_string(plan.line_count) + " line" +
+           (plan.line_count == 1 ? "" : "s") + " before that.\n";
   } else {
-    out += "Each record gives " + std::to_string(layout.line_count) + " output line" +
-           (layout.line_count == 1 ? "" : "s") + ".\n";
+    out += "Each record gives " + std::to_string(plan.line_count) + " output line" +
+           (plan.line_count == 1 ? "" : "s") + ".\n";
   }
-  for (std::size_t k = 0; k < layout.line_count; ++k) {
-    const std::uint16_t length = layout.line_lengths[k];
+  for (std::size_t k = 0; k < plan.line_count; ++k) {
+    const std::uint16_t length = plan.line_lengths[k];
     out += "output line " + std::to_string(k + 1) + ": " + std::to_string(length) +
            (length == 1 ? " character\n" : " characters\n");
   }
 }
 
 void append_warnings(std::string& out, const ScriptInspection& in,
-                     const std::vector<Warning>& warnings, Style style) {
+                     const std::vector<Warning>& warnings, bool colour) {
   out += "\n";
   for (const Warning& warning : warnings) {
     out += in.name + ":" + at_text(warning.at.line, warning.at.column) + ": ";
-    if (style.colour) out += bold_warning;
+    if (colour) out += bold_warning;
     out += "warning";
-    if (style.colour) out += plain;
+    if (colour) out += plain;
     out += " [" + std::string(warning.name) + "]: " + warning.message + "\n";
-    out += "    fix: " + warning.fix + "\n";
+    out += "    fix: " + std::string(warning.fix) + "\n";
   }
   out += warnings.empty() ? std::string("no warnings\n")
                           : std::to_string(warnings.size()) +

@@ -9,14 +9,10 @@
 
 namespace zel::check {
 
-struct Style {
-  bool colour = false;
-};
-
 // The script's first line: its entries and separator, or the stop before any record.
 void append_script_header(std::string& out, const ScriptInspection& inspection);
 void append_entry_listing(std::string& out, const ScriptInspection& inspection);
 void append_warnings(std::string& out, const ScriptInspection& inspection,
-                     const std::vector<Warning>& warnings, Style style);
+                     const std::vector<Warning>& warnings, bool colour);
 
 }  // namespace zel::check

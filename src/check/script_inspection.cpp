@@ -56,7 +56,6 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
   if (problem) return problem;
   if (!inspection.compile_stop) {
     derive_record_plan(inspection.script, inspection.plan);
-    lay_out_pieces(inspection.script, inspection.plan, inspection.layout);
   }
   return std::nullopt;
 }

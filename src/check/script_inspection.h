@@ -1,6 +1,6 @@
 // A script file loaded and compiled exactly as zel does it, with the source map kept on the
-// side, the layout of its pieces, and what the file holds that the loader never shows: a
-// byte-order mark, and carriage returns that cut a line short.
+// side, the record plan zel derives from it, and what the file holds that the loader never
+// shows: a byte-order mark, and carriage returns that cut a line short.
 #pragma once
 
 #include <array>
@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "check/piece_layout.h"
 #include "io/hidden_bytes.h"
 #include "script/compiled_script.h"
 #include "script/script_source_map.h"
@@ -23,9 +22,8 @@ struct ScriptInspection {
   ScriptSourceMap map;
   std::array<char, script_text_size> text;       // the script text as the parser read it
   std::optional<std::string_view> compile_stop;  // a stop before any record is read
-  RecordPlan plan;                               // the transformer's own, for the preview's records
-  PieceLayout layout;
-  HiddenBytes hidden;  // noted as the compile read the file
+  RecordPlan plan;                               // the transformer's own
+  HiddenBytes hidden;                            // noted as the compile read the file
 };
 
 // Why a file cannot be used, for a message that names it.

@@ -36,7 +36,7 @@ TEST_P(ScriptSources, EachItemKnowsWhereItStands) {
   const auto inspection = std::make_unique<ScriptInspection>();
   ASSERT_FALSE(inspect_script(name, *inspection));
   ASSERT_FALSE(inspection->compile_stop);
-  ASSERT_EQ(inspection->script.entry_table.count, static_cast<std::int32_t>(c.items.size()));
+  ASSERT_EQ(inspection->script.entry_count, c.items.size());
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     EXPECT_EQ(item_text(*inspection, i), c.items[i].text) << "item " << i + 1;
     const CharacterOrigin origin = item_origin(*inspection, i);
@@ -52,9 +52,8 @@ TEST_P(ScriptSources, EachItemKnowsWhereItStands) {
   std::array<char, script_text_size> text;
   compile_script_file(*script_file, line_buffer, text, *plain);
   test_support::close_input(*script_file);
-  EXPECT_EQ(plain->entry_table.count, inspection->script.entry_table.count);
-  EXPECT_EQ(plain->entry_table.entries, inspection->script.entry_table.entries);
-  EXPECT_EQ(plain->separator.flag, inspection->script.separator.flag);
+  EXPECT_EQ(plain->entries, inspection->script.entries);
+  EXPECT_EQ(plain->separator.given, inspection->script.separator.given);
   EXPECT_EQ(text, inspection->text);
 }
 

@@ -109,6 +109,35 @@ void attach_input(InputFile& file, const platform::OpenedFile& opened, std::stri
   file.carriage_return_known = false;
 }
 
+HeldLines hold_first_lines(InputFile& file, std::size_t wanted) {
+  while (!file.system_at_end && file.end < file.read_ahead.size()) {
+    const platform::ReadResult read =
+        platform::read_bytes(file.handle, std::span<char>(file.read_ahead).subspan(file.end));
+    if (!read.ok) throw Failure{FailureNumber::read, read_operation, file.name};
+    if (read.count == 0) file.system_at_end = true;
+    file.end += read.count;
+  }
+  const bool whole_file = file.system_at_end;
+  file.system_at_end = true;  // nothing past what is held is read
+
+  HeldLines held;
+  std::size_t kept = file.begin;
+  while (held.lines < wanted) {
+    const char* start = file.read_ahead.data() + kept;
+    const void* feed = std::memchr(start, line_feed, file.end - kept);
+    if (feed == nullptr) break;
+    kept = static_cast<std::size_t>(static_cast<const char*>(feed) - file.read_ahead.data()) + 1;
+    ++held.lines;
+  }
+  if (held.lines < wanted && whole_file) {
+    kept = file.end;  // a last line without a line feed, or padding
+  } else if (held.lines < wanted) {
+    held.cut_short = true;
+  }
+  file.end = kept;
+  return held;
+}
+
 void find_next_carriage_return(InputFile& file) {
   const char* start = file.read_ahead.data() + file.begin;
   const void* cr = std::memchr(start, carriage_return, file.end - file.begin);

@@ -20,6 +20,9 @@ struct HiddenBytes;
 // resident memory.
 inline constexpr std::size_t read_ahead_size = 64 * 1024;
 
+// The columns of a record that zel reads: the rest of a longer line is never seen.
+inline constexpr std::size_t record_width = 1024;
+
 struct InputFile {
   platform::Handle handle = platform::no_handle;
   platform::FileIdentity identity;
@@ -37,6 +40,18 @@ struct InputFile {
 };
 
 void attach_input(InputFile& file, const platform::OpenedFile& opened, std::string_view name);
+
+// How many lines a file was ended after.
+struct HeldLines {
+  std::size_t lines = 0;
+  bool cut_short = false;  // fewer lines than wanted fit in the read-ahead
+};
+
+// Reads the file's beginning into the read-ahead, as much as it holds, and ends the file after
+// its first `wanted` lines there, so that the reads that follow see a file of just those
+// lines, however long it is. A copy of the file, made then, reads the same lines again. A
+// failed read throws its Failure.
+HeldLines hold_first_lines(InputFile& file, std::size_t wanted);
 
 // Where the next carriage return at or after begin stands, looked for once for many lines.
 void find_next_carriage_return(InputFile& file);

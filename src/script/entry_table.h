@@ -1,6 +1,5 @@
-// The compiled script: 200 entries of 27 columns. An entry is text, not a structure: the
-// command is one column and the numbers are digits in fixed columns, read by the record
-// transformer when it derives its plan.
+// The compiled script as zel keeps it: 200 entries of 27 columns. An entry is text, not a
+// structure: the command is one column and the numbers are digits in fixed columns.
 //
 //   columns  1-20  the item as written, or a literal's text
 //   column     21  the command
@@ -13,13 +12,11 @@
 #include <cstdint>
 #include <span>
 
+#include "script/entry.h"
 #include "text/integer_field.h"
 
 namespace zel {
 
-inline constexpr std::size_t entry_width = 27;
-inline constexpr std::size_t entry_table_size = 200;
-inline constexpr std::size_t command_column = 21;
 inline constexpr std::size_t first_field_column = 22;
 inline constexpr std::size_t second_field_column = 25;
 
@@ -38,6 +35,9 @@ struct EntryTable {
 };
 
 void clear_entry_table(EntryTable& table);
+
+// What the entry does, as the transformer evaluates it for every record.
+Entry decode_entry(const ScriptEntry& columns);
 
 // Column 1 to 27 of an entry.
 inline char& column(ScriptEntry& entry, std::size_t position) {

@@ -51,7 +51,7 @@ void load_script(InputFile& script_file, std::span<char> line_buffer,
 
   if (script_text[0] == 'K' || script_text[0] == 'k') {
     if (source_map != nullptr) record_directive(*source_map, script_text);
-    separator.flag = true;
+    separator.given = true;
     separator.character = script_text[1];
     assign_text(script_text, as_text(script_text.subspan(directive_length)));
   }

@@ -22,7 +22,7 @@ struct LoadCase {
   std::string what;
   std::string file;
   std::string text;  // before the blanks that fill the rest of the script text
-  bool separator_flag = false;
+  bool separator_given = false;
   char separator = '?';  // what it is when no directive sets it
 };
 
@@ -77,7 +77,7 @@ TEST_F(ScriptLoader, JoinsLinesAndTakesTheDirective) {
     std::string expected = c.text;
     expected.resize(script_text_size, ' ');
     EXPECT_EQ(as_text(script_text_), expected);
-    EXPECT_EQ(separator_.flag, c.separator_flag);
+    EXPECT_EQ(separator_.given, c.separator_given);
     EXPECT_EQ(separator_.character, c.separator);
     test_support::close_input(*script_file_);
   }

@@ -1,5 +1,8 @@
 #include "script/script_parser.h"
 
+#include <memory>
+#include <string>
+
 #include "io/early_end.h"
 #include "script/entry_table.h"
 #include "script/script_source_map.h"
@@ -17,8 +20,13 @@ constexpr auto first_number_end =
 constexpr auto second_number_end =
     static_cast<std::int32_t>(second_field_column + number_field_width - 1);
 
+// The letter that makes a range a quoted one, in either case.
 bool is_m(char c) {
   return c == 'm' || c == 'M';
+}
+
+bool is_counter_or_line_break(char c) {
+  return c == record_number_command || c == line_number_command || c == line_break_command;
 }
 
 // Moves columns first to last of the entry so that column last lands in column target,
@@ -43,8 +51,7 @@ void classify_entry(ScriptEntry& entry) {
 
   if (command(entry) == literal_command) return;
   const char first = column(entry, 1);
-  if (first == record_number_command || first == line_number_command ||
-      first == line_break_command) {
+  if (is_counter_or_line_break(first)) {
     column(entry, command_column) = first;
     move_columns(entry, 2, length, first_number_end);
     return;
@@ -146,6 +153,22 @@ void compile_script(std::string_view script_text, EntryTable& table, ScriptSourc
   for (std::int32_t i = 0; i < table.count; ++i) {
     classify_entry(table.entries[static_cast<std::size_t>(i)]);
   }
+}
+
+Entry compile_item(std::string_view item) {
+  const auto table = std::make_unique<EntryTable>();
+  clear_entry_table(*table);
+  compile_script(std::string(item) + item_end, *table);
+  return decode_entry(table->entries[0]);
+}
+
+WrittenNumbers written_numbers(std::string_view item) {
+  if (item.empty()) return {};
+  if (is_counter_or_line_break(item.front())) return {{item.substr(1)}, 1};
+  if (is_m(item.front())) item.remove_prefix(1);
+  const std::size_t colon_at = item.find(colon);
+  if (colon_at == std::string_view::npos) return {{item}, 1};
+  return {{item.substr(0, colon_at), item.substr(colon_at + 1)}, 2};
 }
 
 }  // namespace zel

@@ -30,31 +30,28 @@ struct Block16 {
 
 }  // namespace small_copy_detail
 
-// The most bytes each form copies; each takes from one more than the form before it.
-inline constexpr std::size_t copy_up_to_3_most = 3;
-inline constexpr std::size_t copy_up_to_7_most = 7;
-inline constexpr std::size_t copy_up_to_16_most = 16;
-inline constexpr std::size_t copy_up_to_32_most = 32;
+// The most bytes each copy below takes; each takes from one more than the copy before it.
+inline constexpr std::size_t copy_1_to_3_limit = 3;
+inline constexpr std::size_t copy_4_to_7_limit = 7;
+inline constexpr std::size_t copy_8_to_16_limit = 16;
+inline constexpr std::size_t copy_17_to_32_limit = 32;
 
-// 1 to 3 bytes.
-inline void copy_up_to_3(char* to, const char* from, std::size_t count) {
+inline void copy_1_to_3(char* to, const char* from, std::size_t count) {
   to[0] = from[0];
   to[count / 2] = from[count / 2];
   to[count - 1] = from[count - 1];
 }
 
-// 4 to 7 bytes.
-inline void copy_up_to_7(char* to, const char* from, std::size_t count) {
+inline void copy_4_to_7(char* to, const char* from, std::size_t count) {
   small_copy_detail::copy_ends<std::uint32_t>(to, from, count);
 }
 
-// 8 to 16 bytes.
-inline void copy_up_to_16(char* to, const char* from, std::size_t count) {
+inline void copy_8_to_16(char* to, const char* from, std::size_t count) {
   small_copy_detail::copy_ends<std::uint64_t>(to, from, count);
 }
 
-// 17 to 32 bytes (16 too).
-inline void copy_up_to_32(char* to, const char* from, std::size_t count) {
+// 16 too.
+inline void copy_17_to_32(char* to, const char* from, std::size_t count) {
   small_copy_detail::copy_ends<small_copy_detail::Block16>(to, from, count);
 }
 

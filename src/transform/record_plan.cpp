@@ -1,8 +1,7 @@
 #include "transform/record_plan.h"
 
 #include <algorithm>
-#include <cstring>
-#include <optional>
+#include <cassert>
 #include <string_view>
 
 #include "io/output_line_writer.h"
@@ -15,11 +14,6 @@
 namespace zel {
 
 namespace {
-
-// Past these a piece cannot be placed: the counter text, the entry, and what three columns
-// can hold (-99 to 999) as a range.
-constexpr std::int64_t largest_width = 999 - -99 + 1;
-constexpr std::int64_t largest_literal = entry_width;
 
 // The plan as it grows, with the line being laid out.
 struct Derivation {
@@ -44,6 +38,7 @@ struct SourceBytes {
 
 // Ends the next step with what it does after its prefix, keeps it, and begins another.
 void add_step(Derivation& state, StepAction action, SourceBytes bytes) {
+  assert(state.plan.step_count < plan_step_capacity);
   PlanStep& step = state.next;
   step.action = action;
   step.source = bytes.source;
@@ -118,62 +113,65 @@ void add_counter(Derivation& state, StepSource counter, std::int64_t width) {
   add_copy(state, {counter, text_width - shown, shown});
 }
 
-// Lays out one entry's piece; false when the entry stops the run.
-bool add_entry(Derivation& state, const ScriptEntry& entry) {
-  const char kind = command(entry);
-  if (kind == line_break_command) {
-    complete_line(state);
-    return true;
+// Lays out one entry's piece; the entry's decoding has said whether it can be placed.
+void add_entry(Derivation& state, const Entry& entry) {
+  switch (entry.kind) {
+    case EntryKind::line_break:
+      complete_line(state);
+      return;
+    case EntryKind::literal:
+      add_constant(state, literal_text(entry));
+      return;
+    case EntryKind::record_number:
+    case EntryKind::line_number:
+      add_counter(state,
+                  entry.kind == EntryKind::record_number ? StepSource::record_number
+                                                         : StepSource::line_number,
+                  *entry.width);
+      return;
+    case EntryKind::range:
+      add_columns(state, *entry.first_column, *entry.last_column);
+      return;
+    case EntryKind::quoted_range:
+      add_constant(state, std::string_view(&quote, 1));
+      add_columns(state, *entry.first_column, *entry.last_column);
+      add_constant(state, std::string_view(&quote, 1));
+      return;
+    case EntryKind::nothing:
+      return;
   }
-  if (kind != literal_command && kind != record_number_command && kind != line_number_command &&
-      kind != range_command && kind != quoted_range_command) {
-    return true;  // places nothing
-  }
-  const std::optional<std::int32_t> first = read_field(first_number_field(entry));
-  if (!first) return false;
-  switch (kind) {
-    case literal_command:
-      if (*first < 0 || *first > largest_literal) return false;
-      add_constant(state, std::string_view(entry.data(), static_cast<std::size_t>(*first)));
-      return true;
-    case record_number_command:
-    case line_number_command:
-      if (*first < 0 || *first > largest_width) return false;
-      add_counter(
-          state,
-          kind == record_number_command ? StepSource::record_number : StepSource::line_number,
-          *first);
-      return true;
-    default:
-      break;
-  }
-  const std::optional<std::int32_t> last = read_field(second_number_field(entry));
-  if (!last || std::int64_t{*last} < std::int64_t{*first} - 1) return false;
-  const bool quoted = kind == quoted_range_command;
-  if (quoted) add_constant(state, std::string_view(&quote, 1));
-  add_columns(state, *first, *last);
-  if (quoted) add_constant(state, std::string_view(&quote, 1));
-  return true;
 }
 
 StepAction copy_action(std::size_t length) {
-  if (length <= copy_up_to_3_most) return StepAction::copy_up_to_3;
-  if (length <= copy_up_to_7_most) return StepAction::copy_up_to_7;
-  if (length <= copy_up_to_16_most) return StepAction::copy_up_to_16;
-  if (length <= copy_up_to_32_most) return StepAction::copy_up_to_32;
+  if (length <= copy_1_to_3_limit) return StepAction::copy_1_to_3;
+  if (length <= copy_4_to_7_limit) return StepAction::copy_4_to_7;
+  if (length <= copy_8_to_16_limit) return StepAction::copy_8_to_16;
+  if (length <= copy_17_to_32_limit) return StepAction::copy_17_to_32;
   return StepAction::copy_longer;
 }
 
 // The stop replaces the steps of the line it falls in: that line is never written.
-void end_with_stop(Derivation& state) {
+void end_with_stop(Derivation& state, StopCause cause) {
   RecordPlan& plan = state.plan;
   plan.step_count = state.line_start_step;
   plan.steps[plan.step_count++] = {};
-  plan.stops = true;
+  plan.stop = cause;
+}
+
+// A kept step's prefix, stored whole, ends inside the room begin_line gives past the line,
+// and its copy inside the line.
+bool stays_in_line_room(const PlanStep& step) {
+  const std::size_t copied = step.action == StepAction::complete_line ? 0 : step.length;
+  return step.at <= assembled_line_limit &&
+         step.at + step.prefix_length + copied <= assembled_line_limit;
 }
 
 void settle_steps(RecordPlan& plan) {
   for (PlanStep& step : std::span<PlanStep>(plan.steps).first(plan.step_count)) {
+    assert(stays_in_line_room(step));
+    if (step.action == StepAction::complete_line) {
+      plan.line_lengths[plan.line_count++] = step.length;
+    }
     if (step.action != StepAction::copy_longer) continue;
     step.action = copy_action(step.length);
     if (step.source == StepSource::record) {
@@ -190,34 +188,36 @@ void derive_record_plan(const CompiledScript& script, RecordPlan& plan) {
   plan.step_count = 0;
   plan.blanks.fill(blank);
   plan.piece_count = 0;
+  plan.stop = StopCause::none;
+  plan.line_count = 0;
   plan.columns_read = 0;
-  plan.stops = false;
   plan.shows_record_number = false;
   plan.shows_line_number = false;
   Derivation state{plan, 0, 0, 0, {}};
-  const EntryTable& table = script.entry_table;
-  const auto count = static_cast<std::size_t>(std::max(table.count, 0));
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::int64_t start = state.position;
-    const std::uint16_t line = state.line;
-    if (!add_entry(state, table.entries[index])) {
-      end_with_stop(state);
+  const std::span<const Entry> entries = script_entries(script);
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const Entry& entry = entries[index];
+    if (entry.stop != StopCause::none) {
+      end_with_stop(state, entry.stop);
       break;
     }
+    const std::int64_t start = state.position;
+    const std::uint16_t line = state.line;
+    add_entry(state, entry);
     plan.pieces[index] = {
         line, static_cast<std::uint16_t>(start + 1),
         static_cast<std::uint16_t>(line == state.line ? state.position - start : 0)};
     // Every entry but the last is followed by the separator, when there is one.
-    if (script.separator.flag && index + 1 < count) {
+    if (script.separator.given && index + 1 < entries.size()) {
       add_constant(state, std::string_view(&script.separator.character, 1));
     }
     if (state.position > static_cast<std::int64_t>(assembled_line_limit)) {
-      end_with_stop(state);
+      end_with_stop(state, StopCause::line_too_long);
       break;
     }
     plan.piece_count = index + 1;
   }
-  if (!plan.stops) complete_line(state);
+  if (plan.stop == StopCause::none) complete_line(state);
   settle_steps(plan);
 }
 

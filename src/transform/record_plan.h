@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "script/entry_table.h"
+#include "script/entry.h"
 
 namespace zel {
 
@@ -39,10 +39,10 @@ enum class StepSource : std::uint8_t {
 enum class StepAction : std::uint8_t {
   place_prefix,  // only the constant bytes
   // Copies, by how many bytes they move; the form is picked once, not per record.
-  copy_up_to_3,
-  copy_up_to_7,
-  copy_up_to_16,
-  copy_up_to_32,
+  copy_1_to_3,
+  copy_4_to_7,
+  copy_8_to_16,
+  copy_17_to_32,
   copy_longer,
   complete_line,  // writes the line, `length` characters, and begins the next
   stop,           // the run stops with the script error
@@ -75,17 +75,24 @@ struct EntryPiece {
 inline constexpr std::size_t plan_step_capacity = 3 * entry_table_size + 1;
 // A run of blanks longer than a prefix is copied from here; no kept line has more.
 inline constexpr std::size_t plan_blank_run = 512;
+// Every line break completes a line, and the last line one more.
+inline constexpr std::size_t most_plan_lines = entry_table_size + 1;
 
 struct RecordPlan {
   std::array<PlanStep, plan_step_capacity> steps;
   std::size_t step_count = 0;
   std::array<char, plan_blank_run> blanks;
-  // Entries 1 to piece_count have a piece; a stop step stands for entry piece_count + 1.
+  // Entries 1 to piece_count have a piece; when the plan stops, entry piece_count + 1 stops
+  // it, for this cause.
   std::array<EntryPiece, entry_table_size> pieces;
   std::size_t piece_count = 0;
+  StopCause stop = StopCause::none;
+  // The lengths of the lines a record writes: all of them, or those completed before the
+  // stop.
+  std::array<std::uint16_t, most_plan_lines> line_lengths{};
+  std::size_t line_count = 0;
   // A record of at least this many columns holds every record column a step copies.
   std::size_t columns_read = 0;
-  bool stops = false;  // the last step is a stop
   // Whether a step shows the record number or the line number; one no step shows need not
   // be counted.
   bool shows_record_number = false;

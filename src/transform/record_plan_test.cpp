@@ -34,6 +34,10 @@ std::unique_ptr<CompiledScript> script_of(std::initializer_list<EntryText> entri
     assign_text(std::span<char>(target).subspan(first_field_column - 1, 3), entry.first);
     assign_text(std::span<char>(target).subspan(second_field_column - 1, 3), entry.second);
   }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    script->entries[i] = decode_entry(script->entry_table.entries[i]);
+  }
+  script->entry_count = entries.size();
   script->separator = {separator != 0, separator};
   return script;
 }
@@ -82,7 +86,7 @@ TEST(RecordPlan, WorkedExampleLaysOutEveryPieceOnce) {
   EXPECT_EQ(prefix_of(steps[4]), "\";");
   EXPECT_EQ(steps[5].length, 8);
   EXPECT_EQ(plan->columns_read, 6u);
-  EXPECT_FALSE(plan->stops);
+  EXPECT_EQ(plan->stop, StopCause::none);
 }
 
 TEST(RecordPlan, LongConstantsAndBlankRunsSpanSteps) {
@@ -111,12 +115,16 @@ TEST(RecordPlan, AStoppingEntryBecomesTheLastStep) {
     std::unique_ptr<CompiledScript> script;
     std::size_t lines_before;
     std::size_t entries_before;
+    StopCause cause = StopCause::line_too_long;
   } cases[] = {
-      {"a field that does not read", script_of({{"", ':', "  1", "  x"}}), 0, 0},
+      {"a field that does not read", script_of({{"", ':', "  1", "  x"}}), 0, 0,
+       StopCause::unreadable_number},
       {"no range", script_of({{"", ':', "  1", " 10"}, {"", '\\', ""}, {"", 'm', "  5", "  3"}}), 1,
-       2},
-      {"literal too long", script_of({{"", '\\', ""}, {"", 'C', " 28"}}), 1, 1},
-      {"negative width", script_of({{"", '@', "  1"}, {"", '%', " -1"}}), 0, 1},
+       2, StopCause::not_a_range},
+      {"literal too long", script_of({{"", '\\', ""}, {"", 'C', " 28"}}), 1, 1,
+       StopCause::literal_too_long},
+      {"negative width", script_of({{"", '@', "  1"}, {"", '%', " -1"}}), 0, 1,
+       StopCause::width_out_of_bounds},
       {"past column 512",
        script_of({{"", ':', "  1", "500"},
                   {"", '\\', ""},
@@ -131,11 +139,12 @@ TEST(RecordPlan, AStoppingEntryBecomesTheLastStep) {
     const auto plan = plan_of(*c.script);
     const auto steps = plan_steps(*plan);
     ASSERT_FALSE(steps.empty()) << c.what;
-    EXPECT_TRUE(plan->stops) << c.what;
+    EXPECT_EQ(plan->stop, c.cause) << c.what;
     EXPECT_EQ(steps.back().action, StepAction::stop) << c.what;
     std::size_t lines = 0;
     for (const PlanStep& step : steps) lines += step.action == StepAction::complete_line;
     EXPECT_EQ(lines, c.lines_before) << c.what;
+    EXPECT_EQ(plan->line_count, c.lines_before) << c.what;
     EXPECT_EQ(plan->piece_count, c.entries_before) << c.what;
   }
 }
@@ -155,7 +164,7 @@ TEST(RecordPlan, RecordColumnsThatGoOnAreOneCopy) {
 
 TEST(RecordPlan, ALineOf512CharactersDoesNotStop) {
   const auto plan = plan_of(*script_of({{"", ':', "  1", "500"}, {"", ':', "  1", " 11"}}, ';'));
-  EXPECT_FALSE(plan->stops);
+  EXPECT_EQ(plan->stop, StopCause::none);
   EXPECT_EQ(plan_steps(*plan).back().length, 512);
 }
 

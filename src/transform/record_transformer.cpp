@@ -30,8 +30,7 @@ struct Transformation {
   bool counts_lines;
 };
 
-// Inlined, it takes 11 instructions a record less on the csv job (332 to 321), 43 on labels
-// with its four lines (552 to 509).
+// Inlined: it runs once a line, and a call costs more than its work.
 ZEL_ALWAYS_INLINE void complete_line(Transformation& state, std::size_t length) {
   if (state.counts_lines) count_one(state.line_number);
   finish_line(state.output, length);
@@ -68,17 +67,17 @@ void transform_record(Transformation& state, const RecordPlan& plan, std::string
     switch (step.action) {
       case StepAction::place_prefix:
         break;
-      case StepAction::copy_up_to_3:
-        copy_up_to_3(to, from, step.length);
+      case StepAction::copy_1_to_3:
+        copy_1_to_3(to, from, step.length);
         break;
-      case StepAction::copy_up_to_7:
-        copy_up_to_7(to, from, step.length);
+      case StepAction::copy_4_to_7:
+        copy_4_to_7(to, from, step.length);
         break;
-      case StepAction::copy_up_to_16:
-        copy_up_to_16(to, from, step.length);
+      case StepAction::copy_8_to_16:
+        copy_8_to_16(to, from, step.length);
         break;
-      case StepAction::copy_up_to_32:
-        copy_up_to_32(to, from, step.length);
+      case StepAction::copy_17_to_32:
+        copy_17_to_32(to, from, step.length);
         break;
       case StepAction::copy_longer:
         std::memcpy(to, from, step.length);
