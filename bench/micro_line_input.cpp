@@ -19,7 +19,7 @@ void BM_read_line(benchmark::State& state) {
   const auto run = quiet_run();
   for (auto _ : state) {
     data.attach(run->data_file);
-    while (const auto line = read_line(run->data_file, run->text_buffer)) {
+    while (const auto line = read_line(run->data_file, run->record)) {
       benchmark::DoNotOptimize(line->data());
     }
   }

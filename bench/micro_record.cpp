@@ -20,7 +20,7 @@ void BM_transform_records(benchmark::State& state, std::string_view job, std::si
   derive_record_plan(run->script, run->plan);
   for (auto _ : state) {
     data.attach(run->data_file);
-    transform_records(run->plan, run->data_file, run->text_buffer, run->output);
+    transform_records(run->plan, run->data_file, run->record, run->output);
   }
   state.counters["per_record"] = benchmark::Counter(
       static_cast<double>(records_per_pass),

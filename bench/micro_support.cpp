@@ -64,7 +64,7 @@ void compile_job_script(Run& run, std::string_view job) {
   text << in.rdbuf();
   const MemoryFile script(text.str());
   script.attach(run.script_file);
-  compile_script_file(run.script_file, run.line_buffer, run.text_buffer, run.script);
+  compile_script_file(run.script_file, run.script_line, run.script_text, run.script);
   run.script_file.handle = platform::no_handle;  // the memory file closes here
 }
 

@@ -51,7 +51,8 @@ void check_layout(const zel::Layout& layout, std::size_t lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // CR alone does not end a line of the layout, as for the records.
-  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const std::size_t lines =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   try {
     check_layout(zel::read_layout(text), lines);
   } catch (const zel::LayoutError& error) {

@@ -34,8 +34,8 @@ using zel_fuzz::require;
 constexpr std::size_t header_size = 3;
 constexpr std::size_t field_size = 4;
 constexpr std::array<char, 8> delimiters = {',', ';', '\t', '|', ' ', 'x', ':', ','};
-constexpr std::array<std::string_view, 6> types = {"text", "integer", "decimal", "date", "raw",
-                                                   "skip"};
+constexpr std::array<std::string_view, 6> types = {"text", "integer", "decimal",
+                                                   "date", "raw",     "skip"};
 constexpr std::array<std::string_view, 6> date_formats = {"YYYYMMDD", "DD.MM.YYYY", "MMDDYY",
                                                           "YYMMDD",   "YYYY-MM-DD", "MM/DD/YY"};
 constexpr std::array<zel::Encoding, 5> encodings = {zel::Encoding::utf8, zel::Encoding::latin1,
@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       length = std::max(length, format.size());
     }
     layout_text += "f" + std::to_string(k % 3) + "," + std::to_string(first + 1) + "," +
-                   std::to_string(first + length) + "," + std::string(type) + "," + decimals +
-                   "," + format + "\n";
+                   std::to_string(first + length) + "," + std::string(type) + "," + decimals + "," +
+                   format + "\n";
   }
   zel::Layout layout;
   try {
@@ -166,9 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const zel::LayoutError&) {
     return 0;  // only skipped fields
   }
-  std::string_view record(reinterpret_cast<const char*>(data) + header_size +
-                              field_count * field_size,
-                          size - header_size - field_count * field_size);
+  std::string_view record(
+      reinterpret_cast<const char*>(data) + header_size + field_count * field_size,
+      size - header_size - field_count * field_size);
   record = record.substr(0, record.find('\n'));
 
   const zel::RowPlan plan = zel::plan_rows(layout, style);
@@ -179,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the room the plan promises, so a write past it is an overflow.
     std::vector<char> room(plan.field_bound);
     zel::BadKind bad = zel::BadKind::none;
-    const char* end = zel::write_field(plan, field, zel::field_bytes(field, record), room.data(), bad);
+    const char* end =
+        zel::write_field(plan, field, zel::field_bytes(field, record), room.data(), bad);
     require(end >= room.data() && end <= room.data() + room.size(), "a field fits its bound");
     if (bad != zel::BadKind::none) {
       if (style.bad == zel::BadValues::stop) return 0;  // the row is never written

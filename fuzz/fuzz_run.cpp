@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "io/early_end.h"
 #include "io/output_line_writer.h"
+#include "io/stop_messages.h"
 #include "run/run.h"
 #include "run/run_state.h"
 
@@ -263,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run->standard_input = zel::platform::Handle{input};
   run->standard_error = zel::platform::Handle{s.error_capture};
   run->output.stream.handle = zel::platform::Handle{output_full ? s.full_output : output_pipe[1]};
-  const int status = zel::run_tool(*run, arguments);
+  const int status = zel::run_zel(*run, arguments);
   run.reset();
   ::close(output_pipe[1]);
   output_reader.wait();

@@ -17,6 +17,7 @@
 #include "fuzz_support.h"
 #include "io/early_end.h"
 #include "io/line_input.h"
+#include "io/stop_messages.h"
 #include "run/run_state.h"
 #include "script/compiled_script.h"
 #include "script/entry_table.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::attach_input(run->script_file, opened, "script");
 
   try {
-    zel::compile_script_file(run->script_file, run->line_buffer, run->text_buffer, run->script);
+    zel::compile_script_file(run->script_file, run->script_line, run->script_text, run->script);
   } catch (const zel::Stop& stop) {
     // Nothing here can fail to read, so only a stop ends it, with one of its two messages.
     require(stop.message == zel::missing_quote_message || stop.message == zel::script_error_message,

@@ -21,5 +21,5 @@ int check_with(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   zel::platform::set_up_process();
-  zel::platform::exit_process(check_with(argc, argv));
+  return check_with(argc, argv);
 }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "check/entry_words.h"
-#include "io/early_end.h"
+#include "io/stop_messages.h"
 #include "script/script_parser.h"
 #include "script/script_syntax.h"
 #include "text/fixed_text.h"

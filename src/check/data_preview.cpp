@@ -10,6 +10,7 @@
 #include "io/early_end.h"
 #include "io/line_input.h"
 #include "io/output_line_writer.h"
+#include "io/stop_messages.h"
 #include "platform/platform.h"
 #include "script/script_syntax.h"
 #include "text/visible_text.h"

@@ -7,6 +7,7 @@
 #include "check/data_report.h"
 #include "io/early_end.h"
 #include "io/line_input.h"
+#include "io/stop_messages.h"
 #include "platform/platform.h"
 #include "text/visible_text.h"
 

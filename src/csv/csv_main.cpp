@@ -15,5 +15,5 @@ int convert_with(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   zel::platform::set_up_process();
-  zel::platform::exit_process(convert_with(argc, argv));
+  return convert_with(argc, argv);
 }

@@ -8,16 +8,11 @@
 
 namespace zel {
 
-// A stop message: written to standard output after the last line's line end.
+// A stop message: written to standard output after the last line's line end. zel's own are
+// in stop_messages.h.
 struct Stop {
   std::string_view message;  // all of it is written, trailing blanks included
 };
-
-inline constexpr std::string_view usage_message = "Usage: ZEL script-file data-file";
-inline constexpr std::string_view script_open_message = "Can not open script-file";
-inline constexpr std::string_view data_open_message = "Can not open data-file";
-inline constexpr std::string_view missing_quote_message = "Error missing \" ";
-inline constexpr std::string_view script_error_message = "Error in script-file";
 
 // A failure report: a file could not be read or standard output could not be written.
 enum class FailureNumber : std::int32_t { read = 6500, device_full = 6422, write_refused = 6421 };

@@ -11,8 +11,7 @@ namespace zel {
 
 inline constexpr std::string_view line_end = "\r\n";
 
-// An output line holds at most this many assembled characters after its carriage-control
-// blank, which is never written.
+// The most characters an output line holds.
 inline constexpr std::size_t assembled_line_limit = 512;
 
 struct OutputLines {

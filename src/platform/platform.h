@@ -25,7 +25,7 @@ struct WholeCommandLine {
 };
 std::optional<WholeCommandLine> whole_command_line();
 
-// Taken when asked, not fixed: a system may hand them over in any way it likes.
+// Functions rather than constants, as each system finds its standard handles in its own way.
 Handle standard_input();
 Handle standard_output();
 Handle standard_error();
@@ -33,9 +33,8 @@ Handle standard_error();
 // What tells files apart whatever name or link led to them, as far as the system says.
 struct FileIdentity {
   std::uint64_t volume = 0;
-  std::uint64_t file_low = 0;
-  std::uint64_t file_high = 0;
-  bool known = false;  // false: the system gave none, and only the names can tell
+  std::uint64_t file = 0;  // within the volume
+  bool known = false;      // false: the system gave none, and only the names can tell
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -99,8 +98,6 @@ bool is_pipe(Handle handle);
 // stand-in for a standard handle it was started without, so that writes to it fail, and a
 // write past a file size limit that fails rather than ending the process unreported.
 void set_up_process();
-
-[[noreturn]] void exit_process(int status);
 
 // Why the last call above that failed did fail, in the system's words, for a message to the
 // user; valid until the next call.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -41,7 +40,7 @@ bool system_name(std::string_view name, char (&path)[path_capacity]) {
 }
 
 FileIdentity identity_of(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0,
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
           true};
 }
 
@@ -170,10 +169,6 @@ void set_up_process() {
     const int stand_in = ::open("/dev/null", O_RDONLY);
     if (stand_in != standard && stand_in >= 0) ::close(stand_in);
   }
-}
-
-void exit_process(int status) {
-  std::exit(status);
 }
 
 std::string_view last_failure_reason() {

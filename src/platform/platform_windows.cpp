@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 
 #include "platform/platform.h"
 
@@ -114,7 +113,7 @@ FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
   return {information.dwVolumeSerialNumber,
           (static_cast<std::uint64_t>(information.nFileIndexHigh) << index_high_shift) |
               information.nFileIndexLow,
-          0, true};
+          true};
 }
 
 bool is_double_byte_lead(unsigned char byte) {
@@ -267,10 +266,6 @@ bool is_pipe(Handle handle) {
 void set_up_process() {
   // A drive without its medium makes the open fail instead of asking in a window.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-}
-
-void exit_process(int status) {
-  std::exit(status);
 }
 
 bool create_empty_file(std::string_view name, Handle& handle) {

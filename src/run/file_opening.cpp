@@ -47,15 +47,15 @@ bool read_typed_line(Run& run, TypedName& typed) {
 }
 
 // A name typed in answer to the prompt, asked for again until it holds something.
-bool ask_for_name(Run& run, int unit, TypedName& typed, std::string_view& name) {
-  std::array<char, 2> unit_text;
-  write_field(unit, unit_text);
+bool ask_for_name(Run& run, int prompt_number, TypedName& typed, std::string_view& name) {
+  std::array<char, 2> number_text;
+  write_field(prompt_number, number_text);
   OutputStream& output = run.output.stream;
   do {
     append_output(output, name_prompt);
     append_output(output, line_end);
     append_output(output, "UNIT ");
-    append_output(output, as_text(unit_text));
+    append_output(output, as_text(number_text));
     append_output(output, "? ");
     flush_output(output);
     if (!read_typed_line(run, typed)) return false;
@@ -75,7 +75,7 @@ bool output_goes_into(const Run& run, const platform::OpenedFile& input, std::st
 
 }  // namespace
 
-bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_name,
+bool open_input(Run& run, std::string_view argument, int prompt_number, TypedName& typed_name,
                 InputFile& file, const InputFile* already_open) {
   std::string_view name = without_blanks(argument);
   if (name.empty()) {
@@ -83,7 +83,7 @@ bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_
       name = without_blanks(run.arguments[run.next_argument - 1]);
       ++run.next_argument;
     }
-    if (name.empty() && !ask_for_name(run, unit, typed_name, name)) return false;
+    if (name.empty() && !ask_for_name(run, prompt_number, typed_name, name)) return false;
   }
 
   platform::OpenedFile opened;

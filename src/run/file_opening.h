@@ -11,12 +11,13 @@ struct Run;
 struct InputFile;
 struct TypedName;
 
-inline constexpr int script_unit = 15;
-inline constexpr int data_unit = 16;
+// The number the name prompt shows for each file.
+inline constexpr int script_prompt_number = 15;
+inline constexpr int data_prompt_number = 16;
 
 // False when the file cannot be opened; the caller says which one. A file that standard output
 // writes into throws the refused write's Failure.
-bool open_input(Run& run, std::string_view argument, int unit, TypedName& typed_name,
+bool open_input(Run& run, std::string_view argument, int prompt_number, TypedName& typed_name,
                 InputFile& file, const InputFile* already_open);
 
 }  // namespace zel

@@ -18,7 +18,7 @@ zel::Run& the_run() {
 // checker sees nothing left.
 int run_with_arguments(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return zel::run_tool(the_run(), arguments);
+  return zel::run_zel(the_run(), arguments);
 }
 
 // Where the system hands over the command line as one string, it is split by the tool's own
@@ -30,7 +30,7 @@ int run_with_whole_line(const zel::platform::WholeCommandLine& line) {
   std::string bytes(text.size(), '\0');
   std::vector<std::string_view> arguments;
   zel::split_arguments(text, line.is_lead_byte, bytes, arguments);
-  return zel::run_tool(the_run(), arguments);
+  return zel::run_zel(the_run(), arguments);
 }
 
 }  // namespace
@@ -38,5 +38,5 @@ int run_with_whole_line(const zel::platform::WholeCommandLine& line) {
 int main(int argc, char** argv) {
   zel::platform::set_up_process();
   const auto line = zel::platform::whole_command_line();
-  zel::platform::exit_process(line ? run_with_whole_line(*line) : run_with_arguments(argc, argv));
+  return line ? run_with_whole_line(*line) : run_with_arguments(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/early_end.h"
+#include "io/stop_messages.h"
 #include "run/file_opening.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
@@ -19,21 +20,22 @@ void close_input(InputFile& file) {
   file.handle = platform::no_handle;
 }
 
-void drive(Run& run) {
+// Everything a run does, in order; its early ends are thrown.
+void open_compile_and_transform(Run& run) {
   if (run.arguments.size() < 2) throw Stop{usage_message};
   // The data file is opened before the script is read, so its open message wins over any
   // error in the script.
-  if (!open_input(run, run.arguments[0], script_unit, run.typed_script_name, run.script_file,
-                  nullptr)) {
+  if (!open_input(run, run.arguments[0], script_prompt_number, run.typed_script_name,
+                  run.script_file, nullptr)) {
     throw Stop{script_open_message};
   }
-  if (!open_input(run, run.arguments[1], data_unit, run.typed_data_name, run.data_file,
+  if (!open_input(run, run.arguments[1], data_prompt_number, run.typed_data_name, run.data_file,
                   &run.script_file)) {
     throw Stop{data_open_message};
   }
-  compile_script_file(run.script_file, run.line_buffer, run.text_buffer, run.script);
+  compile_script_file(run.script_file, run.script_line, run.script_text, run.script);
   derive_record_plan(run.script, run.plan);
-  transform_records(run.plan, run.data_file, run.text_buffer, run.output);
+  transform_records(run.plan, run.data_file, run.record, run.output);
   close_input(run.script_file);
   close_input(run.data_file);
 }
@@ -73,10 +75,10 @@ void write_failure_report(Run& run, Failure failure) {
 }
 
 // The run and how it ended, as its exit status; the early ends become bytes here only.
-int run_to_its_end(Run& run) {
+int run_and_report(Run& run) {
   try {
     try {
-      drive(run);
+      open_compile_and_transform(run);
       finish_output(run.output);
       return normal_end_status;
     } catch (const Stop& stop) {
@@ -91,11 +93,11 @@ int run_to_its_end(Run& run) {
 
 }  // namespace
 
-int run_tool(Run& run, std::span<const std::string_view> arguments) {
+int run_zel(Run& run, std::span<const std::string_view> arguments) {
   run.arguments = arguments;
   run.output.stream.to_terminal = platform::is_terminal(run.output.stream.handle);
   if (platform::is_pipe(run.output.stream.handle)) run.output.stream.block_size = pipe_block_size;
-  const int exit_status = run_to_its_end(run);
+  const int exit_status = run_and_report(run);
   // A process would let its end close them; a caller that goes on must not keep them.
   close_input(run.script_file);
   close_input(run.data_file);

@@ -14,6 +14,6 @@ inline constexpr int stop_status = 2;
 
 // The arguments after the command name. run is fresh, as a run is used once; its standard
 // handles say where the run reads and writes. The exit status is returned, never exited with.
-int run_tool(Run& run, std::span<const std::string_view> arguments);
+int run_zel(Run& run, std::span<const std::string_view> arguments);
 
 }  // namespace zel

@@ -22,7 +22,7 @@ class RunTool : public testing::Test {
   int run_with(std::string_view script_name, std::string_view data_name) {
     arguments_ = {std::string(script_name), std::string(data_name)};
     views_ = {arguments_[0], arguments_[1]};
-    return run_tool(*run_, views_);
+    return run_zel(*run_, views_);
   }
 
   TempFolder folder_;

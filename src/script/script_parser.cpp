@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/early_end.h"
+#include "io/stop_messages.h"
 #include "script/entry_table.h"
 #include "script/script_source_map.h"
 #include "script/script_syntax.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "io/early_end.h"
+#include "io/stop_messages.h"
 #include "io/line_input.h"
 #include "io/output_line_writer.h"
 #include "platform/compiler.h"

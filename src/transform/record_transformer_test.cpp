@@ -29,8 +29,9 @@ struct Parts {
   InputFile script_file;
   InputFile data_file;
   OutputLines output;
-  std::array<char, script_line_size> line_buffer;
-  std::array<char, script_text_size> text_buffer;
+  std::array<char, script_line_size> script_line;
+  std::array<char, script_text_size> script_text;
+  std::array<char, record_width> record;
   CompiledScript script;
   RecordPlan plan;
 };
@@ -43,10 +44,10 @@ class RecordTransformer : public testing::Test {
     data_name_ = folder_.write("data", data);
     test_support::open_into(parts_->script_file, script_name_);
     test_support::open_into(parts_->data_file, data_name_);
-    compile_script_file(parts_->script_file, parts_->line_buffer, parts_->text_buffer,
+    compile_script_file(parts_->script_file, parts_->script_line, parts_->script_text,
                         parts_->script);
     derive_record_plan(parts_->script, parts_->plan);
-    transform_records(parts_->plan, parts_->data_file, parts_->text_buffer, parts_->output);
+    transform_records(parts_->plan, parts_->data_file, parts_->record, parts_->output);
   }
 
   std::string written() {

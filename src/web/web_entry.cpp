@@ -33,7 +33,7 @@ int run_program(Program program, std::span<const std::string_view> arguments,
       run->standard_input = files.input.handle;
       run->standard_error = files.error;
       run->output.stream.handle = files.output;
-      return zel::run_tool(*run, arguments);
+      return zel::run_zel(*run, arguments);
     }
     case Program::check: {
       zel::check::CheckStreams streams;
@@ -70,8 +70,7 @@ extern "C" int zel_web_run(int program, int count, const char* const* words, con
     zel::platform::close_file(files.output);
     return setup_failure_status;
   }
-  const int status =
-      run_program(static_cast<Program>(program), std::span(all).subspan(3), files);
+  const int status = run_program(static_cast<Program>(program), std::span(all).subspan(3), files);
   zel::platform::close_file(files.input.handle);
   zel::platform::close_file(files.output);
   zel::platform::close_file(files.error);

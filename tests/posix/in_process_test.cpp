@@ -34,7 +34,7 @@ class InProcessRun : public testing::Test {
     data_name_ = folder_.write("data", data);
     arguments_ = {script_name_, data_name_};
     run_->output.stream.handle = platform::Handle{output};
-    return run_tool(*run_, arguments_);
+    return run_zel(*run_, arguments_);
   }
 
   TempFolder folder_;
@@ -97,7 +97,7 @@ TEST_F(InProcessRun, ADeviceMayBeBothDataAndOutput) {
   script_name_ = folder_.write("script", "1:3\n");
   arguments_ = {script_name_, "/dev/null"};
   run_->output.stream.handle = platform::Handle{null_device};
-  EXPECT_EQ(run_tool(*run_, arguments_), 0);
+  EXPECT_EQ(run_zel(*run_, arguments_), 0);
   ::close(null_device);
 }
 
@@ -122,7 +122,7 @@ TEST_F(InProcessRun, ATerminalMayBeBothDataAndOutput) {
   script_name_ = folder_.write("script", "1:3\n");
   arguments_ = {script_name_, line_name};
   run_->output.stream.handle = platform::Handle{line};
-  EXPECT_EQ(run_tool(*run_, arguments_), 0);
+  EXPECT_EQ(run_zel(*run_, arguments_), 0);
 
   // The line and its line end may come in two writes.
   std::string received;
