@@ -160,7 +160,7 @@ void end_with_stop(Derivation& state, StopCause cause) {
 
 // A kept step's prefix, stored whole, ends inside the room begin_line gives past the line,
 // and its copy inside the line.
-bool stays_in_line_room(const PlanStep& step) {
+[[maybe_unused]] bool stays_in_line_room(const PlanStep& step) {
   const std::size_t copied = step.action == StepAction::complete_line ? 0 : step.length;
   return step.at <= assembled_line_limit &&
          step.at + step.prefix_length + copied <= assembled_line_limit;
