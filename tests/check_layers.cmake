@@ -2,7 +2,8 @@
 # own header outside that system's platform file. The folders, from the bottom up; a folder
 # may include itself and any folder before it in this list. On top, each program's own folder
 # may include any of them, but no other program's, and above those an entry folder may include
-# every program's:
+# every program's. The entry table's 27 columns are read in script/ alone: everything else
+# reads the decoded entries.
 #   cmake -DSOURCE_DIR=<repo> -P tests/check_layers.cmake
 set(layers platform text io script transform layout convert)
 set(programs run check csv)
@@ -35,6 +36,11 @@ foreach(source IN LISTS sources)
        REGEX "^[ \t]*#[ \t]*include[ \t]*<(windows|winbase|fileapi|processenv)\\.h>")
   if(windows_includes AND NOT source MATCHES "^platform/[a-z_]*_windows\\.cpp$")
     list(APPEND faults "src/${source}: a Windows header outside the Windows platform file")
+  endif()
+  file(STRINGS ${SOURCE_DIR}/src/${source} table_includes
+       REGEX "^[ \t]*#[ \t]*include[ \t]*\"script/entry_table\\.h\"")
+  if(table_includes AND NOT folder STREQUAL "script")
+    list(APPEND faults "src/${source}: the entry table's columns, where the decoded entries belong")
   endif()
   file(STRINGS ${SOURCE_DIR}/src/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(include IN LISTS includes)

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "check/script_inspection.h"
-#include "script/entry_table.h"
+#include "script/entry.h"
 
 namespace zel::check {
 

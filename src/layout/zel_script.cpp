@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "io/output_line_writer.h"
-#include "script/entry_table.h"
+#include "script/entry.h"
 #include "script/script_loader.h"
 #include "script/script_syntax.h"
 #include "text/integer_field.h"
@@ -27,7 +27,7 @@ bool is_quoted(const Field& field) {
 std::string item_of(const Field& field) {
   const std::string range =
       std::to_string(field.first + 1) + colon + std::to_string(field.first + field.length);
-  return is_quoted(field) ? quoted_range_command + range : range;
+  return is_quoted(field) ? quoting_mark + range : range;
 }
 
 // A name on a comment line of its own: a line end inside it would begin a line of the script.

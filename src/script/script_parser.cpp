@@ -23,7 +23,7 @@ constexpr auto second_number_end =
 
 // The letter that makes a range a quoted one, in either case.
 bool is_m(char c) {
-  return c == 'm' || c == 'M';
+  return c == quoting_mark || c == 'M';
 }
 
 bool is_counter_or_line_break(char c) {

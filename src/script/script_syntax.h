@@ -7,5 +7,7 @@ inline constexpr char comment_mark = '!';
 inline constexpr char item_end = ',';
 inline constexpr char quote = '"';
 inline constexpr char colon = ':';
+// Before a range, it quotes the range; the parser takes it in either case.
+inline constexpr char quoting_mark = 'm';
 
 }  // namespace zel
