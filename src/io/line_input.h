@@ -16,8 +16,7 @@ namespace zel {
 
 struct HiddenBytes;
 
-// Read-aheads of 256 KiB and 1 MiB were measured too: no faster beyond the noise, and more
-// resident memory.
+// A larger read-ahead reads no faster and takes more resident memory.
 inline constexpr std::size_t read_ahead_size = 64 * 1024;
 
 // The columns of a record that zel reads: the rest of a longer line is never seen.

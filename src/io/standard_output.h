@@ -11,10 +11,9 @@
 
 namespace zel {
 
-// Measured on 242 MB of output: to a file, blocks of 256 KiB take a sixth less time than
-// blocks of 64 KiB, and 1 MiB blocks little less again, for 0.7 MiB more resident memory. Into
-// a pipe blocks larger than the pipe's own 64 KiB take longer: the writer waits for the reader
-// within every write.
+// To a file, larger blocks take less time up to about this size, and beyond it only more
+// memory. Into a pipe, blocks larger than the pipe's own take longer: the writer waits for the
+// reader within every write.
 inline constexpr std::size_t output_buffer_size = 256 * 1024;
 inline constexpr std::size_t pipe_block_size = 64 * 1024;
 

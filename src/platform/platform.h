@@ -103,8 +103,8 @@ void set_up_process();
 // user; valid until the next call.
 std::string_view last_failure_reason();
 
-// For the tests and tools around the tool, never for the tool itself: an empty file made
-// for writing, replacing one of that name.
+// For the tests and the in-memory runs of the WebAssembly entry, never for the tool itself:
+// an empty file made for writing, replacing one of that name.
 bool create_empty_file(std::string_view name, Handle& handle);
 
 }  // namespace zel::platform
