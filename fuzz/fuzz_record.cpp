@@ -189,10 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (k > 0) row += style.delimiter;
     row.append(room.data(), static_cast<std::size_t>(end - room.data()));
   }
-  row += style.line_end;
-  require(row.size() <= plan.row_bound, "a row fits the plan's bound");
+  require(row.size() + style.line_end.size() <= plan.row_bound, "a row fits the plan's bound");
 
-  row.resize(row.size() - style.line_end.size());
   std::vector<std::string> fields;
   std::vector<bool> quoted;
   require(split_row(row, style.delimiter, fields, quoted), "a row reads as CSV");
