@@ -74,14 +74,22 @@ done
 printf 'K,\nm1:20\n21:30\n' > scan_script
 yes 'Name "quoted"        1,2       tail' | head -n 100 > small
 yes 'Name "quoted"        1,2       tail' | head -n 1000000 > big
+# The peak of one run varies by some hundred KiB with where the system places the program, so
+# the least of three runs is taken; a byte kept per record would add a MiB.
 peak_of() {
-  /usr/bin/time -f '%M' -o peak "$zel_check" --scan scan_script "$1" > out 2> /dev/null
-  tail -n 1 peak
+  local least=0
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%M' -o peak "$zel_check" --scan scan_script "$1" > out 2> /dev/null
+    local this
+    this=$(tail -n 1 peak)
+    if ((least == 0 || this < least)); then least=$this; fi
+  done
+  echo "$least"
 }
 if [[ -x /usr/bin/time ]]; then
   small_peak=$(peak_of small)
   big_peak=$(peak_of big)
-  if ((big_peak < small_peak + small_peak / 10)); then
+  if ((big_peak < small_peak + 512)); then
     pass "scan of a million records: peak memory $big_peak KiB, $small_peak KiB for a hundred"
   else
     fail "scan of a million records: peak memory $big_peak KiB against $small_peak KiB"
