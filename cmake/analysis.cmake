@@ -41,6 +41,7 @@ if(ZEL_CLANG_TIDY)
   set_tests_properties(clang_tidy PROPERTIES
     ENVIRONMENT "ZEL_TIDY_WINDOWS_FLAGS=${tidy_windows_flags}"
     PROCESSORS 4
+    COST 1000  # the longest test: started first, so that it does not end the run alone
     TIMEOUT 1800)
 else()
   add_skipped_test(clang_tidy "clang-tidy not found")
