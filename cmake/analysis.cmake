@@ -33,14 +33,16 @@ if(ZEL_CLANG_TIDY)
     message(STATUS "MinGW-w64 not found: clang-tidy leaves out the Windows platform file "
                    "(Debian: g++-mingw-w64-x86-64-posix)")
   endif()
-  # Side by side in the one test; it names every file and what was found in it.
+  # Side by side in the one test, on as many processors as ctest counts for it; it names every
+  # file and what was found in it.
+  set(tidy_jobs 4)
   add_test(NAME clang_tidy
-           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/clang-tidy.sh ${ZEL_CLANG_TIDY} ${CMAKE_BINARY_DIR}
-                   ${tidy_sources}
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/clang-tidy.sh ${tidy_jobs} ${ZEL_CLANG_TIDY}
+                   ${CMAKE_BINARY_DIR} ${tidy_sources}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(clang_tidy PROPERTIES
     ENVIRONMENT "ZEL_TIDY_WINDOWS_FLAGS=${tidy_windows_flags}"
-    PROCESSORS 4
+    PROCESSORS ${tidy_jobs}
     COST 1000  # the longest test: started first, so that it does not end the run alone
     TIMEOUT 1800)
 else()

@@ -1,11 +1,11 @@
 #!/bin/sh
-# clang-tidy.sh CLANG_TIDY BUILD_DIR FILE...: clang-tidy on every FILE, several at a time, run
+# clang-tidy.sh JOBS CLANG_TIDY BUILD_DIR FILE...: clang-tidy on every FILE, JOBS at a time, run
 # from the source folder. Every file is named with its result, and what was found in it shown;
 # any finding fails the run. A file that ends in _windows.cpp is in no compile command of this
 # build: it is checked with the compiler flags in ZEL_TIDY_WINDOWS_FLAGS (words split at blanks).
 set -u
-tidy=$1 build=$2
-shift 2
+jobs=$1 tidy=$2 build=$3
+shift 3
 results=$(mktemp -d) || exit 2
 trap 'rm -rf "$results"' EXIT
 export tidy build results
@@ -15,7 +15,7 @@ n=0
 for file; do
   n=$((n + 1))
   printf '%s %s\n' "$n" "$file"
-done | xargs -P "$(nproc)" -L 1 sh -c '
+done | xargs -P "$jobs" -L 1 sh -c '
   case $1 in
     *_windows.cpp) "$tidy" --quiet "$1" -- ${ZEL_TIDY_WINDOWS_FLAGS:?} ;;
     *) "$tidy" -p "$build" --quiet "$1" ;;
