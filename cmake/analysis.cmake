@@ -19,31 +19,32 @@ if(ZEL_CLANG_TIDY)
   # Windows build compiles it, for the MinGW-w64 target with that compiler's C++ headers.
   file(GLOB mingw_cxx_header_dirs LIST_DIRECTORIES true
        /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++)
-  set(mingw_cxx_headers "")
+  set(tidy_sources ${analysed_sources})
+  set(tidy_windows_flags "")
   if(mingw_cxx_header_dirs)
     list(SORT mingw_cxx_header_dirs ORDER DESCENDING)  # the newest compiler's
     list(GET mingw_cxx_header_dirs 0 mingw_cxx_headers)
+    set(tidy_windows_flags --target=x86_64-w64-mingw32 -std=c++20 -Isrc -D_WIN32_WINNT=0x0601
+        -DNOMINMAX -DWIN32_LEAN_AND_MEAN -isystem ${mingw_cxx_headers}
+        -isystem ${mingw_cxx_headers}/x86_64-w64-mingw32)
+    list(JOIN tidy_windows_flags " " tidy_windows_flags)
+  else()
+    list(FILTER tidy_sources EXCLUDE REGEX "_windows\\.cpp$")
+    message(STATUS "MinGW-w64 not found: clang-tidy leaves out the Windows platform file "
+                   "(Debian: g++-mingw-w64-x86-64-posix)")
   endif()
-  # One test per source, so they run in parallel and a failure names its file.
-  foreach(source ${analysed_sources})
-    string(REGEX REPLACE "^src/(.*)\\.cpp$" "\\1" short_name ${source})
-    string(REPLACE "/" "_" short_name ${short_name})
-    if(NOT source MATCHES "_windows\\.cpp$")
-      add_test(NAME clang_tidy_${short_name}
-               COMMAND ${ZEL_CLANG_TIDY} -p ${CMAKE_BINARY_DIR} --quiet ${source}
-               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    elseif(mingw_cxx_headers)
-      add_test(NAME clang_tidy_${short_name}
-               COMMAND ${ZEL_CLANG_TIDY} --quiet ${source} --
-                       --target=x86_64-w64-mingw32 -std=c++20 -Isrc -D_WIN32_WINNT=0x0601
-                       -DNOMINMAX -DWIN32_LEAN_AND_MEAN -isystem ${mingw_cxx_headers}
-                       -isystem ${mingw_cxx_headers}/x86_64-w64-mingw32
-               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    else()
-      add_skipped_test(clang_tidy_${short_name}
-                       "MinGW-w64 not found (Debian: g++-mingw-w64-x86-64-posix)")
-    endif()
-  endforeach()
+  # Side by side in the one test, on as many processors as ctest counts for it; it names every
+  # file and what was found in it.
+  set(tidy_jobs 4)
+  add_test(NAME clang_tidy
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/clang-tidy.sh ${tidy_jobs} ${ZEL_CLANG_TIDY}
+                   ${CMAKE_BINARY_DIR} ${tidy_sources}
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(clang_tidy PROPERTIES
+    ENVIRONMENT "ZEL_TIDY_WINDOWS_FLAGS=${tidy_windows_flags}"
+    PROCESSORS ${tidy_jobs}
+    COST 1000  # the longest test: started first, so that it does not end the run alone
+    TIMEOUT 1800)
 else()
   add_skipped_test(clang_tidy "clang-tidy not found")
 endif()
@@ -54,7 +55,7 @@ if(ZEL_CPPCHECK)
   # files checked here, so a function only they use would be reported.
   add_test(NAME cppcheck
            COMMAND ${ZEL_CPPCHECK} --enable=warning,style,performance,portability --library=posix
-                   --std=c++20 --language=c++ -I src --inline-suppr --error-exitcode=1 --quiet
+                   --std=c++20 --language=c++ -I src --inline-suppr --error-exitcode=1
                    --suppressions-list=cppcheck-suppressions.txt
                    "--template={file}:{line}:{column}: {severity} [{id}] {message}"
                    ${analysed_sources}
@@ -63,22 +64,20 @@ else()
   add_skipped_test(cppcheck "cppcheck not found")
 endif()
 
-if(TARGET zel_case_runner)
-  find_program(ZEL_VALGRIND NAMES valgrind)
-  if(ZEL_SANITIZE)
-    add_skipped_test(valgrind_cases "a sanitizer build does not run under valgrind")
-  elseif(NOT ZEL_VALGRIND)
-    add_skipped_test(valgrind_cases "valgrind not found")
-  else()
-    # Each zel run is several times slower under valgrind; shards let ctest run them side by
-    # side.
-    set(valgrind_shards 4)
-    math(EXPR last_shard "${valgrind_shards} - 1")
-    foreach(shard RANGE ${last_shard})
-      add_test(NAME valgrind_cases_${shard} COMMAND zel_case_runner)
-      set_tests_properties(valgrind_cases_${shard} PROPERTIES
-        TIMEOUT 1800
-        ENVIRONMENT "ZEL_WRAPPER=${ZEL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp;GTEST_TOTAL_SHARDS=${valgrind_shards};GTEST_SHARD_INDEX=${shard}")
-    endforeach()
-  endif()
+find_program(ZEL_VALGRIND NAMES valgrind)
+if(ZEL_SANITIZE)
+  add_skipped_test(valgrind_cases "a sanitizer build does not run under valgrind")
+elseif(NOT ZEL_VALGRIND)
+  add_skipped_test(valgrind_cases "valgrind not found")
+else()
+  # Each zel run is several times slower under valgrind; shards let ctest run them side by
+  # side.
+  set(valgrind_shards 4)
+  math(EXPR last_shard "${valgrind_shards} - 1")
+  foreach(shard RANGE ${last_shard})
+    add_test(NAME valgrind_cases_${shard} COMMAND zel_case_runner)
+    set_tests_properties(valgrind_cases_${shard} PROPERTIES
+      TIMEOUT 1800
+      ENVIRONMENT "ZEL_WRAPPER=${ZEL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp;GTEST_TOTAL_SHARDS=${valgrind_shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endif()

@@ -4,10 +4,6 @@
 find_program(MANDOC mandoc REQUIRED)
 set(rendered_pages "")
 foreach(page zel zel-check zel-csv)
-  # A page not yet written is left out; check_zip.sh asks for every page there is.
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/docs/${page}.1)
-    continue()
-  endif()
   set(html ${CMAKE_BINARY_DIR}/manual/${page}.html)
   set(text ${CMAKE_BINARY_DIR}/manual/${page}.txt)
   add_custom_command(

@@ -1,16 +1,27 @@
-# Fails unless the rendered zel-check page names every check of zel-check's table and the
-# project's version. Run with cmake -P:
-#   -DGROFF=groff -DPAGE=docs/zel-check.1 -DSOURCE_DIR=<repo>
+# Fails unless the rendered zel-check page names every check and every data kind that
+# zel-check --list-checks prints, and the project's version. Run with cmake -P:
+#   -DGROFF=groff -DPAGE=docs/zel-check.1 -DSOURCE_DIR=<repo> -DZEL_CHECK=<the built zel-check>
+# and, for a program of another system, -DEMULATOR=<the command that runs it, words joined by |>.
 include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
 render_page(check-check-page page_text)
 
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${ZEL_CHECK} --list-checks
+                OUTPUT_VARIABLE listed RESULT_VARIABLE list_status)
+string(REPLACE "\r" "" listed "${listed}")
+string(STRIP "${listed}" listed)
+if(NOT list_status EQUAL 0 OR listed STREQUAL "")
+  message(FATAL_ERROR "check-check-page: ${ZEL_CHECK} --list-checks failed (${list_status})")
+endif()
+string(REPLACE "\n" ";" names "${listed}")
+
 set(missing "")
-# A row of the table begins with its name and its scope: {"blank-before-item", Scope::entry,
-require_names(check-check-page page_text missing check src/check/checks.cpp
-              "{[ \t\r\n]*\"([a-z0-9-]+)\",[ \t\r\n]*Scope::")
-# And every kind of the scan: {"quote-in-quoted-piece", "a double quote ...
-require_names(check-check-page page_text missing "data kind" src/check/data_report.cpp
-              "{\"([a-z0-9-]+)\",[ \t\r\n]*\"")
+foreach(name IN LISTS names)
+  string(FIND "${page_text}" "${name}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "the check or data kind '${name}'")
+  endif()
+endforeach()
 
 require_page_version(check-check-page page_text missing)
 fail_on_missing(missing)

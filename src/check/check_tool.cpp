@@ -8,6 +8,7 @@
 
 #include "check/checks.h"
 #include "check/data_preview.h"
+#include "check/data_report.h"
 #include "check/data_scan.h"
 #include "check/report.h"
 #include "check/script_inspection.h"
@@ -22,7 +23,7 @@ constexpr std::string_view version = ZEL_VERSION;  // the project's, given by th
 constexpr std::string_view usage =
     "Usage: zel-check [-n N] script-file [data-file]\n"
     "       zel-check --scan script-file data-file\n"
-    "       zel-check --help | --version\n";
+    "       zel-check --help | --version | --list-checks\n";
 
 constexpr std::string_view help =
     "Shows what a zel script compiles to, warns of its traps, and runs it on the first\n"
@@ -40,6 +41,9 @@ constexpr std::string_view help =
     "             reader with the first three records that have it\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
+    "  --list-checks\n"
+    "             print the name of every warning and of every kind of data trouble, one a\n"
+    "             line\n"
     "\n"
     "Exit status: 0 without warnings, 1 with warnings (with --scan: when something would break\n"
     "a CSV reader), 2 when a file cannot be opened or read, standard output cannot be written,\n"
@@ -66,6 +70,7 @@ struct Options {
   bool scan = false;
   bool help = false;
   bool version = false;
+  bool list_checks = false;
 };
 
 // The options, or the message that says what is wrong with them.
@@ -83,6 +88,8 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
       options.version = true;
     } else if (argument == "--scan") {
       options.scan = true;
+    } else if (argument == "--list-checks") {
+      options.list_checks = true;
     } else if (argument == "-n") {
       if (++k == arguments.size()) return "-n needs a number of records";
       const std::string_view number = arguments[k];
@@ -95,6 +102,10 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     } else {
       return "unknown option " + visible(argument);
     }
+  }
+  if (options.list_checks) {
+    if (arguments.size() > 1) return "--list-checks takes no other argument";
+    return std::nullopt;
   }
   if (options.help || options.version) return std::nullopt;
   if (options.scan) {
@@ -137,6 +148,20 @@ int scan(const Options& options, const CheckStreams& streams) {
   return write_output(streams, out, outcome.breaks_a_reader ? warnings_status : no_warnings_status);
 }
 
+// The names the manual page must explain: the warnings, then the kinds of the data scan.
+std::string listed_checks() {
+  std::string out;
+  for (const std::string_view name : check_names()) {
+    out += name;
+    out += '\n';
+  }
+  for (std::size_t k = 0; k < data_kind_count; ++k) {
+    out += data_kind_name(static_cast<DataKind>(k));
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace
 
 int run_check(std::span<const std::string_view> arguments, const CheckStreams& streams) {
@@ -151,6 +176,7 @@ int run_check(std::span<const std::string_view> arguments, const CheckStreams& s
   if (options.version) {
     return write_output(streams, "zel-check " + std::string(version) + "\n", no_warnings_status);
   }
+  if (options.list_checks) return write_output(streams, listed_checks(), no_warnings_status);
   if (options.scan) return scan(options, streams);
 
   const auto inspection = std::make_unique<ScriptInspection>();

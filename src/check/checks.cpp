@@ -429,4 +429,10 @@ std::vector<Warning> find_warnings(const ScriptInspection& inspection) {
   return warnings;
 }
 
+std::vector<std::string_view> check_names() {
+  std::vector<std::string_view> names;
+  for (const Check& check : checks) names.push_back(check.name);
+  return names;
+}
+
 }  // namespace zel::check

@@ -29,4 +29,7 @@ struct Warning {
 // In the order of their positions in the script file.
 std::vector<Warning> find_warnings(const ScriptInspection& inspection);
 
+// The name of every check, in the order of the table.
+std::vector<std::string_view> check_names();
+
 }  // namespace zel::check
