@@ -12,6 +12,10 @@
 
 namespace zel {
 
+// Numbers written in digits; a char is a character and a bool no number.
+template <typename T>
+concept WholeNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
+
 // A piece of a joined text: text that lives to the end of the call, or a whole number written
 // in decimal digits into the piece itself, so that no number needs a string of its own.
 // Pieces are made from the arguments of joined() as written, so the constructors are implicit.
@@ -26,13 +30,13 @@ class TextPiece {
   // cppcheck-suppress noExplicitConstructor
   TextPiece(char c) : digits_{c}, digit_count_(1) {}
 
-  template <std::integral Number>
-  requires(!std::same_as<Number, bool> && !std::same_as<Number, char>)
-      // cppcheck-suppress noExplicitConstructor
-      TextPiece(Number number)
-      : digit_count_(static_cast<std::size_t>(
-            std::to_chars(digits_.data(), digits_.data() + digits_.size(), number).ptr -
-            digits_.data())) {}
+  template <WholeNumber Number>
+  // cppcheck-suppress noExplicitConstructor
+  TextPiece(Number number) {
+    const char* const end =
+        std::to_chars(digits_.data(), digits_.data() + digits_.size(), number).ptr;
+    digit_count_ = static_cast<std::size_t>(end - digits_.data());
+  }
 
   [[nodiscard]] std::string_view text() const {
     return digit_count_ == 0 ? text_ : std::string_view(digits_.data(), digit_count_);
