@@ -3,13 +3,15 @@
 #include <charconv>
 
 #include "layout/layout.h"
+#include "text/joined_text.h"
 
 namespace zel::csv {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+// The message that the value is not one the option takes.
+std::string not_taken(std::string_view takes, std::string_view value) {
+  return joined({takes, ", not \"", value, "\""});
 }
 
 // "--name=value" gives its value; "--name value" takes the next argument.
@@ -27,9 +29,10 @@ ValuedOption split_option(std::string_view argument) {
 std::optional<std::string> set_delimiter(std::string_view value, CsvStyle& style) {
   if (value == "\\t" || value == "tab") value = "\t";
   if (value.size() != 1 || !is_usable_delimiter(value[0])) {
-    return "--delimiter takes one ASCII character (\\t for a tab) other than a digit, a sign, "
-           "a point, a double quote or a line end, not " +
-           quoted(value);
+    return not_taken(
+        "--delimiter takes one ASCII character (\\t for a tab) other than a digit, a sign, a "
+        "point, a double quote or a line end",
+        value);
   }
   style.delimiter = value[0];
   return std::nullopt;
@@ -43,7 +46,7 @@ std::optional<std::string> set_bad(std::string_view value, CsvStyle& style) {
   } else if (value == "empty") {
     style.bad = BadValues::empty;
   } else {
-    return "--bad takes stop, keep or empty, not " + quoted(value);
+    return not_taken("--bad takes stop, keep or empty", value);
   }
   return std::nullopt;
 }
@@ -53,8 +56,8 @@ std::optional<std::string> set_record_length(std::string_view value, CsvOptions&
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || length == 0 ||
       length > longest_record) {
-    return "--record-length takes a number of bytes from 1 to " + std::to_string(longest_record) +
-           ", not " + quoted(value);
+    return joined({"--record-length takes a number of bytes from 1 to ", longest_record, ", not \"",
+                   value, "\""});
   }
   options.framing = RecordFraming::fixed_length;
   options.record_length = length;
@@ -64,7 +67,7 @@ std::optional<std::string> set_record_length(std::string_view value, CsvOptions&
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
-    return "-n takes a number of records of 1 or more, not " + quoted(value);
+    return not_taken("-n takes a number of records of 1 or more", value);
   }
   return std::nullopt;
 }
@@ -84,7 +87,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
                       name != "-n" && name != "--record-length";
-    if (flag && option.inline_value) return std::string(name) + " takes no value";
+    if (flag && option.inline_value) return joined({name, " takes no value"});
     std::optional<std::string> wrong;
     if (name == "--") {
       options_end = true;
@@ -117,13 +120,14 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     } else if (!flag) {
       std::optional<std::string_view> given = option.inline_value;
       if (!given && k + 1 < arguments.size()) given = arguments[++k];
-      if (!given) return std::string(name) + " needs a value";
+      if (!given) return joined({name, " needs a value"});
       if (name == "--encoding") {
         const std::optional<Encoding> encoding = encoding_named(*given);
         if (!encoding) {
-          return "--encoding takes utf-8, latin1, cp1252, cp437, cp850 or the EBCDIC pages cp037, "
-                 "cp500, cp1047 and cp1140, not " +
-                 quoted(*given);
+          return not_taken(
+              "--encoding takes utf-8, latin1, cp1252, cp437, cp850 or the EBCDIC pages cp037, "
+              "cp500, cp1047 and cp1140",
+              *given);
         }
         options.style.encoding = *encoding;
       } else if (name == "--delimiter") {
@@ -137,7 +141,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         options.records_given = true;
       }
     } else {
-      return "unknown option " + quoted(argument);
+      return joined({"unknown option \"", argument, "\""});
     }
     if (wrong) return wrong;
   }

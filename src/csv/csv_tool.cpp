@@ -17,6 +17,7 @@
 #include "io/standard_output.h"
 #include "layout/copybook_reader.h"
 #include "layout/layout_reader.h"
+#include "text/joined_text.h"
 
 namespace zel::csv {
 
@@ -80,8 +81,14 @@ struct RunEnd {
 
 RunEnd file_problem(std::string_view verb, std::string_view name) {
   const std::string_view reason = platform::last_failure_reason();
-  return {data_problem_status, "zel-csv: cannot " + std::string(verb) + " " + shown_name(name) +
-                                   ": " + std::string(reason) + "\n"};
+  return {data_problem_status,
+          joined({"zel-csv: cannot ", verb, " ", shown_name(name), ": ", reason, "\n"})};
+}
+
+RunEnd output_problem() {
+  return {
+      data_problem_status,
+      joined({"zel-csv: cannot write standard output: ", platform::last_failure_reason(), "\n"})};
 }
 
 // Leaves the file open, whether it returns or throws: see LayoutFile.
@@ -94,10 +101,9 @@ std::string read_layout_text(std::string_view name, platform::OpenedFile& file) 
     if (!result.ok) throw file_problem("read", name);
     if (result.count == 0) break;
     if (text.size() + result.count > largest_layout_file) {
-      throw RunEnd{command_problem_status, "zel-csv: " + shown_name(name) +
-                                               ": a layout file of at most " +
-                                               std::to_string(largest_layout_file / mebibyte) +
-                                               " MiB; this one is larger\n"};
+      throw RunEnd{command_problem_status,
+                   joined({"zel-csv: ", shown_name(name), ": a layout file of at most ",
+                           largest_layout_file / mebibyte, " MiB; this one is larger\n"})};
     }
     text.append(chunk.data(), result.count);
   }
@@ -148,10 +154,9 @@ void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& f
   if (!platform::describe_handle(streams.output, output)) return;
   if (output.kind != platform::FileKind::regular) return;
   if (platform::same_file({streams.output, output.identity}, {}, file, name)) {
-    throw RunEnd{command_problem_status, "zel-csv: standard output is the " + std::string(what) +
-                                             " " + shown_name(name) +
-                                             ", which the rows would harm; write them to "
-                                             "another file\n"};
+    throw RunEnd{command_problem_status,
+                 joined({"zel-csv: standard output is the ", what, " ", shown_name(name),
+                         ", which the rows would harm; write them to another file\n"})};
   }
 }
 
@@ -248,8 +253,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     });
     flush_output(output);
   } catch (const Failure&) {
-    end = {data_problem_status, "zel-csv: cannot write standard output: " +
-                                    std::string(platform::last_failure_reason()) + "\n"};
+    end = output_problem();
   } catch (const RunEnd& early) {
     end = early;
   }
@@ -277,8 +281,7 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
     if (data.opened) platform::close_file(data.handle);
   }
   if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
-    return {data_problem_status, "zel-csv: cannot write standard output: " +
-                                     std::string(platform::last_failure_reason()) + "\n"};
+    return output_problem();
   }
   return end;
 }
@@ -290,8 +293,7 @@ RunEnd header_only(const RowPlan& plan, const Layout& layout, const CsvStreams& 
     write_header_row(plan, layout, *output);
     flush_output(*output);
   } catch (const Failure&) {
-    return {data_problem_status, "zel-csv: cannot write standard output: " +
-                                     std::string(platform::last_failure_reason()) + "\n"};
+    return output_problem();
   }
   return {};
 }
@@ -299,16 +301,15 @@ RunEnd header_only(const RowPlan& plan, const Layout& layout, const CsvStreams& 
 RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& streams) {
   CsvOptions options;
   if (const std::optional<std::string> wrong = parse_options(arguments, options)) {
-    return {command_problem_status, "zel-csv: " + *wrong + "\n" +
-                                        std::string(usage.substr(0, usage.find('\n'))) +
-                                        "\nzel-csv --help tells more\n"};
+    return {command_problem_status,
+            joined({"zel-csv: ", *wrong, "\n", usage.substr(0, usage.find('\n')),
+                    "\nzel-csv --help tells more\n"})};
   }
   if (options.help || options.version) {
-    const std::string text = options.help ? std::string(usage) + "\n" + std::string(help)
-                                          : "zel-csv " + std::string(version) + "\n";
+    const std::string text =
+        options.help ? joined({usage, "\n", help}) : joined({"zel-csv ", version, "\n"});
     if (platform::write_all(streams.output, text) != platform::WriteOutcome::written) {
-      return {data_problem_status, "zel-csv: cannot write standard output: " +
-                                       std::string(platform::last_failure_reason()) + "\n"};
+      return output_problem();
     }
     return {};
   }
@@ -325,7 +326,7 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   }
   if (options.script) return {run_script(options, layout, streams), {}};
   if (const std::optional<std::string> wrong = choose_framing(layout, options)) {
-    return {command_problem_status, "zel-csv: " + *wrong + "\n"};
+    return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
   const RowPlan plan = plan_rows(layout, options.style);
   if (options.header_only) return header_only(plan, layout, streams);

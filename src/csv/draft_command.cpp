@@ -11,6 +11,7 @@
 #include "csv/messages.h"
 #include "io/record_input.h"
 #include "layout/layout_table.h"
+#include "text/joined_text.h"
 
 namespace zel::csv {
 
@@ -24,8 +25,8 @@ struct DraftEnd {
 };
 
 DraftEnd file_problem(std::string_view verb, std::string_view name) {
-  return {data_problem_status, "zel-csv: cannot " + std::string(verb) + " " + shown_name(name) +
-                                   ": " + std::string(platform::last_failure_reason()) + "\n"};
+  return {data_problem_status, joined({"zel-csv: cannot ", verb, " ", shown_name(name), ": ",
+                                       platform::last_failure_reason(), "\n"})};
 }
 
 // The facts of the first records, as zel-csv reads them for a conversion; a message where a
@@ -74,19 +75,19 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   if (sampled.status != converted_status) return sampled;
   if (facts.records == 0) {
     return {data_problem_status,
-            "zel-csv: " + shown_name(name) + " holds no record to draft a layout from\n"};
+            joined({"zel-csv: ", shown_name(name), " holds no record to draft a layout from\n"})};
   }
   const std::vector<Field> fields = draft_fields(facts);
   if (fields.empty()) {
-    return {data_problem_status, "zel-csv: " + shown_name(name) + ": every column of the " +
-                                     std::to_string(facts.records) +
-                                     (facts.records == 1 ? " record" : " records") +
-                                     " read is blank, so there is no field to draft\n"};
+    return {data_problem_status, joined({"zel-csv: ", shown_name(name), ": every column of the ",
+                                         facts.records, facts.records == 1 ? " record" : " records",
+                                         " read is blank, so there is no field to draft\n"})};
   }
   if (platform::write_all(streams.output, layout_table(fields)) !=
       platform::WriteOutcome::written) {
-    return {data_problem_status, "zel-csv: cannot write standard output: " +
-                                     std::string(platform::last_failure_reason()) + "\n"};
+    return {
+        data_problem_status,
+        joined({"zel-csv: cannot write standard output: ", platform::last_failure_reason(), "\n"})};
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include "convert/field_writer.h"
 #include "csv/messages.h"
 #include "text/code_pages.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel::csv {
@@ -27,17 +28,14 @@ constexpr std::size_t type_width = std::string_view("decimal").size();
 constexpr std::size_t decimals_width = std::string_view("decimals").size();
 constexpr std::size_t format_width = std::string_view("DD.MM.YYYY").size();
 
-std::string counted(std::size_t count, std::string_view thing) {
-  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
-}
-
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+// "1 field", "2 fields".
+void append_counted(std::string& out, std::size_t count, std::string_view thing) {
+  append_joined(out, {count, " ", thing, count == 1 ? "" : "s"});
 }
 
 // Text in a column of the given width, left or right aligned, and the gap to the next column.
-void append_cell(std::string& out, std::string_view text, std::size_t width, bool right_aligned) {
+void append_cell(std::string& out, const TextPiece& piece, std::size_t width, bool right_aligned) {
+  const std::string_view text = piece.text();
   const std::size_t fill = text.size() < width ? width - text.size() : 0;
   if (right_aligned) out.append(fill, ' ');
   out += text;
@@ -46,7 +44,7 @@ void append_cell(std::string& out, std::string_view text, std::size_t width, boo
 }
 
 std::string span_text(std::size_t first, std::size_t last) {
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+  return first == last ? joined({first}) : joined({first, "-", last});
 }
 
 std::string_view form_text(LayoutForm form) {
@@ -86,14 +84,18 @@ void append_overlaps(std::string& out, const Layout& layout) {
       } else {
         ++listed;
         const std::size_t shared_end = std::min(before_end, field.first + field.length);
-        out += "overlap: fields " + std::to_string(reaching + 1) + " (" + shown_name(before.name) +
-               ") and " + std::to_string(order[k] + 1) + " (" + shown_name(field.name) +
-               ") share " + columns_text(field.first, shared_end - field.first) + "\n";
+        append_joined(out, {"overlap: fields ", reaching + 1, " (", shown_name(before.name),
+                            ") and ", order[k] + 1, " (", shown_name(field.name), ") share ",
+                            columns_text(field.first, shared_end - field.first), "\n"});
       }
     }
     if (field.first + field.length > before_end) reaching = order[k];
   }
-  if (unlisted > 0) out += "and " + counted(unlisted, "overlap") + " more\n";
+  if (unlisted > 0) {
+    out += "and ";
+    append_counted(out, unlisted, "overlap");
+    out += " more\n";
+  }
   if (listed > 0) out += "\n";
 }
 
@@ -127,10 +129,11 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
   }
   cells.text.assign(width, ' ');
   append_ruler(out, cells, indent);
-  out += std::string(indent) + text + "\n";
+  append_joined(out, {indent, text, "\n"});
   if (shown_part.size() < record.size()) {
-    out += std::string(indent) + "(" + counted(record.size() - shown_part.size(), "more column") +
-           " not shown)\n";
+    append_joined(out, {indent, "("});
+    append_counted(out, record.size() - shown_part.size(), "more column");
+    out += " not shown)\n";
   }
 }
 
@@ -138,14 +141,10 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
 
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
                            const RowPlan& plan) {
-  out += shown_name(layout_name);
-  out += ": ";
-  out += counted(layout.fields.size(), "field");
-  out += ' ';
-  out += form_text(layout.form);
-  out += "; a record is read through column ";
-  out += std::to_string(layout.extent);
-  out += "\n\n";
+  append_joined(out, {shown_name(layout_name), ": "});
+  append_counted(out, layout.fields.size(), "field");
+  append_joined(out, {" ", form_text(layout.form), "; a record is read through column ",
+                      layout.extent, "\n\n"});
   std::size_t name_width = name_heading.size();
   for (const Field& field : layout.fields) {
     name_width = std::max(name_width, shown_name(field.name).size());
@@ -163,15 +162,15 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     const Field& field = layout.fields[k];
     const std::size_t line_start = out.size();
     const bool skipped = field.type == FieldType::skip;
-    append_cell(out, std::to_string(k + 1), field_heading.size(), true);
+    append_cell(out, k + 1, field_heading.size(), true);
     append_cell(out, shown_name(skipped ? field.given_name : field.name), name_width, false);
     append_cell(out, span_text(field.first + 1, field.first + field.length), span_width, false);
     append_cell(out, span_text(field.first, field.first + field.length - 1), span_width, false);
-    append_cell(out, std::to_string(field.length), length_width, true);
+    append_cell(out, field.length, length_width, true);
     append_cell(out, type_name(field.type), type_width, false);
-    append_cell(out, field.decimals > 0 ? std::to_string(field.decimals) : std::string(),
-                decimals_width, true);
-    append_cell(out, field.type == FieldType::date ? field.date.pattern : std::string(),
+    append_cell(out, field.decimals > 0 ? TextPiece(field.decimals) : TextPiece(""), decimals_width,
+                true);
+    append_cell(out, field.type == FieldType::date ? field.date.pattern : std::string_view(),
                 format_width, false);
     if (skipped) {
       out += "not written";
@@ -180,10 +179,8 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     if (!field.note.empty()) {
       out += field.note;
     } else if (!skipped && field.name != field.given_name) {
-      out += "the name \"";
-      out += shown_name(field.given_name);
-      out += "\" is used before: written as ";
-      out += shown_name(field.name);
+      append_joined(out, {"the name \"", shown_name(field.given_name),
+                          "\" is used before: written as ", shown_name(field.name)});
     }
     // No blanks at the end of a line without a note.
     while (out.size() > line_start && out.back() == ' ') out.pop_back();
@@ -192,9 +189,8 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   out += '\n';
   append_overlaps(out, layout);
   out += "header row (";
-  out += counted(plan.fields.size(), "field");
-  out += "):\n";
-  out += indent;
+  append_counted(out, plan.fields.size(), "field");
+  append_joined(out, {"):\n", indent});
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
     if (k > 0) out += plan.style.delimiter;
     out += shown_name(layout.fields[plan.fields[k].layout_index].name);
@@ -215,15 +211,15 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
     if (!framed) break;
     const std::string_view record = framed->text;
-    std::string length_note = counted(record.size(), "column");
+    append_joined(out, {"\nrecord ", source.input->records, " ("});
+    append_counted(out, record.size(), "column");
     if (record.size() < layout.extent) {
-      length_note += ", " + std::to_string(layout.extent - record.size()) +
-                     " short of the layout: the fields past its end are empty";
+      append_joined(out, {", ", layout.extent - record.size(),
+                          " short of the layout: the fields past its end are empty"});
     } else if (record.size() > layout.extent) {
-      length_note +=
-          ", " + std::to_string(record.size() - layout.extent) + " past the layout, not read";
+      append_joined(out, {", ", record.size() - layout.extent, " past the layout, not read"});
     }
-    out += "\nrecord " + std::to_string(source.input->records) + " (" + length_note + "):\n";
+    out += "):\n";
     append_record_text(out, record, plan);
     std::string row;
     bool stops = false;
@@ -235,30 +231,30 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       BadKind bad = BadKind::none;
       const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
-      std::string line =
-          std::string(indent) + padded(shown_name(field.name), name_width) + "  " +
-          padded(span_text(field.first + 1, field.first + field.length), span_width) + "  ";
+      std::string line(indent);
+      append_cell(line, shown_name(field.name), name_width, false);
+      append_cell(line, span_text(field.first + 1, field.first + field.length), span_width, false);
       if (bad != BadKind::none) {
-        line += "BAD: " + bad_value_text(field, bad, bytes, plan.style.encoding);
+        append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
         if (plan.style.bad == BadValues::stop) {
           stops = true;
         } else {
-          line += "; written as " +
-                  (value.empty() ? std::string("an empty field") : visible_utf8(value));
+          append_joined(line, {"; written as ", value.empty() ? std::string("an empty field")
+                                                              : visible_utf8(value)});
         }
       } else if (value.empty()) {
         line.erase(line.find_last_not_of(' ') + 1);
       } else {
         line += visible_utf8(value);  // its blanks too: they are part of what is written
       }
-      out += line + "\n";
+      append_joined(out, {line, "\n"});
       if (k > 0) row += plan.style.delimiter;
       row += value;
     }
     if (stops) {
       out += "row: none; the run stops at this record (--bad=keep or --bad=empty goes on)\n";
     } else {
-      out += "row: " + visible_utf8(row) + "\n";
+      append_joined(out, {"row: ", visible_utf8(row), "\n"});
     }
   }
   if (shown_records == 0) out += "\n(the data file has no records)\n";

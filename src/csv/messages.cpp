@@ -8,7 +8,7 @@ namespace zel::csv {
 namespace {
 
 std::string counted(std::uint64_t count, std::string_view thing) {
-  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+  return joined({count, " ", thing, count == 1 ? "" : "s"});
 }
 
 }  // namespace
@@ -28,31 +28,33 @@ std::string shown_name(std::string_view name) {
 }
 
 std::string columns_text(std::size_t first, std::size_t length) {
-  if (length == 1) return "column " + std::to_string(first + 1);
-  return "columns " + std::to_string(first + 1) + "-" + std::to_string(first + length);
+  if (length == 1) return joined({"column ", first + 1});
+  return joined({"columns ", first + 1, "-", first + length});
 }
 
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error) {
-  std::string message = "zel-csv: " + shown_name(layout_name);
-  if (error.line > 0) message += ":" + std::to_string(error.line);
-  return message + ": " + error.message + "\n";
+  std::string message = joined({"zel-csv: ", shown_name(layout_name)});
+  if (error.line > 0) append_joined(message, {":", error.line});
+  append_joined(message, {": ", error.message, "\n"});
+  return message;
 }
 
 std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
                            Encoding encoding) {
-  std::string text = "\"" + quoted_bytes(bytes) + "\" " + std::string(bad_kind_text(kind));
-  if (kind == BadKind::not_a_date) text += " " + field.date.pattern;
-  if (kind == BadKind::impossible_date) text += " (format " + field.date.pattern + ")";
-  if (kind == BadKind::not_in_encoding) text += " " + std::string(encoding_name(encoding));
+  std::string text = joined({"\"", quoted_bytes(bytes), "\" ", bad_kind_text(kind)});
+  if (kind == BadKind::not_a_date) append_joined(text, {" ", field.date.pattern});
+  if (kind == BadKind::impossible_date) append_joined(text, {" (format ", field.date.pattern, ")"});
+  if (kind == BadKind::not_in_encoding) append_joined(text, {" ", encoding_name(encoding)});
   return text;
 }
 
 std::string bad_value_message(std::string_view data_name, const Field& field,
                               const BadValueStop& stop, Encoding encoding) {
-  return "zel-csv: " + shown_name(data_name) + ": record " + std::to_string(stop.record) +
-         ", field " + shown_name(field.name) + " (" + columns_text(field.first, field.length) +
-         "): " + bad_value_text(field, stop.kind, stop.bytes, encoding) +
-         "\nzel-csv: --bad=keep or --bad=empty converts every record and counts the bad values\n";
+  constexpr std::string_view advice =
+      "\nzel-csv: --bad=keep or --bad=empty converts every record and counts the bad values\n";
+  return joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record, ", field ",
+                 shown_name(field.name), " (", columns_text(field.first, field.length),
+                 "): ", bad_value_text(field, stop.kind, stop.bytes, encoding), advice});
 }
 
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
@@ -66,44 +68,43 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
     const FieldTally& tally = summary.bad_by_field[k];
     if (tally.count == 0) continue;
     const Field& field = layout.fields[plan.fields[k].layout_index];
-    append_joined(
-        message,
-        {"  ", shown_name(field.name), " (", columns_text(field.first, field.length),
-         "): ", std::to_string(tally.count), tally.count == 1 ? ", record " : ", records "});
+    append_joined(message,
+                  {"  ", shown_name(field.name), " (", columns_text(field.first, field.length),
+                   "): ", tally.count, tally.count == 1 ? ", record " : ", records "});
     const std::size_t listed = std::min<std::uint64_t>(tally.count, tally.first_records.size());
     for (std::size_t r = 0; r < listed; ++r) {
       if (r > 0) message += ", ";
-      message += std::to_string(tally.first_records[r]);
+      append_joined(message, {tally.first_records[r]});
     }
     if (tally.count > listed) message += ", ...";
     message += "\n";
   }
   if (summary.short_records > 0 || summary.long_records > 0) {
-    append_joined(message, {prefix, counted(summary.short_records, "record"), " shorter and ",
-                            std::to_string(summary.long_records), " longer than the layout's ",
-                            std::to_string(layout.extent), " columns\n"});
+    append_joined(
+        message, {prefix, counted(summary.short_records, "record"), " shorter and ",
+                  summary.long_records, " longer than the layout's ", layout.extent, " columns\n"});
   }
   return message;
 }
 
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length) {
-  const std::string where = "zel-csv: " + shown_name(data_name) + ": ";
+  std::string message = joined({"zel-csv: ", shown_name(data_name), ": "});
   if (cut.bad_descriptor) {
-    return where + "the record descriptor word at byte " + std::to_string(cut.offset) +
-           " gives no length a record can have\n";
+    append_joined(message, {"the record descriptor word at byte ", cut.offset,
+                            " gives no length a record can have\n"});
+  } else if (framing == RecordFraming::fixed_length) {
+    append_joined(message, {"the file ends within the record at byte ", cut.offset, ", before its ",
+                            record_length, " bytes\n"});
+  } else {
+    append_joined(message, {"the file ends within the record at byte ", cut.offset, "\n"});
   }
-  if (framing == RecordFraming::fixed_length) {
-    return where + "the file ends within the record at byte " + std::to_string(cut.offset) +
-           ", before its " + std::to_string(record_length) + " bytes\n";
-  }
-  return where + "the file ends within the record at byte " + std::to_string(cut.offset) + "\n";
+  return message;
 }
 
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record) {
-  return "zel-csv: " + shown_name(data_name) + ": record " + std::to_string(record) +
-         " is longer than " + std::to_string(longest_record) +
-         " bytes, the longest zel-csv reads\n";
+  return joined({"zel-csv: ", shown_name(data_name), ": record ", record, " is longer than ",
+                 longest_record, " bytes, the longest zel-csv reads\n"});
 }
 
 }  // namespace zel::csv

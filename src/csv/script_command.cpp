@@ -4,6 +4,7 @@
 
 #include "csv/messages.h"
 #include "layout/zel_script.h"
+#include "text/joined_text.h"
 
 namespace zel::csv {
 
@@ -24,23 +25,24 @@ int run_script(const CsvOptions& options, const Layout& layout, const CsvStreams
   }
   if (is_ebcdic(options.style.encoding)) {
     write(streams.error,
-          "zel-csv: zel reads records as lines and copies their bytes unchanged, which an "
-          "EBCDIC file has not: no script for " +
-              shown_name(name) + "\n");
+          joined({"zel-csv: zel reads records as lines and copies their bytes unchanged, which an "
+                  "EBCDIC file has not: no script for ",
+                  shown_name(name), "\n"}));
     return command_problem_status;
   }
   const ZelScript script = zel_script_for(layout, options.style.delimiter);
   if (!script.overruns.empty()) {
     std::string message;
     for (const std::string& overrun : script.overruns) {
-      message += "zel-csv: " + shown_name(name) + ": no zel script: " + overrun + "\n";
+      append_joined(message, {"zel-csv: ", shown_name(name), ": no zel script: ", overrun, "\n"});
     }
     write(streams.error, message);
     return command_problem_status;
   }
   if (platform::write_all(streams.output, script.text) != platform::WriteOutcome::written) {
-    write(streams.error, "zel-csv: cannot write standard output: " +
-                             std::string(platform::last_failure_reason()) + "\n");
+    write(
+        streams.error,
+        joined({"zel-csv: cannot write standard output: ", platform::last_failure_reason(), "\n"}));
     return data_problem_status;
   }
   return converted_status;

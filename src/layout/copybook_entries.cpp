@@ -15,6 +15,13 @@ constexpr int last_group_level = 49;
 constexpr int renames_level = 66;
 constexpr int independent_level = 77;
 constexpr int condition_level = 88;
+constexpr std::size_t digit_count(std::size_t value) {
+  std::size_t count = 1;
+  for (; value >= 10; value /= 10) ++count;
+  return count;
+}
+
+constexpr std::size_t longest_record_digits = digit_count(longest_record);
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);
@@ -90,9 +97,19 @@ std::optional<std::string_view> unread_usage(std::string_view word) {
   return std::nullopt;
 }
 
+bool is_digits(std::string_view word) {
+  return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool is_level_number(std::string_view word) {
-  return !word.empty() && word.size() <= 2 &&
-         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !word.empty() && word.size() <= 2 && is_digits(word);
+}
+
+// The value of digits few enough that it cannot overflow.
+std::size_t value_of_digits(std::string_view digits) {
+  std::size_t value = 0;
+  for (const char digit : digits) value = value * 10 + static_cast<std::size_t>(digit - '0');
+  return value;
 }
 
 class EntryParser {
@@ -108,19 +125,19 @@ class EntryParser {
         continue;
       }
       if (word == "COPY" || word == "REPLACE") {
-        fail(token, word + " is not read: put the text it brings in its place");
+        fail(token, {word, " is not read: put the text it brings in its place"});
       }
       if (token.kind != TokenKind::word || !is_level_number(word)) {
-        fail(token, "expected a level number (01 to 49, 66, 77 or 88) to begin an entry, not " +
-                        quoted(token.text));
+        fail(token, {"expected a level number (01 to 49, 66, 77 or 88) to begin an entry, not \"",
+                     token.text, "\""});
       }
-      const int level = std::stoi(word);
+      const int level = static_cast<int>(value_of_digits(word));
       if (level == renames_level || level == condition_level) {
         skip_entry(token);
         continue;
       }
       if ((level < record_level || level > last_group_level) && level != independent_level) {
-        fail(token, "the level number " + token.text + " is none of 01 to 49, 66, 77 and 88");
+        fail(token, {"the level number ", token.text, " is none of 01 to 49, 66, 77 and 88"});
       }
       read_entry(level == independent_level ? record_level : level);
     }
@@ -128,24 +145,24 @@ class EntryParser {
   }
 
  private:
-  [[noreturn]] static void fail(const CopybookToken& token, const std::string& message) {
-    throw LayoutError{token.line, "column " + std::to_string(token.column) + ": " + message};
+  [[noreturn]] static void fail(const CopybookToken& token,
+                                std::initializer_list<TextPiece> message) {
+    std::string text = joined({"column ", token.column, ": "});
+    append_joined(text, message);
+    throw LayoutError{token.line, std::move(text)};
   }
 
-  static std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-  [[nodiscard]] static std::string item_named(const DataItem& item) {
-    return item.name.empty() ? std::string("FILLER") : item.name;
+  [[nodiscard]] static std::string_view item_named(const DataItem& item) {
+    return item.name.empty() ? std::string_view("FILLER") : std::string_view(item.name);
   }
 
   // The next token of the entry, which must be there: an entry ends with its period.
   const CopybookToken& next(std::string_view expected) {
     if (at_ >= tokens_.size()) {
-      const CopybookToken& last = tokens_.back();
-      throw LayoutError{last.line, "column " + std::to_string(last.column + last.text.size()) +
-                                       ": expected " + std::string(expected) +
-                                       " in the entry that begins on line " +
-                                       std::to_string(entry_line_)};
+      // Where the last token ends.
+      CopybookToken end = tokens_.back();
+      end.column += end.text.size();
+      fail(end, {"expected ", expected, " in the entry that begins on line ", entry_line_});
     }
     return tokens_[at_++];
   }
@@ -187,8 +204,8 @@ class EntryParser {
       const std::string& name = tokens_[at_++].text;
       if (upper_case(name) != "FILLER") item.name = name;
     } else if (at_ < tokens_.size() && tokens_[at_].kind == TokenKind::literal) {
-      fail(tokens_[at_], "expected a name or a clause after the level number, not the literal " +
-                             tokens_[at_].text);
+      fail(tokens_[at_], {"expected a name or a clause after the level number, not the literal ",
+                          tokens_[at_].text});
     }
     for (;;) {
       const CopybookToken& token = next("the period that ends it");
@@ -201,7 +218,7 @@ class EntryParser {
   void read_clause(const CopybookToken& token, DataItem& item) {
     const std::string word = upper_case(token.text);
     if (token.kind != TokenKind::word) {
-      fail(token, "expected a clause or the period that ends the entry, not " + token.text);
+      fail(token, {"expected a clause or the period that ends the entry, not ", token.text});
     }
     if (word == "PIC" || word == "PICTURE") {
       skip_word({"IS"});
@@ -210,7 +227,7 @@ class EntryParser {
       if (text.kind != TokenKind::word) fault = "is not a picture string";
       std::optional<Picture> picture;
       if (fault.empty()) picture = parse_picture(text.text, fault);
-      if (!picture) fail(text, "the picture " + quoted(text.text) + " " + fault);
+      if (!picture) fail(text, {"the picture \"", text.text, "\" ", fault});
       item.picture = picture;
     } else if (word == "USAGE") {
       skip_word({"IS"});
@@ -226,7 +243,7 @@ class EntryParser {
       const std::string place_name = upper_case(place_word->text);
       if (place_name != "LEADING" && place_name != "TRAILING") {
         fail(*place_word,
-             "expected LEADING or TRAILING after SIGN, not " + quoted(place_word->text));
+             {"expected LEADING or TRAILING after SIGN, not \"", place_word->text, "\""});
       }
       SignClause sign;
       sign.leading = place_name == "LEADING";
@@ -242,7 +259,7 @@ class EntryParser {
       const CopybookToken& target = next("the name of the item redefined");
       if (target.kind != TokenKind::word || begins_clause(upper_case(target.text))) {
         fail(target,
-             "expected the name of the item that REDEFINES redefines, not " + quoted(target.text));
+             {"expected the name of the item that REDEFINES redefines, not \"", target.text, "\""});
       }
       item.redefines = target.text;
       item.redefines_line = target.line;
@@ -261,7 +278,7 @@ class EntryParser {
       skip_word({"WHEN"});
       const CopybookToken& zero = next("ZERO");
       if (!is_one_of(upper_case(zero.text), {"ZERO", "ZEROS", "ZEROES"})) {
-        fail(zero, "expected ZERO after BLANK WHEN, not " + quoted(zero.text));
+        fail(zero, {"expected ZERO after BLANK WHEN, not \"", zero.text, "\""});
       }
     } else if (word == "SYNCHRONIZED" || word == "SYNC") {
       skip_word({"LEFT", "RIGHT"});
@@ -269,51 +286,43 @@ class EntryParser {
       // Nothing of the record's bytes.
     } else {
       fail(token,
-           "expected a clause (PIC, USAGE, SIGN, OCCURS, REDEFINES, VALUE) or the period "
-           "that ends the entry, not " +
-               quoted(token.text));
+           {"expected a clause (PIC, USAGE, SIGN, OCCURS, REDEFINES, VALUE) or the period that "
+            "ends the entry, not \"",
+            token.text, "\""});
     }
   }
 
   static void read_usage(const CopybookToken& token, DataItem& item, bool after_usage) {
     const std::string word = upper_case(token.text);
     if (const std::optional<std::string_view> held = unread_usage(word)) {
-      fail(token, "the item " + item_named(item) + " has USAGE " + word + ", " +
-                      std::string(*held) +
-                      ", which is not read; expected DISPLAY, COMP-3, PACKED-DECIMAL, COMP, "
-                      "COMP-4, COMP-5 or BINARY");
+      constexpr std::string_view read_usages =
+          ", which is not read; expected DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 or "
+          "BINARY";
+      fail(token, {"the item ", item_named(item), " has USAGE ", word, ", ", *held, read_usages});
     }
     const std::optional<Usage> usage = usage_of(word);
     if (!usage) {
-      fail(token, std::string(after_usage ? "the usage " : "") + quoted(token.text) +
-                      " is none of DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 and "
-                      "BINARY");
+      fail(token, {after_usage ? "the usage \"" : "\"", token.text,
+                   "\" is none of DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 and "
+                   "BINARY"});
     }
     item.usage = usage;
   }
 
   void read_occurs(const CopybookToken& occurs, DataItem& item) {
     const CopybookToken& count = next("the number of times");
+    // Digits no more than the longest record has cannot overflow.
     const bool number = count.kind == TokenKind::word && !count.text.empty() &&
-                        count.text.size() <= std::to_string(longest_record).size() &&
-                        std::all_of(count.text.begin(), count.text.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; });
-    if (!number || std::stoul(count.text) == 0 || std::stoul(count.text) > longest_record) {
-      fail(count, "expected the number of times after OCCURS, a whole number from 1 to " +
-                      std::to_string(longest_record) + ", not " + quoted(count.text));
+                        count.text.size() <= longest_record_digits && is_digits(count.text);
+    const std::size_t times = number ? value_of_digits(count.text) : 0;
+    if (times == 0 || times > longest_record) {
+      fail(count, {"expected the number of times after OCCURS, a whole number from 1 to ",
+                   longest_record, ", not \"", count.text, "\""});
     }
-    item.occurs = std::stoul(count.text);
-    if (next_is({"TO"}) || next_is({"DEPENDING"})) {
-      fail(occurs, "the item " + item_named(item) +
-                       " has OCCURS ... DEPENDING ON, whose count each record gives; expected "
-                       "OCCURS n TIMES, as records of one length have");
-    }
+    item.occurs = times;
+    if (next_is({"TO"}) || next_is({"DEPENDING"})) fail_depending_on(occurs, item);
     skip_word({"TIMES"});
-    if (next_is({"DEPENDING"})) {
-      fail(occurs, "the item " + item_named(item) +
-                       " has OCCURS ... DEPENDING ON, whose count each record gives; expected "
-                       "OCCURS n TIMES, as records of one length have");
-    }
+    if (next_is({"DEPENDING"})) fail_depending_on(occurs, item);
     for (;;) {
       if (next_is({"ASCENDING", "DESCENDING"})) {
         ++at_;
@@ -330,6 +339,12 @@ class EntryParser {
     }
   }
 
+  [[noreturn]] static void fail_depending_on(const CopybookToken& occurs, const DataItem& item) {
+    fail(occurs, {"the item ", item_named(item),
+                  " has OCCURS ... DEPENDING ON, whose count each record gives; expected OCCURS "
+                  "n TIMES, as records of one length have"});
+  }
+
   void place(DataItem item, const CopybookToken& start) {
     while (!open_.empty() && entries_.items[open_.back()].level >= item.level) open_.pop_back();
     const std::size_t index = entries_.items.size();
@@ -338,9 +353,9 @@ class EntryParser {
     } else {
       DataItem& parent = entries_.items[open_.back()];
       if (parent.picture) {
-        fail(start, "the item " + item_named(parent) + " on line " + std::to_string(parent.line) +
-                        " has a PICTURE, so it holds no items; expected a level of at most " +
-                        std::to_string(parent.level));
+        fail(start,
+             {"the item ", item_named(parent), " on line ", parent.line,
+              " has a PICTURE, so it holds no items; expected a level of at most ", parent.level});
       }
       parent.children.push_back(index);
     }
@@ -359,7 +374,7 @@ class EntryParser {
 
 CopybookEntries read_copybook_entries(std::string_view text) {
   std::vector<CopybookToken> tokens = copybook_tokens(text);
-  if (tokens.empty()) throw LayoutError{0, "expected a copybook's entries; the file has none"};
+  if (tokens.empty()) fail_layout(0, {"expected a copybook's entries; the file has none"});
   return EntryParser(std::move(tokens)).parse();
 }
 

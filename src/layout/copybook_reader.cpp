@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,13 +27,19 @@ std::string upper_case(std::string_view text) {
   return upper;
 }
 
-std::string shown_item(const DataItem& item) {
-  return item.name.empty() ? std::string("FILLER") : item.name;
+std::string_view shown_item(const DataItem& item) {
+  return item.name.empty() ? std::string_view("FILLER") : std::string_view(item.name);
 }
 
-[[noreturn]] void fail_at(const DataItem& item, const std::string& message) {
-  throw LayoutError{item.line, "column " + std::to_string(item.column) + ": the item " +
-                                   shown_item(item) + " " + message};
+// What is wrong with the item, said after "the item NAME".
+[[noreturn]] void fail_at(const DataItem& item, std::initializer_list<TextPiece> message) {
+  std::string text = joined({"column ", item.column, ": the item ", shown_item(item), " "});
+  append_joined(text, message);
+  throw LayoutError{item.line, std::move(text)};
+}
+
+[[noreturn]] void fail_too_long(const DataItem& item) {
+  fail_at(item, {"ends past byte ", longest_record, ", the longest record read"});
 }
 
 // Where a field came from: its item, and the occurrence numbers that make its name.
@@ -60,6 +65,8 @@ class RecordBuilder {
     lengths_.assign(count, 0);
     offsets_.assign(count, 0);
     parents_.assign(count, count);
+    shapes_.resize(count);
+    other_notes_.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
       for (const std::size_t child : entries_.items[k].children) parents_[child] = k;
     }
@@ -80,10 +87,9 @@ class RecordBuilder {
     for (const std::size_t other : others) {
       place_siblings({other}, {}, {});
       const DataItem& item = entries_.items[other];
-      const std::string note = item.redefines.empty()
-                                   ? "describes the record again, as another 01 entry"
-                                   : "redefines " + item.redefines;
-      other_notes_[other] = note;
+      other_notes_[other] = item.redefines.empty()
+                                ? std::string("describes the record again, as another 01 entry")
+                                : joined({"redefines ", item.redefines});
     }
     for (const std::size_t item : record) emit(item, {}, layout.fields);
     for (const std::size_t item : others) emit(item, {0, "", other_notes_[item]}, layout.fields);
@@ -93,9 +99,8 @@ class RecordBuilder {
     }
     if (std::all_of(layout.fields.begin(), layout.fields.end(),
                     [](const Field& field) { return field.type == FieldType::skip; })) {
-      throw LayoutError{0,
-                        "expected at least one named elementary item outside FILLER and "
-                        "REDEFINES, to be written"};
+      fail_layout(0, {"expected at least one named elementary item outside FILLER and "
+                      "REDEFINES, to be written"});
     }
     return layout;
   }
@@ -113,7 +118,7 @@ class RecordBuilder {
       DataItem& item = entries_.items[index];
       const std::size_t length = item_length(index, usage, sign);
       const std::size_t total = length * std::max<std::size_t>(item.occurs, 1);
-      if (total > longest_record) fail_at(item, too_long_text());
+      if (total > longest_record) fail_too_long(item);
       if (item.level == 1) {
         // Every record description begins at the record's first byte.
         offsets_[index] = 0;
@@ -126,13 +131,9 @@ class RecordBuilder {
         cursor += total;
         extent = std::max(extent, cursor);
       }
-      if (extent > longest_record) fail_at(item, too_long_text());
+      if (extent > longest_record) fail_too_long(item);
     }
     return extent;
-  }
-
-  static std::string too_long_text() {
-    return "ends past byte " + std::to_string(longest_record) + ", the longest record read";
   }
 
   std::size_t redefined_sibling(const std::vector<std::size_t>& siblings, std::size_t k) {
@@ -144,10 +145,10 @@ class RecordBuilder {
         return siblings[before];
       }
     }
-    throw LayoutError{item.redefines_line,
-                      "column " + std::to_string(item.redefines_column) + ": the item " +
-                          shown_item(item) + " redefines " + item.redefines +
-                          ", which is no item before it at its level; expected the name of one"};
+    fail_layout(
+        item.redefines_line,
+        {"column ", item.redefines_column, ": the item ", shown_item(item), " redefines ",
+         item.redefines, ", which is no item before it at its level; expected the name of one"});
   }
 
   // NOLINTNEXTLINE(misc-no-recursion): as deep as the levels nest, at most 49.
@@ -161,7 +162,7 @@ class RecordBuilder {
       return lengths_[index];
     }
     if (!item.picture) {
-      fail_at(item, "has neither a PICTURE nor items of its own; expected a PIC clause");
+      fail_at(item, {"has neither a PICTURE nor items of its own; expected a PIC clause"});
     }
     Field field = elementary_field(item, *item.picture, usage.value_or(Usage::display), sign);
     lengths_[index] = field.length;
@@ -175,17 +176,16 @@ class RecordBuilder {
     field.length = picture.characters;
     const bool numeric = picture.kind == PictureKind::numeric;
     if (!numeric && usage != Usage::display) {
-      fail_at(item,
-              "has a usage of binary or packed digits, which needs a picture of 9, S, V "
-              "and P only");
+      fail_at(item, {"has a usage of binary or packed digits, which needs a picture of 9, S, V "
+                     "and P only"});
     }
     if (picture.kind == PictureKind::alphanumeric || picture.kind == PictureKind::edited_text) {
       field.type = FieldType::text;
       return field;
     }
     if (picture.decimals > most_decimals) {
-      fail_at(item, "has " + std::to_string(picture.decimals) +
-                        " decimal places; expected at most " + std::to_string(most_decimals));
+      fail_at(item,
+              {"has ", picture.decimals, " decimal places; expected at most ", most_decimals});
     }
     if (picture.kind == PictureKind::edited_number) {
       field.type =
@@ -211,8 +211,8 @@ class RecordBuilder {
         break;
       case Usage::binary:
         if (picture.digits > most_binary_digits) {
-          fail_at(item, "is binary with " + std::to_string(picture.digits) +
-                            " digits; expected at most " + std::to_string(most_binary_digits));
+          fail_at(item, {"is binary with ", picture.digits, " digits; expected at most ",
+                         most_binary_digits});
         }
         field.storage = NumberStorage::binary;
         field.length = picture.digits <= binary_short_digits  ? sizeof(std::uint16_t)
@@ -222,9 +222,9 @@ class RecordBuilder {
     }
     if ((field.storage == NumberStorage::overpunch || field.storage == NumberStorage::packed) &&
         field.length > longest_stored_number) {
-      fail_at(item, "takes " + std::to_string(field.length) +
-                        " bytes; expected an overpunched or packed number of at most " +
-                        std::to_string(longest_stored_number));
+      fail_at(item, {"takes ", field.length,
+                     " bytes; expected an overpunched or packed number of at most ",
+                     longest_stored_number});
     }
     return field;
   }
@@ -238,18 +238,17 @@ class RecordBuilder {
     const std::string& note = around.note;
     const DataItem& item = entries_.items[index];
     const bool redefining = !item.redefines.empty() && note.empty();
-    const std::string own_note = redefining ? "redefines " + item.redefines : note;
+    const std::string own_note = redefining ? joined({"redefines ", item.redefines}) : note;
     const std::string inner_note =
-        redefining ? "in " + shown_item(item) + ", which " + own_note : own_note;
+        redefining ? joined({"in ", shown_item(item), ", which ", own_note}) : own_note;
     const std::size_t occurrences = std::max<std::size_t>(item.occurs, 1);
     for (std::size_t k = 0; k < occurrences; ++k) {
       const std::size_t first = start + offsets_[index] + k * lengths_[index];
-      const std::string own_suffix =
-          item.occurs > 0 ? suffix + "_" + std::to_string(k + 1) : suffix;
+      const std::string own_suffix = item.occurs > 0 ? joined({suffix, "_", k + 1}) : suffix;
       if (item.children.empty()) {
-        Field field = shapes_.at(index);
+        Field field = shapes_[index];
         field.first = first;
-        field.given_name = shown_item(item) + own_suffix;
+        field.given_name = joined({shown_item(item), own_suffix});
         field.name = field.given_name;
         field.layout_line = item.line;
         field.note = own_note;
@@ -277,27 +276,37 @@ class RecordBuilder {
   // and by the group around that where the two groups have one name too; a name still shared
   // then gets _2, _3, ... in order.
   void name_fields(std::vector<Field>& fields) const {
-    std::map<std::size_t, std::string> qualified;  // by item
-    std::map<std::size_t, std::size_t> reached;    // the last group qualifying it
+    // By item; only the written items' are used.
+    std::vector<std::string> qualified(entries_.items.size());
+    std::vector<std::size_t> reached(entries_.items.size());  // the last group qualifying it
+    std::vector<bool> is_written(entries_.items.size());
     for (std::size_t k = 0; k < fields.size(); ++k) {
       if (fields[k].type == FieldType::skip) continue;
       const std::size_t item = origins_[k].item;
+      is_written[item] = true;
       qualified[item] = entries_.items[item].name;
       reached[item] = item;
     }
     for (bool changed = true; changed;) {
       changed = false;
-      std::map<std::string, std::vector<std::size_t>> by_name;
-      for (const auto& [item, name] : qualified) by_name[upper_case(name)].push_back(item);
-      for (const auto& [name, items] : by_name) {
-        if (items.size() < 2) continue;
-        for (const std::size_t item : items) {
-          const std::size_t group = named_parent(reached[item]);
-          if (group >= entries_.items.size()) continue;
-          qualified[item] = entries_.items[group].name + "." + qualified[item];
-          reached[item] = group;
-          changed = true;
+      std::set<std::string> seen;
+      std::set<std::string> shared;
+      for (std::size_t item = 0; item < qualified.size(); ++item) {
+        if (!is_written[item]) continue;
+        std::string name = upper_case(qualified[item]);
+        if (seen.contains(name)) {
+          shared.insert(std::move(name));
+        } else {
+          seen.insert(std::move(name));
         }
+      }
+      for (std::size_t item = 0; item < qualified.size(); ++item) {
+        if (!is_written[item] || !shared.contains(upper_case(qualified[item]))) continue;
+        const std::size_t group = named_parent(reached[item]);
+        if (group >= entries_.items.size()) continue;
+        qualified[item] = joined({entries_.items[group].name, ".", qualified[item]});
+        reached[item] = group;
+        changed = true;
       }
     }
     std::set<std::string> taken;
@@ -305,17 +314,17 @@ class RecordBuilder {
       Field& field = fields[k];
       if (field.type == FieldType::skip) continue;
       const std::size_t item = origins_[k].item;
-      const std::string base = qualified.at(item) + origins_[k].suffix;
+      const std::string base = joined({qualified[item], origins_[k].suffix});
       field.name = base;
       for (std::size_t extra = 2; taken.contains(upper_case(field.name)); ++extra) {
-        field.name = base + "_" + std::to_string(extra);
+        field.name = joined({base, "_", extra});
       }
       taken.insert(upper_case(field.name));
-      if (reached.at(item) != item) {
-        field.note = "the name " + entries_.items[item].name +
-                     " is used more than once: qualified by its group";
+      if (reached[item] != item) {
+        field.note = joined({"the name ", entries_.items[item].name,
+                             " is used more than once: qualified by its group"});
       } else if (field.name != base) {
-        field.note = "the name " + base + " is used before: written as " + field.name;
+        field.note = joined({"the name ", base, " is used before: written as ", field.name});
       }
     }
   }
@@ -324,9 +333,9 @@ class RecordBuilder {
   std::vector<std::size_t> lengths_;
   std::vector<std::size_t> offsets_;
   std::vector<std::size_t> parents_;
-  std::map<std::size_t, Field> shapes_;  // of the elementary items, but for their place
-  std::map<std::size_t, std::string> other_notes_;
-  std::vector<FieldOrigin> origins_;  // of each field, in order
+  std::vector<Field> shapes_;             // by item: of the elementary items, but for their place
+  std::vector<std::string> other_notes_;  // by item: why a top item after the record is not written
+  std::vector<FieldOrigin> origins_;      // of each field, in order
 };
 
 }  // namespace
@@ -356,9 +365,8 @@ bool looks_like_copybook(std::string_view text) {
 Layout read_copybook(std::string_view text) {
   CopybookEntries entries = read_copybook_entries(text);
   if (entries.top_items.empty()) {
-    throw LayoutError{0,
-                      "expected an entry with a level from 01 to 49 or 77; the copybook has "
-                      "only level 66 and 88 entries"};
+    fail_layout(0, {"expected an entry with a level from 01 to 49 or 77; the copybook has only "
+                    "level 66 and 88 entries"});
   }
   return RecordBuilder(std::move(entries)).build();
 }

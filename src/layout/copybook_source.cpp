@@ -154,17 +154,17 @@ bool ends_a_word(const std::string& text, std::size_t at) {
 
 std::vector<CopybookToken> copybook_tokens(std::string_view text) {
   const JoinedSource source = joined_source(text);
-  const std::string& joined = source.text();
+  const std::string& source_text = source.text();
   std::vector<CopybookToken> tokens;
   std::size_t at = 0;
-  while (at < joined.size()) {
-    if (ends_a_word(joined, at) && joined[at] != '.') {
+  while (at < source_text.size()) {
+    if (ends_a_word(source_text, at) && source_text[at] != '.') {
       ++at;
       continue;
     }
     CopybookToken token;
     std::tie(token.line, token.column) = source.place(at);
-    if (joined[at] == '.' && ends_a_word(joined, at)) {
+    if (source_text[at] == '.' && ends_a_word(source_text, at)) {
       token.kind = TokenKind::period;
       token.text = ".";
       tokens.push_back(std::move(token));
@@ -172,21 +172,21 @@ std::vector<CopybookToken> copybook_tokens(std::string_view text) {
       continue;
     }
     const std::size_t begin = at;
-    while (at < joined.size() && !ends_a_word(joined, at)) {
-      const char c = joined[at++];
+    while (at < source_text.size() && !ends_a_word(source_text, at)) {
+      const char c = source_text[at++];
       if (!is_quote(c)) continue;
       token.kind = TokenKind::literal;
       // The quote closes the literal unless a second one follows it, which stands for one.
-      while (at < joined.size()) {
-        if (joined[at++] != c) continue;
-        if (at < joined.size() && joined[at] == c) {
+      while (at < source_text.size()) {
+        if (source_text[at++] != c) continue;
+        if (at < source_text.size() && source_text[at] == c) {
           ++at;
           continue;
         }
         break;
       }
     }
-    token.text = joined.substr(begin, at - begin);
+    token.text = source_text.substr(begin, at - begin);
     tokens.push_back(std::move(token));
   }
   return tokens;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/joined_text.h"
+
 namespace zel {
 
 // The most bytes a record may have, without its line end; a longer one is an error, never cut.
@@ -87,6 +89,10 @@ struct LayoutError {
   std::size_t line = 0;  // 0: the file as a whole
   std::string message;
 };
+
+// Throws the LayoutError of the line with the message joined from its pieces, built in one
+// place rather than at each of the many places a layout can be wrong.
+[[noreturn]] void fail_layout(std::size_t line, std::initializer_list<TextPiece> message);
 
 std::string_view type_name(FieldType type);
 

@@ -31,10 +31,6 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 // Where each known column of the header stands; nothing for a column it lacks.
 struct HeaderColumns {
   std::optional<std::size_t> column, start, length;  // the start,length form
@@ -60,7 +56,7 @@ HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t 
     for (const auto& [known_name, place] : known) {
       if (name != known_name) continue;
       if (place->has_value()) {
-        throw LayoutError{line, "the header row names the column " + name + " twice"};
+        fail_layout(line, {"the header row names the column ", name, " twice"});
       }
       *place = k;
     }
@@ -68,15 +64,14 @@ HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t 
   const bool start_length = header.column && header.start && header.length;
   const bool first_last = header.name && header.first && header.last;
   if (start_length && first_last) {
-    throw LayoutError{line,
-                      "the header row names both column,start,length and name,first,last; keep "
-                      "the columns of one form"};
+    fail_layout(line,
+                {"the header row names both column,start,length and name,first,last; keep the "
+                 "columns of one form"});
   }
   if (!start_length && !first_last) {
-    throw LayoutError{
-        line,
-        "expected a header row with the columns column,start,length or name,first,last "
-        "(type, decimals and format if you like)"};
+    fail_layout(line,
+                {"expected a header row with the columns column,start,length or name,first,last "
+                 "(type, decimals and format if you like)"});
   }
   return header;
 }
@@ -97,11 +92,13 @@ std::optional<std::size_t> whole_number(std::string_view text, std::size_t least
 
 std::size_t read_number(std::string_view text, std::size_t least, std::string_view what,
                         std::size_t line) {
-  const std::string expected =
-      "a whole number from " + std::to_string(least) + " to " + std::to_string(longest_record);
-  if (text.empty()) throw LayoutError{line, "no " + std::string(what) + "; expected " + expected};
+  if (text.empty()) {
+    fail_layout(line,
+                {"no ", what, "; expected a whole number from ", least, " to ", longest_record});
+  }
   if (const std::optional<std::size_t> value = whole_number(text, least)) return *value;
-  throw LayoutError{line, "the " + std::string(what) + " " + quoted(text) + " is not " + expected};
+  fail_layout(line, {"the ", what, " \"", text, "\" is not a whole number from ", least, " to ",
+                     longest_record});
 }
 
 FieldType read_type(std::string_view text, std::size_t line) {
@@ -118,8 +115,8 @@ FieldType read_type(std::string_view text, std::size_t line) {
   for (const auto& [name, type] : types) {
     if (lower == name) return type;
   }
-  throw LayoutError{
-      line, "the type " + quoted(text) + " is none of text, integer, decimal, date, raw and skip"};
+  fail_layout(line,
+              {"the type \"", text, "\" is none of text, integer, decimal, date, raw and skip"});
 }
 
 bool is_number(FieldType type) {
@@ -131,12 +128,11 @@ unsigned read_decimals(std::string_view text, FieldType type, std::size_t line) 
   std::size_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size() || value > most_decimals) {
-    throw LayoutError{line, "decimals " + quoted(text) + " is not a whole number from 0 to " +
-                                std::to_string(most_decimals)};
+    fail_layout(line, {"decimals \"", text, "\" is not a whole number from 0 to ", most_decimals});
   }
   if (value != 0 && !is_number(type)) {
-    throw LayoutError{line, "decimals are for integer and decimal fields; this field's type is " +
-                                std::string(type_name(type))};
+    fail_layout(line, {"decimals are for integer and decimal fields; this field's type is ",
+                       type_name(type)});
   }
   return static_cast<unsigned>(value);
 }
@@ -154,9 +150,9 @@ NumberStorage read_storage(std::string_view text, Field& field, std::size_t line
     field.is_signed = lower == "binary";
     return NumberStorage::binary;
   }
-  throw LayoutError{line, "the number format " + quoted(text) +
-                              " is none of overpunch, overpunch-leading, packed, binary and "
-                              "unsigned-binary"};
+  fail_layout(line, {"the number format \"", text,
+                     "\" is none of overpunch, overpunch-leading, packed, binary and "
+                     "unsigned-binary"});
 }
 
 void check_stored_length(const Field& field, std::size_t line) {
@@ -164,28 +160,28 @@ void check_stored_length(const Field& field, std::size_t line) {
   const bool binary_size = length == sizeof(std::uint16_t) || length == sizeof(std::uint32_t) ||
                            length == sizeof(std::uint64_t);
   if (field.storage == NumberStorage::binary && !binary_size) {
-    throw LayoutError{line, "a binary number of 2, 4 or 8 bytes, not " + std::to_string(length)};
+    fail_layout(line, {"a binary number of 2, 4 or 8 bytes, not ", length});
   }
   if ((field.storage == NumberStorage::overpunch || field.storage == NumberStorage::packed) &&
       length > longest_stored_number) {
-    throw LayoutError{line, "an overpunched or packed number of at most " +
-                                std::to_string(longest_stored_number) + " bytes, not " +
-                                std::to_string(length)};
+    fail_layout(line, {"an overpunched or packed number of at most ", longest_stored_number,
+                       " bytes, not ", length});
   }
 }
 
 DateFormat read_format(std::string_view text, FieldType type, std::size_t line) {
   if (type != FieldType::date) {
     if (text.empty()) return {};
-    throw LayoutError{line, "a format is for a date or number field; this field's type is " +
-                                std::string(type_name(type))};
+    fail_layout(line,
+                {"a format is for a date or number field; this field's type is ", type_name(type)});
   }
   if (text.empty()) text = "YYYYMMDD";
   std::string fault;
   if (std::optional<DateFormat> format = parse_date_format(text, fault)) return *format;
-  throw LayoutError{line, "the date format " + quoted(text) + " " + fault +
-                              "; expected YYYY or YY, MM and DD with other characters between "
-                              "them, such as YYYYMMDD or DD.MM.YY"};
+  constexpr std::string_view expected =
+      "; expected YYYY or YY, MM and DD with other characters between them, such as YYYYMMDD or "
+      "DD.MM.YY";
+  fail_layout(line, {"the date format \"", text, "\" ", fault, expected});
 }
 
 // A name used before is written with the first free suffix _2, _3, ... in layout order.
@@ -218,6 +214,10 @@ bool is_utf8(std::string_view text) {
 }
 
 }  // namespace
+
+void fail_layout(std::size_t line, std::initializer_list<TextPiece> message) {
+  throw LayoutError{line, joined(message)};
+}
 
 bool has_binary_fields(const Layout& layout) {
   return std::any_of(layout.fields.begin(), layout.fields.end(), [](const Field& field) {
@@ -252,7 +252,7 @@ Layout read_layout(std::string_view text) {
   // The header is the first row that is not empty.
   do {
     if (!next_csv_row(cursor, cells, line))
-      throw LayoutError{0, "expected a header row and fields; the file is empty"};
+      fail_layout(0, {"expected a header row and fields; the file is empty"});
   } while (cells.size() == 1 && trimmed(cells[0]).empty());
   const HeaderColumns header = header_columns(cells, line);
   const bool start_length = header.column.has_value();
@@ -266,7 +266,7 @@ Layout read_layout(std::string_view text) {
     }
     for (const std::string& cell : cells) {
       if (!is_utf8(cell))
-        throw LayoutError{line, "expected UTF-8 text, as which the layout file is read"};
+        fail_layout(line, {"expected UTF-8 text, as which the layout file is read"});
     }
     Field field;
     field.layout_line = line;
@@ -279,9 +279,8 @@ Layout read_layout(std::string_view text) {
         layout.form = LayoutForm::start_length_from_one;
       if (layout.form == LayoutForm::start_length_from_one) {
         if (field.first == 0) {
-          throw LayoutError{line,
-                            "expected a start of 1 or more: the first field's start of 1 "
-                            "makes starts count from 1"};
+          fail_layout(line, {"expected a start of 1 or more: the first field's start of 1 "
+                             "makes starts count from 1"});
         }
         --field.first;
       }
@@ -289,15 +288,14 @@ Layout read_layout(std::string_view text) {
       const std::size_t first = read_number(cell_at(cells, header.first), 1, "first column", line);
       const std::size_t last = read_number(cell_at(cells, header.last), 1, "last column", line);
       if (last < first) {
-        throw LayoutError{line, "the last column " + std::to_string(last) +
-                                    " is before the first column " + std::to_string(first)};
+        fail_layout(line, {"the last column ", last, " is before the first column ", first});
       }
       field.first = first - 1;
       field.length = last - first + 1;
     }
     if (field.first + field.length > longest_record) {
-      throw LayoutError{line, "the field ends past column " + std::to_string(longest_record) +
-                                  ", the longest record zel-csv reads"};
+      fail_layout(line, {"the field ends past column ", longest_record,
+                         ", the longest record zel-csv reads"});
     }
     field.decimals = read_decimals(cell_at(cells, header.decimals), field.type, line);
     if (is_number(field.type)) {
@@ -307,19 +305,18 @@ Layout read_layout(std::string_view text) {
       field.date = read_format(cell_at(cells, header.format), field.type, line);
     }
     if (field.type == FieldType::date && field.date.pattern.size() > field.length) {
-      throw LayoutError{line, "expected a field of at least " +
-                                  std::to_string(field.date.pattern.size()) +
-                                  " columns for the date format " + field.date.pattern};
+      fail_layout(line, {"expected a field of at least ", field.date.pattern.size(),
+                         " columns for the date format ", field.date.pattern});
     }
     layout.extent = std::max(layout.extent, field.first + field.length);
     layout.fields.push_back(std::move(field));
   }
   if (layout.fields.empty()) {
-    throw LayoutError{0, "expected at least one field after the header row"};
+    fail_layout(0, {"expected at least one field after the header row"});
   }
   if (std::all_of(layout.fields.begin(), layout.fields.end(),
                   [](const Field& field) { return field.type == FieldType::skip; })) {
-    throw LayoutError{0, "expected at least one field that is not skipped"};
+    fail_layout(0, {"expected at least one field that is not skipped"});
   }
   make_names_unique(layout.fields);
   return layout;

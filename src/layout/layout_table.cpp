@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/joined_text.h"
+
 namespace zel {
 
 namespace {
@@ -23,9 +25,12 @@ std::string layout_table(const std::vector<Field>& fields) {
                                  [](const Field& field) { return field.type == FieldType::date; });
   std::string table = dates ? "name,first,last,type,format\n" : "name,first,last,type\n";
   for (const Field& field : fields) {
-    table += cell(field.given_name) + "," + std::to_string(field.first + 1) + "," +
-             std::to_string(field.first + field.length) + "," + std::string(type_name(field.type));
-    if (dates) table += "," + (field.type == FieldType::date ? field.date.pattern : std::string());
+    append_joined(table, {cell(field.given_name), ",", field.first + 1, ",",
+                          field.first + field.length, ",", type_name(field.type)});
+    if (dates) {
+      append_joined(table,
+                    {",", field.type == FieldType::date ? field.date.pattern : std::string_view()});
+    }
     table += "\n";
   }
   return table;

@@ -7,6 +7,7 @@
 #include "script/script_loader.h"
 #include "script/script_syntax.h"
 #include "text/integer_field.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel {
@@ -25,9 +26,10 @@ bool is_quoted(const Field& field) {
 }
 
 std::string item_of(const Field& field) {
-  const std::string range =
-      std::to_string(field.first + 1) + colon + std::to_string(field.first + field.length);
-  return is_quoted(field) ? quoting_mark + range : range;
+  std::string item;
+  if (is_quoted(field)) item += quoting_mark;
+  append_joined(item, {field.first + 1, colon, field.first + field.length});
+  return item;
 }
 
 // A name on a comment line of its own: a line end inside it would begin a line of the script.
@@ -38,28 +40,28 @@ std::string comment_of(std::string_view name) {
 }
 
 std::string field_named(const Field& field) {
-  return "the field \"" + visible_utf8(field.name) + "\"";
+  return joined({"the field \"", visible_utf8(field.name), "\""});
 }
 
-std::string more_than(std::size_t count, std::size_t limit) {
-  return std::to_string(count - limit) + " more than zel's " + std::to_string(limit);
+// "entries: 201 fields to write, 1 more than zel's 200".
+std::string overrun(std::string_view what, std::size_t count, std::string_view things,
+                    std::size_t limit) {
+  return joined({what, ": ", count, things, ", ", count - limit, " more than zel's ", limit});
 }
 
 void check_limits(const std::vector<const Field*>& written, std::size_t joined_length,
                   std::vector<std::string>& overruns) {
   if (written.size() > entry_table_size) {
-    overruns.push_back("entries: " + std::to_string(written.size()) + " fields to write, " +
-                       more_than(written.size(), entry_table_size));
+    overruns.push_back(overrun("entries", written.size(), " fields to write", entry_table_size));
   }
   if (joined_length > script_text_size) {
-    overruns.push_back("script text: " + std::to_string(joined_length) + " characters joined, " +
-                       more_than(joined_length, script_text_size));
+    overruns.push_back(
+        overrun("script text", joined_length, " characters joined", script_text_size));
   }
   std::size_t line_length = written.empty() ? 0 : written.size() - 1;
   for (const Field* field : written) line_length += field->length + (is_quoted(*field) ? 2 : 0);
   if (line_length > assembled_line_limit) {
-    overruns.push_back("output line: " + std::to_string(line_length) + " characters, " +
-                       more_than(line_length, assembled_line_limit));
+    overruns.push_back(overrun("output line", line_length, " characters", assembled_line_limit));
   }
   const auto furthest = std::max_element(
       written.begin(), written.end(),
@@ -67,10 +69,9 @@ void check_limits(const std::vector<const Field*>& written, std::size_t joined_l
   if (furthest != written.end()) {
     const std::size_t last = (*furthest)->first + (*furthest)->length;
     if (last > largest_named_column()) {
-      overruns.push_back(
-          "record columns: " + field_named(**furthest) + " ends at column " + std::to_string(last) +
-          ", " + std::to_string(last - largest_named_column()) + " past column " +
-          std::to_string(largest_named_column()) + ", the last a range of zel can name");
+      overruns.push_back(joined({"record columns: ", field_named(**furthest), " ends at column ",
+                                 last, ", ", last - largest_named_column(), " past column ",
+                                 largest_named_column(), ", the last a range of zel can name"}));
     }
   }
 }
@@ -83,9 +84,9 @@ ZelScript zel_script_for(const Layout& layout, char delimiter) {
   for (const Field& field : layout.fields) {
     if (field.type == FieldType::skip) continue;
     if (field.storage == NumberStorage::packed || field.storage == NumberStorage::binary) {
-      script.overruns.push_back(field_named(field) +
-                                " holds a packed or binary number, whose bytes zel copies as "
-                                "they stand and may read as a line end");
+      script.overruns.push_back(joined({field_named(field),
+                                        " holds a packed or binary number, whose bytes zel "
+                                        "copies as they stand and may read as a line end"}));
     }
     written.push_back(&field);
   }
@@ -100,7 +101,7 @@ ZelScript zel_script_for(const Layout& layout, char delimiter) {
   for (const Field* field : written) {
     const std::string item = item_of(*field);
     joined_length += item.size() + 1;
-    items += comment_of(field->name) + "\n" + item + "\n";
+    append_joined(items, {comment_of(field->name), "\n", item, "\n"});
   }
   check_limits(written, joined_length, script.overruns);
   if (!script.overruns.empty()) return script;
@@ -108,7 +109,7 @@ ZelScript zel_script_for(const Layout& layout, char delimiter) {
       "! Each field as its bytes stand in the record: unlike zel-csv, zel keeps the blanks\n"
       "! around a value, doubles no double quote inside one, copies numbers and dates as\n"
       "! they are and writes no header row.\n";
-  script.text += std::string("K") + delimiter + "\n" + items;
+  append_joined(script.text, {"K", delimiter, "\n", items});
   return script;
 }
 

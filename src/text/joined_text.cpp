@@ -2,11 +2,11 @@
 
 namespace zel {
 
-void append_joined(std::string& out, std::initializer_list<std::string_view> pieces) {
+void append_joined(std::string& out, std::initializer_list<TextPiece> pieces) {
   std::size_t size = out.size();
-  for (const std::string_view piece : pieces) size += piece.size();
+  for (const TextPiece& piece : pieces) size += piece.text().size();
   out.reserve(size);
-  for (const std::string_view piece : pieces) out += piece;
+  for (const TextPiece& piece : pieces) out += piece.text();
 }
 
 }  // namespace zel
