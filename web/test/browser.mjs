@@ -103,8 +103,10 @@ try {
   await replace('#script', 'K,\n16:20\n m6:9\n');
   const warnings = await page.$$eval('#warnings button', (buttons) => buttons.map((b) => b.textContent));
   check('a zel-check warning at its line and column', warnings.some((w) => w.startsWith('line 3, column 1:')), JSON.stringify(warnings));
-  await replace('#script', 'K,\n16:20\n6:9\n');
+  const marks = await page.$$eval('#script-marks mark', (found) => found.map((m) => m.dataset.line));
+  check('the warning marked in the script at its line', marks.includes('3'), JSON.stringify(marks));
   await page.screenshot({ path: join(buildDir, 'web-page.png') });
+  await replace('#script', 'K,\n16:20\n6:9\n');
 
   // The download holds the output's exact bytes, line ends and trailing blank included.
   const downloads = join(profile, 'downloads');
