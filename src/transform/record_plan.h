@@ -1,4 +1,4 @@
-// The entry table decoded once per run into the steps that build every record's lines.
+// The decoded entries laid out once per run into the steps that build every record's lines.
 //
 // Every piece an entry places has a length that does not depend on the record: a range
 // always gives last - first + 1 columns (blanks where the record has none), a quoted range two
