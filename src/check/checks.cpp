@@ -34,7 +34,6 @@ struct Check {
 
 // A literal's characters up to here stand in its entry as written.
 constexpr std::size_t kept_literal = command_column - 1;
-constexpr auto longest_placed_literal = static_cast<std::int32_t>(entry_width);
 
 // Helpers for the rows ----------------------------------------------------------------
 
@@ -119,9 +118,12 @@ bool not_a_number(std::string_view number) {
   return !digits_and_blanks(number);
 }
 
+// The length of a literal item that can be placed.
 std::optional<std::int32_t> literal_length(const Inspection& in, std::size_t i) {
-  if (!is_literal_item(in, i) || entry_of(in, i).kind != EntryKind::literal) return std::nullopt;
-  return entry_of(in, i).width;
+  const Entry& entry = entry_of(in, i);
+  if (!is_literal_item(in, i) || entry.kind != EntryKind::literal) return std::nullopt;
+  if (entry.stop != StopCause::none) return std::nullopt;
+  return entry.width;
 }
 
 // The directive's three characters, and whether the third is the comma that ended its line.
@@ -226,10 +228,7 @@ constexpr Check checks[] = {
     {"literal-over-20", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
        const std::optional<std::int32_t> length = literal_length(in, i);
-       if (!length || *length <= static_cast<std::int32_t>(kept_literal) ||
-           *length > longest_placed_literal) {
-         return std::nullopt;
-       }
+       if (!length || *length <= static_cast<std::int32_t>(kept_literal)) return std::nullopt;
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {

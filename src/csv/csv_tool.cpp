@@ -187,10 +187,8 @@ struct Buffers {
   ConversionRoom room;
 };
 
-// What ends a conversion early, as the message that tells it; exceptions of any other kind
-// pass on.
 // The message of the early end that the exception being handled is: one place for every way of
-// reading records, whatever the work was.
+// reading records, whatever the work was. An exception of any other kind passes on.
 RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                    const CsvOptions& options) {
   try {
