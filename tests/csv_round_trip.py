@@ -507,7 +507,7 @@ def main():
     parser.add_argument("zel_csv")
     parser.add_argument("--cases", type=int, default=10000)
     parser.add_argument("--seed", type=int, default=20240517)
-    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--jobs", type=int, default=min(8, len(os.sched_getaffinity(0))))
     parser.add_argument("--case", type=int, help="run this one case only")
     arguments = parser.parse_args()
     print(f"seed {arguments.seed}, {arguments.cases} cases", flush=True)

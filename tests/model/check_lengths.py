@@ -140,7 +140,7 @@ def main():
     parser.add_argument("zel_check")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--cases", type=int, default=10000)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     options = parser.parse_args()
     zel = str(pathlib.Path(options.zel).resolve())
     zel_check = str(pathlib.Path(options.zel_check).resolve())

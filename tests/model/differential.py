@@ -398,7 +398,7 @@ def main():
     parser.add_argument("--first", type=int, default=0, help="number of the first case")
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--seconds", type=float, default=None, help="stop starting cases after this long")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--save-dir", type=pathlib.Path, default=pathlib.Path(tempfile.gettempdir()) / "zel-differential")
     parser.add_argument("--max-reports", type=int, default=10, help="mismatches printed in full")
     options = parser.parse_args()
