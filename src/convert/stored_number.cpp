@@ -53,6 +53,27 @@ std::optional<std::string_view> zoned_as_text(std::string_view bytes, SignPlace 
   return std::string_view(room.data(), length);
 }
 
+std::optional<std::string_view> ebcdic_zoned_as_text(std::string_view bytes, SignPlace place,
+                                                     std::span<char> room) {
+  if (bytes.empty() || bytes.size() + 1 > room.size()) return std::nullopt;
+  const std::size_t sign_at = place == SignPlace::trailing ? bytes.size() - 1 : 0;
+  std::size_t length = 0;
+  room[length++] = '+';
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(bytes[k]);
+    const unsigned zone = byte >> nibble_bits;
+    const unsigned digit = byte & nibble_mask;
+    if (digit > largest_digit) return std::nullopt;
+    if (k == sign_at && zone == negative_sign) {
+      room[0] = '-';
+    } else if (zone != unsigned_sign && !(k == sign_at && zone == positive_sign)) {
+      return std::nullopt;
+    }
+    room[length++] = static_cast<char>('0' + digit);
+  }
+  return std::string_view(room.data(), length);
+}
+
 std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span<char> room) {
   if (bytes.empty() || 2 * bytes.size() > room.size()) return std::nullopt;
   std::size_t length = 1;  // the sign, written last
