@@ -239,9 +239,12 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       if (text && text->empty()) return write_empty(plan, out);
       const bool quoted = quoting == Quoting::all;
       if (quoted) *out++ = quote;
-      char* const end =
-          text ? write_number(*text, field.decimals, field.type == FieldType::decimal, out)
-               : nullptr;
+      char* end = nullptr;
+      if (text && field.storage != NumberStorage::display) {
+        end = write_signed_digits(*text, field.decimals, out);
+      } else if (text) {
+        end = write_number(*text, field.decimals, field.type == FieldType::decimal, out);
+      }
       if (end == nullptr) {
         bad = BadKind::not_a_number;
         out = start;
