@@ -475,10 +475,11 @@ def main():
         programs["zel"] = [str(zel), str(JOBS / "csv" / "script.zel")]
     if "layout" in names:
         programs["zel-csv"] = [str(zel_csv), str(JOBS / "layout" / "layout.csv")]
-    small = data_file(scratch, "csv", 1_000_000 // LINE_LENGTH["csv"])
     large_records = (100_000_000 if options.no_gigabyte else 1_000_000_000) // LINE_LENGTH["csv"]
-    large = data_file(scratch, "csv", large_records)
-    large_name = f"{os.path.getsize(large) / 1e9:.2f} GB"
+    large_name = f"{large_records * LINE_LENGTH['csv'] / 1e9:.2f} GB"
+    if programs:
+        small = data_file(scratch, "csv", 1_000_000 // LINE_LENGTH["csv"])
+        large = data_file(scratch, "csv", large_records)
     memory = {}
     print()
     for name, command in programs.items():
