@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times zel and zel-csv beside their peers on the five jobs and checks the targets.
+"""Times zel and zel-csv beside their peers on the six jobs and checks the targets.
 
 Every peer's output is compared with zel's, or zel-csv's on the layout job (cmp), before
 anything is timed. Then all tools run side by side, in a different order in each repetition,
@@ -29,9 +29,11 @@ JOBS = BENCH / "jobs"
 # The data each job reads, the line length of that data (line feed included), and the
 # default number of records: about 242 MB for csv, less for the others, which keeps a full run
 # of all tools short. The layout job is zel-csv's: the csv records to CSV by a record layout.
-DATA_OF_JOB = {"csv": "csv", "labels": "csv", "short": "short", "wide": "wide", "layout": "csv"}
-LINE_LENGTH = {"csv": 121, "short": 21, "wide": 1025}
-DEFAULT_RECORDS = {"csv": 2_000_000, "short": 6_000_000, "wide": 120_000}
+# So is the mainframe job: EBCDIC records of a copybook, with no line ends, which no peer reads.
+DATA_OF_JOB = {"csv": "csv", "labels": "csv", "short": "short", "wide": "wide", "layout": "csv",
+               "mainframe": "mainframe"}
+LINE_LENGTH = {"csv": 121, "short": 21, "wide": 1025, "mainframe": 602}
+DEFAULT_RECORDS = {"csv": 2_000_000, "short": 6_000_000, "wide": 120_000, "mainframe": 400_000}
 PROFILE_RECORDS = 100_000
 STARTUP_RUNS = 200
 MEMORY_RUNS = 15
@@ -50,6 +52,7 @@ TARGETS = {
     "zel_csv_of_mawk": 1 / 10,
     "zel_csv_of_pandas": 1 / 30,
     "zel_csv_peak_rss_mib": 4,
+    "mainframe_records_a_second": 1_000_000,
 }
 
 
@@ -77,6 +80,8 @@ def python_with_pandas():
 def tools_for(job, zel, zel_csv, have):
     if job == "layout":
         return layout_tools(zel, zel_csv, have)
+    if job == "mainframe":
+        return [Tool("zel-csv", mainframe_command(zel_csv), "expected")]
     folder = JOBS / job
     slice_script = folder / "slice.zel"
     tools = [Tool("zel", [zel, folder / "script.zel"]),
@@ -106,6 +111,10 @@ def layout_tools(zel, zel_csv, have):
               "skipped")
     tools.append(Tool("zel", [zel, JOBS / "csv" / "script.zel"], None))
     return [tool for tool in tools if have(tool.command[0])]
+
+
+def mainframe_command(zel_csv):
+    return [zel_csv, "--encoding", "cp037", JOBS / "mainframe" / "account.cpy"]
 
 
 def slice_script_of(job):
@@ -165,18 +174,21 @@ def run_checked(command, data, output, scratch, measure_memory=True):
 # Data
 
 
-def data_file(scratch, kind, records):
-    """The generated file, made once; a change to the generator makes it again."""
+def data_file(scratch, kind, records, expected=False):
+    """The generated file, made once; a change to the generator makes it again. With expected,
+    the mainframe records come with the CSV they must give, beside them as .csv."""
     stamp = hashlib.sha256((BENCH / "generate.py").read_bytes()).hexdigest()[:8]
     path = scratch / "data" / f"{kind}-{records}-{stamp}.dat"
-    if not path.exists():
+    if not path.exists() or (expected and not path.with_suffix(".csv").exists()):
         path.parent.mkdir(parents=True, exist_ok=True)
-        for stale in path.parent.glob(f"{kind}-{records}-*.dat"):
+        for stale in path.parent.glob(f"{kind}-{records}-*.*"):
             stale.unlink()
         print(f"generating {path.name} ({records * LINE_LENGTH[kind] / 1e6:.1f} MB)", flush=True)
         partial = path.with_suffix(".partial")
-        subprocess.run([sys.executable, BENCH / "generate.py", kind, partial,
-                        "--records", str(records)], check=True)
+        command = [sys.executable, BENCH / "generate.py", kind, partial, "--records", str(records)]
+        if expected:
+            command += ["--csv", path.with_suffix(".csv")]
+        subprocess.run(command, check=True)
         partial.rename(path)
     return path
 
@@ -202,6 +214,14 @@ def check_outputs(job, tools, data, scratch):
     reference = tools[0]
     expected = {reference.name: folder / "reference.out"}
     run_checked(reference.command, data, expected[reference.name], scratch)
+    if job == "mainframe":
+        if subprocess.run(["cmp", str(expected[reference.name]),
+                           str(data.with_suffix(".csv"))]).returncode:
+            sys.exit("mainframe: zel-csv's output differs from the CSV the records were made "
+                     "with; nothing is timed")
+        print("mainframe: zel-csv gives the CSV the records were made with", flush=True)
+        shutil.rmtree(folder)
+        return {}
     if job != "layout":
         expected.update(slice=folder / "slice.out", cut=folder / "cut.out")
         run_checked([reference.command[0], str(slice_script_of(job))], data, expected["slice"],
@@ -397,7 +417,7 @@ def main():
                         default=pathlib.Path(os.environ.get("TMPDIR", "/tmp")) / "zel-bench",
                         help="where data and outputs go (not in the repository)")
     parser.add_argument("--repetitions", type=int, default=3)
-    parser.add_argument("--jobs", default="csv,labels,short,wide,layout")
+    parser.add_argument("--jobs", default="csv,labels,short,wide,layout,mainframe")
     parser.add_argument("--scale", type=float, default=1.0,
                         help="multiplies the record counts, e.g. 0.1 for a quick run")
     parser.add_argument("--no-gigabyte", action="store_true",
@@ -414,7 +434,7 @@ def main():
     names = [name.strip() for name in options.jobs.split(",") if name.strip()]
     if unknown := [name for name in names if name not in DATA_OF_JOB]:
         sys.exit(f"no such job: {', '.join(unknown)}; the jobs are {', '.join(DATA_OF_JOB)}")
-    if "layout" in names and not os.access(zel_csv, os.X_OK):
+    if {"layout", "mainframe"} & set(names) and not os.access(zel_csv, os.X_OK):
         sys.exit(f"{zel_csv} is not a program; give --zel-csv or build it")
     have = lambda program: os.path.isabs(program) or shutil.which(program) is not None
     if not os.access(TIME, os.X_OK):
@@ -428,7 +448,8 @@ def main():
     jobs = {}
     for job in names:
         kind = DATA_OF_JOB[job]
-        jobs[job] = (tools_for(job, zel, zel_csv, have), data_file(scratch, kind, counts[kind]))
+        jobs[job] = (tools_for(job, zel, zel_csv, have),
+                     data_file(scratch, kind, counts[kind], expected=job == "mainframe"))
     machine = machine_lines(zel, zel_csv, jobs)  # before the repository can move on
 
     closeness = {}
@@ -450,14 +471,15 @@ def main():
 
     # Memory and start-up on the csv records: zel's on its csv job, zel-csv's on the layout.
     programs = {}
-    if set(names) - {"layout"}:
+    if set(names) - {"layout", "mainframe"}:
         programs["zel"] = [str(zel), str(JOBS / "csv" / "script.zel")]
     if "layout" in names:
         programs["zel-csv"] = [str(zel_csv), str(JOBS / "layout" / "layout.csv")]
-    small = data_file(scratch, "csv", 1_000_000 // LINE_LENGTH["csv"])
     large_records = (100_000_000 if options.no_gigabyte else 1_000_000_000) // LINE_LENGTH["csv"]
-    large = data_file(scratch, "csv", large_records)
-    large_name = f"{os.path.getsize(large) / 1e9:.2f} GB"
+    large_name = f"{large_records * LINE_LENGTH['csv'] / 1e9:.2f} GB"
+    if programs:
+        small = data_file(scratch, "csv", 1_000_000 // LINE_LENGTH["csv"])
+        large = data_file(scratch, "csv", large_records)
     memory = {}
     print()
     for name, command in programs.items():
@@ -467,6 +489,17 @@ def main():
               f"{rss_small / 1024:.2f} MiB for 1 MB ({small_low / 1024:.2f} to "
               f"{small_high / 1024:.2f}), {rss_large / 1024:.2f} MiB for {large_name} "
               f"({large_low / 1024:.2f} to {large_high / 1024:.2f})")
+    if "mainframe" in names:
+        mainframe_files = [data_file(scratch, "mainframe", 1_000_000 // LINE_LENGTH["mainframe"]),
+                           data_file(scratch, "mainframe", large_records * LINE_LENGTH["csv"]
+                                     // LINE_LENGTH["mainframe"])]
+        memory["mainframe"] = peak_rss_kib(mainframe_command(zel_csv), mainframe_files, scratch)
+        (rss_small, small_low, small_high), (rss_large, large_low, large_high) = memory["mainframe"]
+        print(f"Peak RSS of zel-csv on the mainframe records, median of {MEMORY_RUNS} runs: "
+              f"{rss_small / 1024:.2f} MiB for 1 MB ({small_low / 1024:.2f} to "
+              f"{small_high / 1024:.2f}), {rss_large / 1024:.2f} MiB for "
+              f"{os.path.getsize(mainframe_files[1]) / 1e9:.2f} GB ({large_low / 1024:.2f} to "
+              f"{large_high / 1024:.2f})")
     startup = cat_startup = None
     if "zel" in programs:
         one_record = data_file(scratch, "csv", 1)
@@ -511,8 +544,26 @@ def main():
     if "zel-csv" in programs:
         results += check_memory(times, "zel-csv", ["zel-csv"], memory["zel-csv"],
                                 TARGETS["zel_csv_peak_rss_mib"], large_name)
+    if "mainframe" in names:
+        results += check_mainframe(times, counts["mainframe"], memory["mainframe"])
     print(f"\n{sum(results)} of {len(results)} targets met")
     return 0 if all(results) else 1
+
+
+def check_mainframe(times, records, memory):
+    """Records a second to each output, and memory flat in the file size."""
+    results = []
+    target = TARGETS["mainframe_records_a_second"]
+    for sink, runs in times["mainframe"].items():
+        rate = records / median_seconds(runs["zel-csv"])
+        results.append(verdict(rate >= target, f"mainframe to {sink}: zel-csv {rate:,.0f} "
+                                                f"records a second (at least {target:,})"))
+    (rss_small, _, _), (rss_large, _, _) = memory
+    spread = abs(rss_large - rss_small) / min(rss_large, rss_small)
+    results.append(verdict(spread <= TARGETS["rss_spread"],
+                           f"peak RSS of zel-csv on the mainframe records for 1 MB and the large "
+                           f"file differ by {spread:.1%} (at most {TARGETS['rss_spread']:.0%})"))
+    return results
 
 
 def check_memory(times, program, tool_names, memory, limit_mib, large_name):
@@ -532,7 +583,7 @@ def check_memory(times, program, tool_names, memory, limit_mib, large_name):
 
 
 def profile(jobs, scratch, have):
-    """Instructions per record of zel, or zel-csv on the layout job, on each job, less the
+    """Instructions per record of zel, or zel-csv on its jobs, on each job, less the
     cost of starting a run; mawk's on csv and layout beside them."""
     folder = scratch / "callgrind"
     folder.mkdir(exist_ok=True)
@@ -559,7 +610,7 @@ def profile(jobs, scratch, have):
             count = (total - start) / (PROFILE_RECORDS - 1)
             if tool.name == measured:
                 per_record[job] = count
-                if job in ("csv", "layout"):
+                if job in ("csv", "layout", "mainframe"):
                     listed.append((job, measured, profile_file))
             print(f"| {job} | {tool.name} | {count:.0f} | {total:,} |")
     for job, name, profile_file in listed:

@@ -4,6 +4,7 @@ the same seed and size on every machine. A smaller file is a prefix of a larger 
 
     generate.py csv OUT --records 2000000
     generate.py short OUT --size 1G
+    generate.py mainframe OUT --records 400000 --csv EXPECTED.csv
 """
 
 import argparse
@@ -141,8 +142,123 @@ def measurement_blocks(rng):
         number += BLOCK
 
 
+# The mainframe job's records are EBCDIC (code page 037) by bench/jobs/mainframe/account.cpy,
+# and each comes with the CSV row zel-csv must make of it, so the bench can check every value.
+
+
+def ebcdic(text):
+    return text.encode("cp037")
+
+
+def packed(value, digits):
+    """COMP-3: the digits, an odd number of them, then the sign's half-byte."""
+    text = f"{abs(value):0{digits | 1}d}"
+    return bytes.fromhex(text + ("D" if value < 0 else "C"))
+
+
+def zoned(value, digits):
+    """Zone F on every digit but the last, whose zone is the sign: C or D."""
+    text = f"{abs(value):0{digits}d}"
+    last = (0xD0 if value < 0 else 0xC0) + int(text[-1])
+    return bytes(0xF0 + int(c) for c in text[:-1]) + bytes([last])
+
+
+def binary(value, size):
+    return value.to_bytes(size, "big", signed=True)
+
+
+def number_text(value, decimals):
+    if decimals == 0:
+        return str(value)
+    whole, part = divmod(abs(value), 10**decimals)
+    return f"{'-' if value < 0 else ''}{whole}.{part:0{decimals}d}"
+
+
+def csv_text(text):
+    text = text.strip(" ")
+    return f'"{text}"' if "," in text or '"' in text else text
+
+
+def signed(rng, value, negative_share):
+    return -value if value and rng.random() < negative_share else value
+
+
+def account_head(rng, name, town_day):
+    """The account's fields after its id: bytes and CSV cells."""
+    branch = rng.randrange(10000)
+    product = rng.choice(["CHK ", "SAV ", "MMA ", "CD12", "IRA ", "LOAN"])
+    status = rng.choice("AAAAAACDF")
+    currency = rng.choice(["USD", "USD", "USD", "CAD", "EUR"])
+    balance = signed(rng, int(rng.lognormvariate(11, 2)) % 10**13, 0.06)
+    available = signed(rng, int(rng.lognormvariate(11, 2)) % 10**13, 0.03)
+    limit = rng.randrange(0, 10**11, 5000)
+    rate = rng.randrange(0, 250000)
+    accrued = signed(rng, rng.randrange(10**7), 0.02)
+    count = rng.randrange(10**6)
+    overdraft = signed(rng, rng.randrange(0, 90) if rng.random() < 0.1 else 0, 0.5)
+    risk = signed(rng, rng.randrange(1000), 0.05)
+    data = (ebcdic(name) + ebcdic(f"{branch:04}") + ebcdic(product) + ebcdic(town_day)
+            + ebcdic(status) + ebcdic(currency) + packed(balance, 13) + packed(available, 13)
+            + packed(limit, 11) + packed(rate, 7) + zoned(accrued, 9) + binary(count, 4)
+            + binary(overdraft, 2) + zoned(risk, 3) + ebcdic(" " * 6))
+    cells = [csv_text(name), str(branch), csv_text(product), str(int(town_day)), status,
+             currency, number_text(balance, 2), number_text(available, 2),
+             number_text(limit, 2), number_text(rate, 4), number_text(accrued, 2), str(count),
+             str(overdraft), str(risk)]
+    return data, ",".join(cells)
+
+
+def account_month(rng):
+    """One month of the account: bytes and CSV cells."""
+    deposits = int(rng.lognormvariate(10, 1.8)) % 10**11
+    withdrawals = signed(rng, int(rng.lognormvariate(10, 1.8)) % 10**11, 0.97)
+    fees = rng.randrange(0, 5000) if rng.random() < 0.4 else 0
+    txns = rng.randrange(0, 400)
+    end_balance = signed(rng, int(rng.lognormvariate(11, 2)) % 10**13, 0.06)
+    flag = rng.choice("   YN")
+    atm = rng.randrange(0, 60)
+    largest = signed(rng, int(rng.lognormvariate(12, 3)) % 10**17, 0.2)
+    data = (packed(deposits, 11) + packed(withdrawals, 11) + zoned(fees, 7) + binary(txns, 2)
+            + packed(end_balance, 13) + ebcdic(flag) + binary(atm, 4) + binary(largest, 8))
+    cells = [number_text(deposits, 2), number_text(withdrawals, 2), number_text(fees, 2),
+             str(txns), number_text(end_balance, 2), flag.strip(), str(atm),
+             number_text(largest, 2)]
+    return data, ",".join(cells)
+
+
+def account_blocks(rng):
+    """602 bytes: an id, the account's fields and twelve months, with each record's CSV row."""
+    days = [day.replace("-", "") for day in dates()]
+    heads = [account_head(rng, name, rng.choice(days)) for name in person_names(rng, 4093)]
+    months = [account_month(rng) for _ in range(4091)]
+    number = 0
+    while True:
+        picked_heads = rng.choices(heads, k=BLOCK)
+        picked_months = rng.choices(months, k=BLOCK * 12)
+        block = []
+        for i in range(BLOCK):
+            identity = f"AC{number + i + 1:010}"
+            year = picked_months[i * 12:(i + 1) * 12]
+            data = b"".join([ebcdic(identity), picked_heads[i][0]] + [m[0] for m in year])
+            row = ",".join([identity, picked_heads[i][1]] + [m[1] for m in year]) + "\r\n"
+            block.append((data, row))
+        yield block
+        number += BLOCK
+
+
+def account_header():
+    names = ["ACCT-ID", "CUSTOMER-NAME", "BRANCH-CODE", "PRODUCT", "OPENED-YMD", "STATUS-CODE",
+             "CURRENCY", "BALANCE", "AVAILABLE", "CREDIT-LIMIT", "INTEREST-RATE",
+             "ACCRUED-INTEREST", "TXN-COUNT", "OVERDRAFT-DAYS", "RISK-SCORE"]
+    month = ["M-DEPOSITS", "M-WITHDRAWALS", "M-FEES", "M-TXNS", "M-END-BALANCE", "M-FLAG",
+             "M-ATM-COUNT", "M-LARGEST"]
+    names += [f"{name}_{k}" for k in range(1, 13) for name in month]
+    return ",".join(names) + "\r\n"
+
+
 JOBS = {"csv": (customer_blocks, 121), "labels": (customer_blocks, 121),
-        "short": (stock_blocks, 21), "wide": (measurement_blocks, 1025)}
+        "short": (stock_blocks, 21), "wide": (measurement_blocks, 1025),
+        "mainframe": (account_blocks, 602)}
 
 
 def size_in_bytes(text):
@@ -160,10 +276,14 @@ def main():
     how_many.add_argument("--records", type=int)
     how_many.add_argument("--size", type=size_in_bytes, help="bytes, with K, M or G (powers of 1000)")
     parser.add_argument("--seed", type=int, default=20240601)
+    parser.add_argument("--csv", help="mainframe: where to write the CSV zel-csv must make of it")
     options = parser.parse_args()
 
     blocks, line_length = JOBS[options.job]
     records = options.records if options.records is not None else max(1, options.size // line_length)
+    if options.job == "mainframe":
+        write_mainframe(blocks(random.Random(options.seed)), records, options)
+        return
     out = sys.stdout if options.output == "-" else open(options.output, "w", encoding="ascii", newline="")
     with out:
         left = records
@@ -172,6 +292,24 @@ def main():
                 break
             out.write("".join(block[:left]))
             left -= len(block)
+
+
+def write_mainframe(blocks, records, options):
+    out = sys.stdout.buffer if options.output == "-" else open(options.output, "wb")
+    rows = open(options.csv, "w", encoding="ascii", newline="") if options.csv else None
+    with out:
+        if rows:
+            rows.write(account_header())
+        left = records
+        for block in blocks:
+            if left <= 0:
+                break
+            out.write(b"".join(data for data, _ in block[:left]))
+            if rows:
+                rows.write("".join(row for _, row in block[:left]))
+            left -= len(block)
+    if rows:
+        rows.close()
 
 
 if __name__ == "__main__":

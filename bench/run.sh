@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmark in one command: builds a release zel and zel-csv, then times them beside
 # their peers.
-#   bench/run.sh [--repetitions N] [--scale F] [--jobs csv,labels,short,wide,layout]
+#   bench/run.sh [--repetitions N] [--scale F] [--jobs csv,labels,short,wide,layout,mainframe]
 #                [--scratch DIR]
 # ZEL=path/to/zel skips the build and measures that binary instead, and the zel-csv beside it
 # unless ZEL_CSV=path/to/zel-csv names another.

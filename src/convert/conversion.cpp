@@ -137,11 +137,15 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   }
   if (plan.ebcdic == nullptr) return FramedRecord{read.text, read.text};
   if (room.translated.size() < read.text.size()) room.translated.resize(input.longest);
+  // Through locals: a store through char* might change the vector or the table, which the
+  // compiler would otherwise load again for every byte.
+  const std::array<unsigned char, byte_values>& latin1 = *plan.ebcdic;
+  const char* const in = read.text.data();
+  char* const out = room.translated.data();
   for (std::size_t k = 0; k < read.text.size(); ++k) {
-    room.translated[k] =
-        static_cast<char>((*plan.ebcdic)[static_cast<unsigned char>(read.text[k])]);
+    out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
   }
-  return FramedRecord{std::string_view(room.translated.data(), read.text.size()), read.text};
+  return FramedRecord{std::string_view(out, read.text.size()), read.text};
 }
 
 void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,

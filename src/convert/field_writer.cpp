@@ -161,15 +161,19 @@ char* write_date(const RowPlan& plan, std::string_view text, const DateFormat& f
 
 // The characters of a number field, whatever its storage: empty where it is all blanks or the
 // record ends before it, nothing where its bytes are not a number.
-std::optional<std::string_view> number_text(const WrittenField& field, std::string_view bytes,
-                                            std::span<char> room, std::string_view stored) {
+std::optional<std::string_view> number_text(const RowPlan& plan, const WrittenField& field,
+                                            std::string_view bytes, std::span<char> room,
+                                            std::string_view stored) {
   switch (field.storage) {
     case NumberStorage::display:
       return without_blanks(bytes);
     case NumberStorage::overpunch: {
       const std::string_view digits = without_blanks(bytes);
       if (digits.empty()) return digits;
-      return zoned_as_text(digits, field.sign_place, room);
+      if (plan.ebcdic == nullptr) return zoned_as_text(digits, field.sign_place, room);
+      // The text and the stored bytes are the same length, byte for byte.
+      const auto first = static_cast<std::size_t>(digits.data() - bytes.data());
+      return ebcdic_zoned_as_text(stored.substr(first, digits.size()), field.sign_place, room);
     }
     case NumberStorage::packed:
     case NumberStorage::binary:
@@ -231,13 +235,16 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
     case FieldType::integer:
     case FieldType::decimal: {
       std::array<char, stored_number_room> room;
-      const std::optional<std::string_view> text = number_text(field, bytes, room, stored);
+      const std::optional<std::string_view> text = number_text(plan, field, bytes, room, stored);
       if (text && text->empty()) return write_empty(plan, out);
       const bool quoted = quoting == Quoting::all;
       if (quoted) *out++ = quote;
-      char* const end =
-          text ? write_number(*text, field.decimals, field.type == FieldType::decimal, out)
-               : nullptr;
+      char* end = nullptr;
+      if (text && field.storage != NumberStorage::display) {
+        end = write_signed_digits(*text, field.decimals, out);
+      } else if (text) {
+        end = write_number(*text, field.decimals, field.type == FieldType::decimal, out);
+      }
       if (end == nullptr) {
         bad = BadKind::not_a_number;
         out = start;

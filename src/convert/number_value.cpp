@@ -75,4 +75,24 @@ char* write_number(std::string_view text, unsigned decimals, bool point_allowed,
   return out + places.size();
 }
 
+char* write_signed_digits(std::string_view text, unsigned decimals, char* out) {
+  const bool negative = text[0] == '-';
+  const std::string_view digits = text.substr(1);
+  const std::size_t places = std::min<std::size_t>(digits.size(), decimals);
+  const std::size_t whole = digits.size() - places;
+  std::size_t first = 0;  // the first digit that is not a zero, or the end
+  while (first < digits.size() && digits[first] == '0') ++first;
+  if (negative && first < digits.size()) *out++ = '-';
+  if (first >= whole) {
+    *out++ = '0';
+  } else {
+    for (std::size_t k = first; k < whole; ++k) *out++ = digits[k];
+  }
+  if (decimals == 0) return out;
+  *out++ = '.';
+  for (std::size_t k = places; k < decimals; ++k) *out++ = '0';
+  for (std::size_t k = whole; k < digits.size(); ++k) *out++ = digits[k];
+  return out;
+}
+
 }  // namespace zel

@@ -13,4 +13,8 @@ namespace zel {
 // out has room for text.size() + decimals + 3 bytes.
 char* write_number(std::string_view text, unsigned decimals, bool point_allowed, char* out);
 
+// The same for text that is a sign, + or -, then one digit or more, as stored numbers are
+// read: nothing to find in it, so it is written in one pass.
+char* write_signed_digits(std::string_view text, unsigned decimals, char* out);
+
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include "convert/stored_number.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -34,6 +35,22 @@ constexpr unsigned negative_sign = 0xD;
 constexpr unsigned unsigned_sign = 0xF;
 constexpr unsigned largest_digit = 9;
 constexpr unsigned bits_per_byte = 8;
+constexpr unsigned ebcdic_zero = 0xF0;
+
+// The two digits of each packed byte as characters, looked up rather than worked out for each
+// of the many bytes; zeros where either half is no digit.
+using DigitPair = std::array<char, 2>;
+constexpr std::size_t byte_count = std::size_t{1} << bits_per_byte;
+constexpr std::array<DigitPair, byte_count> digit_pairs = [] {
+  std::array<DigitPair, byte_count> pairs{};
+  for (unsigned high = 0; high <= largest_digit; ++high) {
+    for (unsigned low = 0; low <= largest_digit; ++low) {
+      pairs[(high << nibble_bits) | low] = {static_cast<char>('0' + high),
+                                            static_cast<char>('0' + low)};
+    }
+  }
+  return pairs;
+}();
 
 }  // namespace
 
@@ -53,27 +70,52 @@ std::optional<std::string_view> zoned_as_text(std::string_view bytes, SignPlace 
   return std::string_view(room.data(), length);
 }
 
-std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span<char> room) {
-  if (bytes.empty() || 2 * bytes.size() > room.size()) return std::nullopt;
-  std::size_t length = 1;  // the sign, written last
+std::optional<std::string_view> ebcdic_zoned_as_text(std::string_view bytes, SignPlace place,
+                                                     std::span<char> room) {
+  if (bytes.empty() || bytes.size() + 1 > room.size()) return std::nullopt;
+  const std::size_t sign_at = place == SignPlace::trailing ? bytes.size() - 1 : 0;
+  const auto carrier = static_cast<unsigned char>(bytes[sign_at]);
+  const unsigned sign = carrier >> nibble_bits;
+  if ((carrier & nibble_mask) > largest_digit ||
+      (sign != positive_sign && sign != negative_sign && sign != unsigned_sign)) {
+    return std::nullopt;
+  }
+  room[0] = sign == negative_sign ? '-' : '+';
   for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const auto byte = static_cast<unsigned char>(bytes[k]);
-    const unsigned high = byte >> nibble_bits;
-    const unsigned low = byte & nibble_mask;
-    if (high > largest_digit) return std::nullopt;
-    room[length++] = static_cast<char>('0' + high);
-    if (k + 1 < bytes.size()) {
-      if (low > largest_digit) return std::nullopt;
-      room[length++] = static_cast<char>('0' + low);
-    } else if (low == positive_sign || low == unsigned_sign) {
-      room[0] = '+';
-    } else if (low == negative_sign) {
-      room[0] = '-';
+    const unsigned digit = static_cast<unsigned char>(bytes[k]) - ebcdic_zero;
+    if (k == sign_at) {
+      room[k + 1] = static_cast<char>('0' + (carrier & nibble_mask));
+    } else if (digit <= largest_digit) {
+      room[k + 1] = static_cast<char>('0' + digit);
     } else {
       return std::nullopt;
     }
   }
-  return std::string_view(room.data(), length);
+  return std::string_view(room.data(), bytes.size() + 1);
+}
+
+std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span<char> room) {
+  if (bytes.empty() || 2 * bytes.size() > room.size()) return std::nullopt;
+  const std::size_t last = bytes.size() - 1;
+  for (std::size_t k = 0; k < last; ++k) {
+    const DigitPair& pair = digit_pairs[static_cast<unsigned char>(bytes[k])];
+    if (pair[0] == 0) return std::nullopt;
+    room[2 * k + 1] = pair[0];
+    room[2 * k + 2] = pair[1];
+  }
+  const auto byte = static_cast<unsigned char>(bytes[last]);
+  const unsigned high = byte >> nibble_bits;
+  const unsigned low = byte & nibble_mask;
+  if (high > largest_digit) return std::nullopt;
+  room[2 * last + 1] = static_cast<char>('0' + high);
+  if (low == positive_sign || low == unsigned_sign) {
+    room[0] = '+';
+  } else if (low == negative_sign) {
+    room[0] = '-';
+  } else {
+    return std::nullopt;
+  }
+  return std::string_view(room.data(), 2 * bytes.size());
 }
 
 std::optional<std::string_view> binary_as_text(std::string_view bytes, bool is_signed,

@@ -16,11 +16,17 @@ namespace zel {
 inline constexpr std::size_t stored_number_room = 2 * longest_stored_number + 2;
 
 // Digits whose first or last carries the sign: '{' and 'A' to 'I' for +0 to +9, '}' and 'J' to
-// 'R' for -0 to -9, 'p' to 'y' for -0 to -9, a plain digit for a positive one. An EBCDIC record
-// reads the same once in its Latin-1 form, where zones C, D and F become these. Nothing where
+// 'R' for -0 to -9, 'p' to 'y' for -0 to -9, a plain digit for a positive one. Nothing where
 // a byte fits none of them.
 std::optional<std::string_view> zoned_as_text(std::string_view bytes, SignPlace place,
                                               std::span<char> room);
+
+// The same digits as an EBCDIC record's own bytes hold them, in every page alike: each byte a
+// zone half-byte then a digit, the zone F but on the digit that carries the sign, where C and
+// F are positive and D negative. Pages put +0 and -0 at different characters, so these are
+// read from the bytes and not from their text.
+std::optional<std::string_view> ebcdic_zoned_as_text(std::string_view bytes, SignPlace place,
+                                                     std::span<char> room);
 
 // Two digits a byte, the last half-byte the sign: C or F positive, D negative.
 std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span<char> room);

@@ -126,7 +126,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         if (!encoding) {
           return not_taken(
               "--encoding takes utf-8, latin1, cp1252, cp437, cp850 or the EBCDIC pages cp037, "
-              "cp500, cp1047 and cp1140",
+              "cp273, cp277, cp278, cp280, cp284, cp285, cp297, cp500, cp871, cp1047 and cp1140 "
+              "to cp1149",
               *given);
         }
         options.style.encoding = *encoding;

@@ -69,8 +69,9 @@ constexpr UpperHalf cp850_upper = {
 };
 
 // EBCDIC pages hold exactly the characters of Latin-1, in their own order: each byte as the
-// Latin-1 byte of its character. Code page 1140 is 037 with the euro sign where 037 has the
-// currency sign, which its Latin-1 form keeps at 0xA4 and decodes as the euro sign.
+// Latin-1 byte of its character. Each euro page is its country page with the euro sign where
+// that page has the currency sign, which the Latin-1 form keeps at 0xA4 and decodes as the euro
+// sign.
 using ByteMap = std::array<unsigned char, byte_values>;
 
 constexpr ByteMap cp037_latin1 = {
@@ -178,6 +179,116 @@ constexpr ByteMap cp1047_latin1 = {
     0x38, 0x39, 0xB3, 0xDB, 0xDC, 0xD9, 0xDA, 0x9F,  // F0-FF
 };
 
+// A country page is 037 but for the bytes its chart gives other characters, named here by
+// their Latin-1 characters.
+struct ChartByte {
+  unsigned char byte;
+  char32_t character;
+};
+
+template <std::size_t size>
+constexpr ByteMap cp037_but(const std::array<ChartByte, size>& changes) {
+  ByteMap page = cp037_latin1;
+  for (const ChartByte& change : changes) {
+    page[change.byte] = static_cast<unsigned char>(change.character);
+  }
+  return page;
+}
+
+// A page that lost a character or holds one twice has a wrong entry in its changes.
+constexpr bool holds_latin1_once_each(const ByteMap& page) {
+  std::array<bool, byte_values> seen{};
+  for (const unsigned char latin1 : page) {
+    if (seen[latin1]) return false;
+    seen[latin1] = true;
+  }
+  return true;
+}
+
+// Germany and Austria.
+constexpr ByteMap cp273_latin1 = cp037_but(std::array<ChartByte, 21>{{
+    {0x43, U'{'}, {0x4A, U'Ä'},  {0x4F, U'!'}, {0x59, U'~'}, {0x5A, U'Ü'}, {0x5F, U'^'},
+    {0x63, U'['}, {0x6A, U'ö'},  {0x7C, U'§'}, {0xA1, U'ß'}, {0xB0, U'¢'}, {0xB5, U'@'},
+    {0xBA, U'¬'}, {0xBB, U'|'},  {0xC0, U'ä'}, {0xCC, U'¦'}, {0xD0, U'ü'}, {0xDC, U'}'},
+    {0xE0, U'Ö'}, {0xEC, U'\\'}, {0xFC, U']'},
+}});
+
+// Denmark and Norway.
+constexpr ByteMap cp277_latin1 = cp037_but(std::array<ChartByte, 22>{{
+    {0x47, U'}'}, {0x4A, U'#'}, {0x4F, U'!'}, {0x5A, U'¤'}, {0x5B, U'Å'}, {0x5F, U'^'},
+    {0x67, U'$'}, {0x6A, U'ø'}, {0x70, U'¦'}, {0x7B, U'Æ'}, {0x7C, U'Ø'}, {0x80, U'@'},
+    {0x9C, U'{'}, {0x9E, U'['}, {0x9F, U']'}, {0xA1, U'ü'}, {0xB0, U'¢'}, {0xBA, U'¬'},
+    {0xBB, U'|'}, {0xC0, U'æ'}, {0xD0, U'å'}, {0xDC, U'~'},
+}});
+
+// Finland and Sweden.
+constexpr ByteMap cp278_latin1 = cp037_but(std::array<ChartByte, 27>{{
+    {0x43, U'{'}, {0x47, U'}'}, {0x4A, U'§'}, {0x4F, U'!'}, {0x51, U'`'}, {0x5A, U'¤'},
+    {0x5B, U'Å'}, {0x5F, U'^'}, {0x63, U'#'}, {0x67, U'$'}, {0x6A, U'ö'}, {0x71, U'\\'},
+    {0x79, U'é'}, {0x7B, U'Ä'}, {0x7C, U'Ö'}, {0x9F, U']'}, {0xA1, U'ü'}, {0xB0, U'¢'},
+    {0xB5, U'['}, {0xBA, U'¬'}, {0xBB, U'|'}, {0xC0, U'ä'}, {0xCC, U'¦'}, {0xD0, U'å'},
+    {0xDC, U'~'}, {0xE0, U'É'}, {0xEC, U'@'},
+}});
+
+// Italy.
+constexpr ByteMap cp280_latin1 = cp037_but(std::array<ChartByte, 25>{{
+    {0x44, U'{'}, {0x48, U'\\'}, {0x4A, U'°'}, {0x4F, U'!'}, {0x51, U']'},
+    {0x54, U'}'}, {0x58, U'~'},  {0x5A, U'é'}, {0x5F, U'^'}, {0x6A, U'ò'},
+    {0x79, U'ù'}, {0x7B, U'£'},  {0x7C, U'§'}, {0x90, U'['}, {0xA1, U'ì'},
+    {0xB0, U'¢'}, {0xB1, U'#'},  {0xB5, U'@'}, {0xBA, U'¬'}, {0xBB, U'|'},
+    {0xC0, U'à'}, {0xCD, U'¦'},  {0xD0, U'è'}, {0xDD, U'`'}, {0xE0, U'ç'},
+}});
+
+// Spain and Latin America.
+constexpr ByteMap cp284_latin1 = cp037_but(std::array<ChartByte, 11>{{
+    {0x49, U'¦'},
+    {0x4A, U'['},
+    {0x5A, U']'},
+    {0x69, U'#'},
+    {0x6A, U'ñ'},
+    {0x7B, U'Ñ'},
+    {0xA1, U'¨'},
+    {0xB0, U'¢'},
+    {0xBA, U'^'},
+    {0xBB, U'!'},
+    {0xBD, U'~'},
+}});
+
+// The United Kingdom.
+constexpr ByteMap cp285_latin1 = cp037_but(std::array<ChartByte, 7>{{
+    {0x4A, U'$'},
+    {0x5B, U'£'},
+    {0xA1, U'¯'},
+    {0xB0, U'¢'},
+    {0xB1, U'['},
+    {0xBA, U'^'},
+    {0xBC, U'~'},
+}});
+
+// France.
+constexpr ByteMap cp297_latin1 = cp037_but(std::array<ChartByte, 25>{{
+    {0x44, U'@'}, {0x48, U'\\'}, {0x4A, U'°'}, {0x4F, U'!'}, {0x51, U'{'},
+    {0x54, U'}'}, {0x5A, U'§'},  {0x5F, U'^'}, {0x6A, U'ù'}, {0x79, U'µ'},
+    {0x7B, U'£'}, {0x7C, U'à'},  {0x90, U'['}, {0xA0, U'`'}, {0xA1, U'¨'},
+    {0xB0, U'¢'}, {0xB1, U'#'},  {0xB5, U']'}, {0xBA, U'¬'}, {0xBB, U'|'},
+    {0xBD, U'~'}, {0xC0, U'é'},  {0xD0, U'è'}, {0xDD, U'¦'}, {0xE0, U'ç'},
+}});
+
+// Iceland.
+constexpr ByteMap cp871_latin1 = cp037_but(std::array<ChartByte, 22>{{
+    {0x4A, U'Þ'}, {0x4F, U'!'}, {0x5A, U'Æ'}, {0x5F, U'Ö'}, {0x79, U'ð'},  {0x7C, U'Ð'},
+    {0x8C, U'`'}, {0x8E, U'{'}, {0x9C, U'}'}, {0x9E, U']'}, {0xA1, U'ö'},  {0xAC, U'@'},
+    {0xAE, U'['}, {0xB0, U'¢'}, {0xBA, U'¬'}, {0xBB, U'|'}, {0xBE, U'\\'}, {0xC0, U'þ'},
+    {0xCC, U'~'}, {0xD0, U'æ'}, {0xE0, U'´'}, {0xEC, U'^'},
+}});
+
+static_assert(holds_latin1_once_each(cp037_latin1) && holds_latin1_once_each(cp500_latin1) &&
+              holds_latin1_once_each(cp1047_latin1) && holds_latin1_once_each(cp273_latin1) &&
+              holds_latin1_once_each(cp277_latin1) && holds_latin1_once_each(cp278_latin1) &&
+              holds_latin1_once_each(cp280_latin1) && holds_latin1_once_each(cp284_latin1) &&
+              holds_latin1_once_each(cp285_latin1) && holds_latin1_once_each(cp297_latin1) &&
+              holds_latin1_once_each(cp871_latin1));
+
 // NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): the lead and
 // continuation bits and the byte bounds of UTF-8's sequences read best as its definition gives
 // them.
@@ -231,8 +342,9 @@ struct EncodingName {
   Encoding encoding;
 };
 
-// The names users write for them; compared without regard to case.
-constexpr std::array<EncodingName, 22> encoding_names = {{
+// The names users write for them, compared without regard to case; an encoding's first is the
+// name it is shown by.
+constexpr std::array<EncodingName, 56> encoding_names = {{
     {"utf-8", Encoding::utf8},        {"utf8", Encoding::utf8},
     {"latin1", Encoding::latin1},     {"latin-1", Encoding::latin1},
     {"iso-8859-1", Encoding::latin1}, {"iso8859-1", Encoding::latin1},
@@ -241,10 +353,64 @@ constexpr std::array<EncodingName, 22> encoding_names = {{
     {"437", Encoding::cp437},         {"cp850", Encoding::cp850},
     {"ibm850", Encoding::cp850},      {"850", Encoding::cp850},
     {"cp037", Encoding::cp037},       {"ibm037", Encoding::cp037},
+    {"cp273", Encoding::cp273},       {"ibm273", Encoding::cp273},
+    {"cp277", Encoding::cp277},       {"ibm277", Encoding::cp277},
+    {"cp278", Encoding::cp278},       {"ibm278", Encoding::cp278},
+    {"cp280", Encoding::cp280},       {"ibm280", Encoding::cp280},
+    {"cp284", Encoding::cp284},       {"ibm284", Encoding::cp284},
+    {"cp285", Encoding::cp285},       {"ibm285", Encoding::cp285},
+    {"cp297", Encoding::cp297},       {"ibm297", Encoding::cp297},
     {"cp500", Encoding::cp500},       {"ibm500", Encoding::cp500},
+    {"cp871", Encoding::cp871},       {"ibm871", Encoding::cp871},
     {"cp1047", Encoding::cp1047},     {"ibm1047", Encoding::cp1047},
     {"cp1140", Encoding::cp1140},     {"ibm1140", Encoding::cp1140},
+    {"cp1141", Encoding::cp1141},     {"ibm1141", Encoding::cp1141},
+    {"cp1142", Encoding::cp1142},     {"ibm1142", Encoding::cp1142},
+    {"cp1143", Encoding::cp1143},     {"ibm1143", Encoding::cp1143},
+    {"cp1144", Encoding::cp1144},     {"ibm1144", Encoding::cp1144},
+    {"cp1145", Encoding::cp1145},     {"ibm1145", Encoding::cp1145},
+    {"cp1146", Encoding::cp1146},     {"ibm1146", Encoding::cp1146},
+    {"cp1147", Encoding::cp1147},     {"ibm1147", Encoding::cp1147},
+    {"cp1148", Encoding::cp1148},     {"ibm1148", Encoding::cp1148},
+    {"cp1149", Encoding::cp1149},     {"ibm1149", Encoding::cp1149},
 }};
+
+struct EbcdicPage {
+  Encoding encoding;
+  const ByteMap* latin1;
+  const CodePageTable* table;
+};
+
+constexpr std::array<EbcdicPage, 21> ebcdic_pages = {{
+    {Encoding::cp037, &cp037_latin1, &latin1_table},
+    {Encoding::cp273, &cp273_latin1, &latin1_table},
+    {Encoding::cp277, &cp277_latin1, &latin1_table},
+    {Encoding::cp278, &cp278_latin1, &latin1_table},
+    {Encoding::cp280, &cp280_latin1, &latin1_table},
+    {Encoding::cp284, &cp284_latin1, &latin1_table},
+    {Encoding::cp285, &cp285_latin1, &latin1_table},
+    {Encoding::cp297, &cp297_latin1, &latin1_table},
+    {Encoding::cp500, &cp500_latin1, &latin1_table},
+    {Encoding::cp871, &cp871_latin1, &latin1_table},
+    {Encoding::cp1047, &cp1047_latin1, &latin1_table},
+    {Encoding::cp1140, &cp037_latin1, &latin1_with_euro_table},
+    {Encoding::cp1141, &cp273_latin1, &latin1_with_euro_table},
+    {Encoding::cp1142, &cp277_latin1, &latin1_with_euro_table},
+    {Encoding::cp1143, &cp278_latin1, &latin1_with_euro_table},
+    {Encoding::cp1144, &cp280_latin1, &latin1_with_euro_table},
+    {Encoding::cp1145, &cp284_latin1, &latin1_with_euro_table},
+    {Encoding::cp1146, &cp285_latin1, &latin1_with_euro_table},
+    {Encoding::cp1147, &cp297_latin1, &latin1_with_euro_table},
+    {Encoding::cp1148, &cp500_latin1, &latin1_with_euro_table},
+    {Encoding::cp1149, &cp871_latin1, &latin1_with_euro_table},
+}};
+
+const EbcdicPage* ebcdic_page(Encoding encoding) {
+  for (const EbcdicPage& page : ebcdic_pages) {
+    if (page.encoding == encoding) return &page;
+  }
+  return nullptr;
+}
 
 bool same_without_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -263,25 +429,8 @@ std::optional<Encoding> encoding_named(std::string_view name) {
 }
 
 std::string_view encoding_name(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::utf8:
-      return "utf-8";
-    case Encoding::latin1:
-      return "latin1";
-    case Encoding::cp1252:
-      return "cp1252";
-    case Encoding::cp437:
-      return "cp437";
-    case Encoding::cp850:
-      return "cp850";
-    case Encoding::cp037:
-      return "cp037";
-    case Encoding::cp500:
-      return "cp500";
-    case Encoding::cp1047:
-      return "cp1047";
-    case Encoding::cp1140:
-      return "cp1140";
+  for (const EncodingName& known : encoding_names) {
+    if (known.encoding == encoding) return known.name;
   }
   return "utf-8";
 }
@@ -294,32 +443,20 @@ const CodePageTable& code_page_table(Encoding encoding) {
       return cp437_table;
     case Encoding::cp850:
       return cp850_table;
-    case Encoding::cp1140:
-      return latin1_with_euro_table;
-    case Encoding::utf8:
-    case Encoding::latin1:
-    case Encoding::cp037:
-    case Encoding::cp500:
-    case Encoding::cp1047:
+    default:
       break;
   }
-  return latin1_table;
+  const EbcdicPage* page = ebcdic_page(encoding);
+  return page != nullptr ? *page->table : latin1_table;
 }
 
 bool is_ebcdic(Encoding encoding) {
-  return encoding == Encoding::cp037 || encoding == Encoding::cp500 ||
-         encoding == Encoding::cp1047 || encoding == Encoding::cp1140;
+  return ebcdic_page(encoding) != nullptr;
 }
 
 const std::array<unsigned char, byte_values>& ebcdic_as_latin1(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::cp500:
-      return cp500_latin1;
-    case Encoding::cp1047:
-      return cp1047_latin1;
-    default:
-      return cp037_latin1;  // 1140 too: its euro sign stands where 037's currency sign does
-  }
+  const EbcdicPage* page = ebcdic_page(encoding);
+  return page != nullptr ? *page->latin1 : cp037_latin1;
 }
 
 // NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): as above.

@@ -10,7 +10,36 @@
 
 namespace zel {
 
-enum class Encoding { utf8, latin1, cp1252, cp437, cp850, cp037, cp500, cp1047, cp1140 };
+enum class Encoding {
+  utf8,
+  latin1,
+  cp1252,
+  cp437,
+  cp850,
+  // EBCDIC
+  cp037,
+  cp273,
+  cp277,
+  cp278,
+  cp280,
+  cp284,
+  cp285,
+  cp297,
+  cp500,
+  cp871,
+  cp1047,
+  // EBCDIC with the euro sign
+  cp1140,
+  cp1141,
+  cp1142,
+  cp1143,
+  cp1144,
+  cp1145,
+  cp1146,
+  cp1147,
+  cp1148,
+  cp1149,
+};
 
 inline constexpr std::size_t byte_values = 256;
 // The first byte above ASCII, where the encodings part ways.
@@ -33,7 +62,7 @@ using CodePageTable = std::array<Utf8Char, byte_values>;
 const CodePageTable& code_page_table(Encoding encoding);
 
 // EBCDIC pages share no byte with ASCII: a record in one is turned byte by byte into its
-// Latin-1 form (1140's euro sign at 0xA4), where the delimiter, quotes, digits and signs are
+// Latin-1 form (a euro page's euro sign at 0xA4), where the delimiter, quotes, digits and signs are
 // ASCII again, and then decoded by code_page_table.
 bool is_ebcdic(Encoding encoding);
 const std::array<unsigned char, byte_values>& ebcdic_as_latin1(Encoding encoding);

@@ -132,10 +132,11 @@ TEST(EncodingNamed, NamesInAnyCaseAndTheirCanonicalName) {
     Encoding encoding;
   };
   const std::vector<NameCase> known = {
-      {"utf-8", Encoding::utf8},     {"UTF8", Encoding::utf8},
-      {"Latin1", Encoding::latin1},  {"ISO-8859-1", Encoding::latin1},
-      {"cp1252", Encoding::cp1252},  {"Windows-1252", Encoding::cp1252},
-      {"CP437", Encoding::cp437},    {"IBM850", Encoding::cp850},
+      {"utf-8", Encoding::utf8},    {"UTF8", Encoding::utf8},
+      {"Latin1", Encoding::latin1}, {"ISO-8859-1", Encoding::latin1},
+      {"cp1252", Encoding::cp1252}, {"Windows-1252", Encoding::cp1252},
+      {"CP437", Encoding::cp437},   {"IBM850", Encoding::cp850},
+      {"IBM273", Encoding::cp273},  {"cp1149", Encoding::cp1149},
   };
   for (const NameCase& c : known) {
     SCOPED_TRACE(c.name);
@@ -143,7 +144,8 @@ TEST(EncodingNamed, NamesInAnyCaseAndTheirCanonicalName) {
     // The canonical name reads back as the same encoding.
     EXPECT_EQ(encoding_named(encoding_name(c.encoding)), c.encoding);
   }
-  for (const std::string_view unknown : {"", "utf", "utf-88", "latin", "ebcdic", "cp1252 "}) {
+  for (const std::string_view unknown :
+       {"", "utf", "utf-88", "latin", "ebcdic", "cp1252 ", "273"}) {
     EXPECT_EQ(encoding_named(unknown), std::nullopt) << '"' << unknown << '"';
   }
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/code_pages.h"
 
@@ -60,6 +62,67 @@ TEST(CodePages, EveryByteDecodesAsTheSystemConverterDecodesIt) {
     // The converter refusing nothing would hide a table that wrongly leaves bytes undefined.
     EXPECT_EQ(undefined, page.encoding == Encoding::cp1252 ? 5U : 0U);
     iconv_close(converter);
+  }
+}
+
+struct EbcdicPage {
+  Encoding encoding;
+  const char* converter_name;
+  // Where the converter's table for a country page differs from its own table for the same page
+  // with the euro sign, which can differ only at the currency sign: the chart agrees with the
+  // euro page there, so these bytes are checked against it.
+  const char* euro_twin = nullptr;
+  std::vector<unsigned> twin_bytes = {};
+};
+
+// An EBCDIC page decodes through its Latin-1 form; every byte of it is defined.
+TEST(CodePages, EveryEbcdicByteDecodesAsTheSystemConverterDecodesIt) {
+  const std::vector<EbcdicPage> pages = {
+      {Encoding::cp037, "IBM037"},
+      {Encoding::cp273, "IBM273"},
+      {Encoding::cp277, "IBM277"},
+      {Encoding::cp278, "IBM278", "IBM1143", {0x71, 0xE0}},
+      {Encoding::cp280, "IBM280"},
+      {Encoding::cp284, "IBM284"},
+      {Encoding::cp285, "IBM285", "IBM1146", {0xA1}},
+      {Encoding::cp297, "IBM297"},
+      {Encoding::cp500, "IBM500"},
+      {Encoding::cp871, "IBM871", "IBM1149", {0x4A, 0xC0}},
+      {Encoding::cp1047, "IBM1047"},
+      {Encoding::cp1140, "IBM1140"},
+      {Encoding::cp1141, "IBM1141"},
+      {Encoding::cp1142, "IBM1142"},
+      {Encoding::cp1143, "IBM1143"},
+      {Encoding::cp1144, "IBM1144"},
+      {Encoding::cp1145, "IBM1145"},
+      {Encoding::cp1146, "IBM1146"},
+      {Encoding::cp1147, "IBM1147"},
+      {Encoding::cp1148, "IBM1148"},
+      {Encoding::cp1149, "IBM1149"},
+  };
+  for (const EbcdicPage& page : pages) {
+    SCOPED_TRACE(page.converter_name);
+    ASSERT_TRUE(is_ebcdic(page.encoding));
+    const iconv_t converter = iconv_open("UTF-8", page.converter_name);
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "no converter " << page.converter_name;
+    const iconv_t twin = page.euro_twin != nullptr ? iconv_open("UTF-8", page.euro_twin) : nullptr;
+    ASSERT_NE(twin, reinterpret_cast<iconv_t>(-1)) << "no converter " << page.euro_twin;
+    const CodePageTable& table = code_page_table(page.encoding);
+    const std::array<unsigned char, byte_values>& latin1 = ebcdic_as_latin1(page.encoding);
+    for (unsigned byte = 0; byte < byte_values; ++byte) {
+      const Utf8Char& entry = table[latin1[byte]];
+      const std::string actual(entry.bytes.data(), entry.length);
+      const bool disputed =
+          std::find(page.twin_bytes.begin(), page.twin_bytes.end(), byte) != page.twin_bytes.end();
+      if (disputed) {
+        EXPECT_NE(converted(converter, byte), converted(twin, byte))
+            << "byte 0x" << std::hex << byte << " is no longer disputed";
+      }
+      EXPECT_EQ(actual, converted(disputed ? twin : converter, byte))
+          << "byte 0x" << std::hex << byte;
+    }
+    iconv_close(converter);
+    if (twin != nullptr) iconv_close(twin);
   }
 }
 
