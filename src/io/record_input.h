@@ -1,6 +1,7 @@
 // Reading a file record by record, where a record is a whole line: the bytes before its line
-// feed, without one carriage return before it. A record is never cut; one longer than the
-// reader's bound is reported instead.
+// feed, without one carriage return before it, or before its carriage return in a file whose
+// lines end in carriage returns alone. A record is never cut; one longer than the reader's
+// bound is reported instead.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,10 @@ struct RecordInput {
   bool system_at_end = false;
   std::uint64_t records = 0;  // records read so far; the number of the last one
   std::uint64_t offset = 0;   // of buffer[begin] in the file
+  // Settled by the first line read: how lines end, and whether a byte-order mark came first.
+  bool start_settled = false;
+  char line_end = '\n';  // or a carriage return, where the file has no line feeds
+  bool byte_order_mark = false;
 };
 
 // How records follow each other in a file.
@@ -71,6 +76,11 @@ struct RecordRead {
   std::string_view text;  // valid until the next read
 };
 
+// The next line. The start of the file settles how lines end: where its first line feed is
+// not among its first longest + 2 bytes, nor in the whole file when it is shorter, but a carriage
+// return is, each line ends in a carriage return. A UTF-8 byte-order mark before the first line
+// is not data. In a file of line feeds, a carriage return just before the end of the file is
+// data: only a line feed makes it part of a line end.
 RecordRead read_record(RecordInput& input);
 
 // The next record of exactly length bytes (at most the reader's longest).
