@@ -422,8 +422,10 @@ def make_case(seed, index):
     if data.endswith(b"\n") and rng.random() < 0.05:
         data += b"\x1a"
     line_end = "\n" if options["lf"] else "\r\n"
+    # A row of one empty field is written quoted, so that it is not an empty line.
     expected = "".join(
-        options["delimiter"].join(csv_field(value, kind, options) for value, kind in row) + line_end
+        (options["delimiter"].join(csv_field(value, kind, options) for value, kind in row)
+         or '""') + line_end
         for row in rows)
     return {
         "layout": layout_text(rng, fields),

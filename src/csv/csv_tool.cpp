@@ -167,6 +167,9 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
   if (options.framing != RecordFraming::lines) return std::nullopt;
   const bool ebcdic = is_ebcdic(options.style.encoding);
   if (ebcdic && layout.record_length > 0) {
+    if (!options.comment.empty()) {
+      return "--comment marks lines, and an EBCDIC file's records are not lines";
+    }
     options.framing = RecordFraming::fixed_length;
     options.record_length = layout.record_length;
     return std::nullopt;
@@ -224,7 +227,7 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
 }
 
 RecordSource source_of(RecordInput& input, const CsvOptions& options) {
-  return {&input, options.framing, options.record_length};
+  return {&input, options.framing, options.record_length, options.skipped_lines, options.comment};
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
@@ -259,6 +262,9 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   if (end.message.empty() && summary.bad_values > 0) {
     end = {data_problem_status, summary_message(data_name, layout, plan, summary)};
   }
+  if (input.byte_order_mark) {
+    end.message = joined({byte_order_mark_note(data_name, plan.style.encoding), end.message});
+  }
   return end;
 }
 
@@ -277,6 +283,10 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
                             options.explained_records);
     });
     if (data.opened) platform::close_file(data.handle);
+    if (input.byte_order_mark) {
+      end.message =
+          joined({byte_order_mark_note(options.files[1], plan.style.encoding), end.message});
+    }
   }
   if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
     return output_problem();

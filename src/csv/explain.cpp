@@ -251,6 +251,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       if (k > 0) row += plan.style.delimiter;
       row += value;
     }
+    if (row.empty()) row = "\"\"";  // as the row is written
     if (stops) {
       out += "row: none; the run stops at this record (--bad=keep or --bad=empty goes on)\n";
     } else {
