@@ -49,6 +49,9 @@ constexpr std::string_view help =
     "                     cp850, or EBCDIC: cp037, cp500, cp1047, cp1140\n"
     "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
     "  --rdw              records each after a 4-byte record descriptor word\n"
+    "  --skip N           the first N lines (or records of --record-length, --rdw) are not "
+    "records\n"
+    "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
     "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
     "  --quote-text       quote every text field; --quote-all quotes every field\n"
@@ -64,9 +67,9 @@ constexpr std::string_view help =
     "  -n N               records shown by --explain (5 by default) or read by --infer (1000)\n"
     "  --help             show this help; --version shows the version\n"
     "\n"
-    "Exit status: 0 when every record converted, 1 for a bad value, a record longer than\n"
-    "1 MiB, a cut record or a file that cannot be read or written, 2 for a wrong command line\n"
-    "or layout.\n";
+    "Exit status: 0 when every record converted (a note, such as of a byte-order mark skipped,\n"
+    "may stand on standard error), 1 for a bad value, a record longer than 1 MiB, a cut record\n"
+    "or a file that cannot be read or written, 2 for a wrong command line or layout.\n";
 
 void write(platform::Handle handle, std::string_view text) {
   // Nothing is left to say when the message cannot be written; the status still tells.
