@@ -89,9 +89,11 @@ void write_row_in_pieces(const RowPlan& plan, const FramedRecord& record, std::u
   append_output(output, plan.style.line_end);
 }
 
+// The first byte is compared alone first: most lines are records.
 bool is_skipped(const RecordSource& source, std::uint64_t line, std::string_view text) {
   return line <= source.skipped_lines ||
-         (!source.comment.empty() && text.starts_with(source.comment));
+         (!source.comment.empty() && !text.empty() && text.front() == source.comment.front() &&
+          text.starts_with(source.comment));
 }
 
 }  // namespace
