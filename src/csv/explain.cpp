@@ -210,6 +210,10 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
     if (!framed) break;
+    if (shown_records == 0 && source.framing == RecordFraming::lines &&
+        source.input->line_end == '\r') {
+      out += "\nthe data file's lines end in a carriage return alone: each is a record\n";
+    }
     const std::string_view record = framed->text;
     append_joined(out, {"\nrecord ", source.input->records, " ("});
     append_counted(out, record.size(), "column");
