@@ -76,9 +76,9 @@ struct RecordRead {
   std::string_view text;  // valid until the next read
 };
 
-// The next line. The start of the file settles how lines end: where its first line feed is
-// not among its first longest + 2 bytes, nor in the whole file when it is shorter, but a carriage
-// return is, each line ends in a carriage return. A UTF-8 byte-order mark before the first line
+// The next line. The start of the file settles how lines end: where the bytes read before the
+// first line, at least longest + 2 of them or the whole file, hold no line feed but a carriage
+// return, each line ends in a carriage return. A UTF-8 byte-order mark before the first line
 // is not data. In a file of line feeds, a carriage return just before the end of the file is
 // data: only a line feed makes it part of a line end.
 RecordRead read_record(RecordInput& input);
