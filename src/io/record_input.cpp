@@ -50,8 +50,7 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
   input.system_at_end = false;
   input.records = 0;
   input.offset = 0;
-  input.start_settled = false;
-  input.line_end = '\n';
+  input.line_end = unsettled_line_end;
   input.byte_order_mark = false;
 }
 
@@ -121,7 +120,7 @@ namespace {
 // Skips a byte-order mark and finds how lines end, looking no further than the longest line
 // can reach; false on a failed read.
 bool settle_start(RecordInput& input) {
-  input.start_settled = true;
+  input.line_end = '\n';
   if (!fill_to(input, utf8_byte_order_mark.size())) return false;
   const std::string_view unread(input.buffer.data() + input.begin, input.end - input.begin);
   if (unread.starts_with(utf8_byte_order_mark)) {
@@ -154,17 +153,34 @@ RecordRead take_line(RecordInput& input, std::size_t length, std::size_t line_en
   input.begin += length + line_end_length;
   input.offset += length + line_end_length;
   ++input.records;
-  if (line_end_length > 0 && input.line_end == '\n' && length > 0 && start[length - 1] == '\r') {
+  if (line_end_length > 0 && length > 0 && start[length - 1] == '\r' && input.line_end == '\n') {
     --length;
   }
   if (length > input.longest) return {RecordStatus::too_long, {}};
   return {RecordStatus::record, std::string_view(start, length)};
 }
 
+// In a file of carriage returns, a line feed just after one is part of its line end, as where
+// such a file goes on in CR LF: the next record does not begin with it. False on a failed read.
+bool pass_line_feed(RecordInput& input) {
+  if (input.records == 0) return true;
+  if (!fill_to(input, 1)) return false;
+  if (input.begin < input.end && input.buffer[input.begin] == '\n') {
+    ++input.begin;
+    ++input.offset;
+  }
+  return true;
+}
+
 }  // namespace
 
 RecordRead read_record(RecordInput& input) {
-  if (!input.start_settled && !settle_start(input)) return {RecordStatus::read_failed, {}};
+  if (input.line_end != '\n') [[unlikely]] {
+    if (input.line_end == unsettled_line_end && !settle_start(input)) {
+      return {RecordStatus::read_failed, {}};
+    }
+    if (input.line_end == '\r' && !pass_line_feed(input)) return {RecordStatus::read_failed, {}};
+  }
   std::size_t searched = 0;  // bytes after begin known to hold no line end
   for (;;) {
     const char* start = input.buffer.data() + input.begin;

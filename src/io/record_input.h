@@ -17,6 +17,8 @@ namespace zel {
 // Bytes asked of the system at a time.
 inline constexpr std::size_t record_read_size = 64 * 1024;
 
+inline constexpr char unsettled_line_end = '\0';
+
 struct RecordInput {
   platform::Handle handle = platform::no_handle;
   std::span<char> buffer;  // room for the longest record, its line end and one read more
@@ -27,8 +29,9 @@ struct RecordInput {
   std::uint64_t records = 0;  // records read so far; the number of the last one
   std::uint64_t offset = 0;   // of buffer[begin] in the file
   // Settled by the first line read: how lines end, and whether a byte-order mark came first.
-  bool start_settled = false;
-  char line_end = '\n';  // or a carriage return, where the file has no line feeds
+  // The line end is a line feed, or a carriage return where the file has no line feeds; none
+  // before then.
+  char line_end = unsettled_line_end;
   bool byte_order_mark = false;
 };
 

@@ -200,6 +200,23 @@ TEST(ReadRecord, RecordsAcrossReadBoundaries) {
   EXPECT_EQ(reads_of(bytes, longest), expected);
 }
 
+// Lines that end in CR alone through the start of the file, and in CR LF later: the line feeds
+// are part of the line ends, not the start of the next records.
+TEST(ReadRecord, CarriageReturnLinesGoingOnInCrLf) {
+  const std::size_t longest = 10;
+  std::string bytes;
+  std::vector<Read> expected;
+  for (std::size_t k = 0; bytes.size() < 2 * record_read_size; ++k) {
+    bytes += record_text(k, 5) + "\r";
+    expected.push_back(record(record_text(k, 5), k + 1));
+  }
+  bytes += "cd\r\n\r\nef\r\n";
+  for (const std::string_view text : {"cd", "", "ef"}) {
+    expected.push_back(record(std::string(text), expected.size() + 1));
+  }
+  EXPECT_EQ(reads_of(bytes, longest), expected);
+}
+
 TEST(ReadRecord, ByteOrderMarkAndLineEndsAreNoted) {
   const TempFolder folder;
   for (const auto& [bytes, mark, line_end] :
