@@ -412,16 +412,20 @@ def make_case(seed, index):
     for k in range(count):
         record, meant = make_record(rng, fields, record_length, codec, uppers)
         data += record
-        # An empty last line without a line end is no record.
-        if k < count - 1 or not record or rng.random() < 0.8:
+        # An empty last line without a line end is no record; in a file without a line feed, a
+        # carriage return ends a line.
+        cr_lines = b"\r" in data and b"\n" not in data
+        if k < count - 1 or not record or cr_lines or rng.random() < 0.8:
             data += rng.choice([b"\n", b"\r\n"])
         rows.append([(expected_value(f, record, meant, codec, options["keep_blanks"]), f.kind)
                      for f in written])
     if data.endswith(b"\n") and rng.random() < 0.05:
         data += b"\x1a"
     line_end = "\n" if options["lf"] else "\r\n"
+    # A row of one empty field is written quoted, so that it is not an empty line.
     expected = "".join(
-        options["delimiter"].join(csv_field(value, kind, options) for value, kind in row) + line_end
+        (options["delimiter"].join(csv_field(value, kind, options) for value, kind in row)
+         or '""') + line_end
         for row in rows)
     return {
         "layout": layout_text(rng, fields),

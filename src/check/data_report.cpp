@@ -127,6 +127,14 @@ void append_scan_findings(std::string& out, std::string_view data_name, const Da
   }
 }
 
+void append_carriage_return_lines(std::string& out, std::string_view data_name) {
+  out += std::string(data_name) +
+         ": warning [cr-line-ends]: its lines end in a carriage return alone, with no line feed "
+         "in the file; zel reads it all as one record, cut at the first carriage return.\n"
+         "    fix: Turn each carriage return into a line feed first (tr '\\r' '\\n'), or "
+         "convert the file with zel-csv, which reads such lines.\n";
+}
+
 void append_scan_verdict(std::string& out, std::string_view data_name, const DataTally& tally) {
   if (tally.breaking_records > 0) {
     out += std::string(data_name) + ": a CSV reader breaks on " +

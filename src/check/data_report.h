@@ -18,6 +18,9 @@ void append_record_findings(std::string& out, const DataRules& rules,
 // Each kind found, with its count, its first records and its fix.
 void append_scan_findings(std::string& out, std::string_view data_name, const DataRules& rules,
                           const DataTally& tally);
+// The file's lines end in a carriage return alone, which zel does not take for a line end.
+void append_carriage_return_lines(std::string& out, std::string_view data_name);
+
 // The last line: whether a CSV reader breaks on the output.
 void append_scan_verdict(std::string& out, std::string_view data_name, const DataTally& tally);
 

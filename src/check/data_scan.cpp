@@ -6,6 +6,7 @@
 #include "check/data_findings.h"
 #include "check/data_report.h"
 #include "io/early_end.h"
+#include "io/hidden_bytes.h"
 #include "io/line_input.h"
 #include "io/stop_messages.h"
 #include "platform/platform.h"
@@ -15,13 +16,17 @@ namespace zel::check {
 
 namespace {
 
-// Reads every record, or the first alone when zel stops there.
-DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only) {
+// Reads every record, or the first alone when zel stops there. The bytes of the first read
+// are noted in start, which tells whether the file has line feeds at all.
+DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only,
+                        HiddenBytes& start) {
   DataTally tally;
   std::array<char, record_width> record_buffer;
   RecordFindings findings;
   std::uint64_t number = 0;
+  file.hidden_bytes = &start;
   while (const std::optional<std::string_view> record = read_line(file, record_buffer)) {
+    file.hidden_bytes = nullptr;
     findings.padding_column_wanted =
         tally.kinds[static_cast<std::size_t>(DataKind::padding_in_quoted_piece)].records <
         shown_records_per_kind;
@@ -29,7 +34,15 @@ DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only
     add_findings(tally, number, findings);
     if (first_only) break;
   }
+  file.hidden_bytes = nullptr;
+  end_noting(start);
   return tally;
+}
+
+// No line feed among the bytes noted, which then are the whole file, but a carriage return
+// with bytes after it: zel reads one record, which ends at that carriage return.
+bool has_carriage_return_lines(const HiddenBytes& start) {
+  return start.line == 1 && !start.cut_lines.empty();
 }
 
 }  // namespace
@@ -46,8 +59,9 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   const DataRules rules = data_rules(in);
   const bool stops = in.plan.stop != StopCause::none;
   DataTally tally;
+  HiddenBytes start;
   try {
-    tally = tally_records(rules, *file, stops);
+    tally = tally_records(rules, *file, stops, start);
   } catch (const Failure&) {
     platform::close_file(file->handle);
     return {FileProblem{shown_name, "a read failed", true}};
@@ -55,14 +69,19 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   platform::close_file(file->handle);
 
   append_scan_findings(out, shown_name, rules, tally);
+  const bool carriage_return_lines = has_carriage_return_lines(start);
+  if (carriage_return_lines) append_carriage_return_lines(out, shown_name);
   if (stops && tally.records > 0) {
     out += shown_name + ": zel stops at record 1 with `" + std::string(script_error_message) +
            "` at entry " + std::to_string(in.plan.piece_count + 1) +
            ", so no record after it is written.\n";
+  } else if (carriage_return_lines) {
+    out += shown_name + ": a CSV reader gets one row of the file's many lines.\n";
   } else {
     append_scan_verdict(out, shown_name, tally);
   }
-  return {std::nullopt, tally.breaking_records > 0 || (stops && tally.records > 0)};
+  return {std::nullopt,
+          tally.breaking_records > 0 || (stops && tally.records > 0) || carriage_return_lines};
 }
 
 }  // namespace zel::check

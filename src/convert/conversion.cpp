@@ -9,6 +9,10 @@ namespace zel {
 
 namespace {
 
+// A row of one empty field, quoted: written bare it would be an empty line, which readers take
+// for no row.
+constexpr std::string_view empty_field = "\"\"";
+
 void count_bad_value(ConversionSummary& summary, FieldTally& tally, std::uint64_t record) {
   if (tally.count < tally.first_records.size()) tally.first_records[tally.count] = record;
   ++tally.count;
@@ -52,6 +56,7 @@ void write_row_in_place(const RowPlan& plan, const FramedRecord& record, std::ui
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
   }
+  if (out == start) out = std::copy(empty_field.begin(), empty_field.end(), out);
   std::memcpy(out, plan.style.line_end.data(), plan.style.line_end.size());
   out += plan.style.line_end.size();
   keep_output(output, static_cast<std::size_t>(out - start));
@@ -75,10 +80,20 @@ void write_row_in_pieces(const RowPlan& plan, const FramedRecord& record, std::u
     if (write_one(plan, plan.fields[k], record, end) != BadKind::none) {
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
+    if (end == scratch.data() && plan.fields.size() == 1) {
+      end = std::copy(empty_field.begin(), empty_field.end(), end);
+    }
     append_all_output(
         output, std::string_view(scratch.data(), static_cast<std::size_t>(end - scratch.data())));
   }
   append_output(output, plan.style.line_end);
+}
+
+// The first byte is compared alone first: most lines are records.
+bool is_skipped(const RecordSource& source, std::uint64_t line, std::string_view text) {
+  return line <= source.skipped_lines ||
+         (!source.comment.empty() && !text.empty() && text.front() == source.comment.front() &&
+          text.starts_with(source.comment));
 }
 
 }  // namespace
@@ -111,6 +126,9 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
     BadKind ignored = BadKind::none;
     names.style.quoting = always ? Quoting::all : Quoting::needed;
     const char* end = write_field(names, as_text, name, room.data(), ignored);
+    if (end == room.data() && plan.fields.size() == 1) {
+      end = std::copy(empty_field.begin(), empty_field.end(), room.data());
+    }
     append_all_output(output,
                       std::string_view(room.data(), static_cast<std::size_t>(end - room.data())));
   }
@@ -120,7 +138,10 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
 std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
                                         ConversionRoom& room) {
   RecordInput& input = *source.input;
-  const RecordRead read = read_framed_record(input, source.framing, source.record_length);
+  RecordRead read;
+  do {
+    read = read_framed_record(input, source.framing, source.record_length);
+  } while (read.status == RecordStatus::record && is_skipped(source, input.records, read.text));
   switch (read.status) {
     case RecordStatus::record:
       break;

@@ -52,6 +52,10 @@ struct RecordSource {
   RecordInput* input = nullptr;
   RecordFraming framing = RecordFraming::lines;
   std::size_t record_length = 0;  // of fixed-length records
+  // Lines that are not records, though they are counted: the first ones, and those that begin
+  // with the comment.
+  std::uint64_t skipped_lines = 0;
+  std::string_view comment;
 };
 struct ConversionRoom {
   std::vector<char> scratch;     // one field, where rows may not fit the output buffer
@@ -59,8 +63,8 @@ struct ConversionRoom {
 };
 
 // The next record, as source frames it; where the plan reads EBCDIC, its Latin-1 form is put
-// in room and returned as text, the record's own bytes as stored. Nothing at the end; throws
-// at a record that cannot be read.
+// in room and returned as text, the record's own bytes as stored. Skipped lines are passed.
+// Nothing at the end; throws at a record that cannot be read.
 struct FramedRecord {
   std::string_view text;
   std::string_view stored;

@@ -64,6 +64,15 @@ std::optional<std::string> set_record_length(std::string_view value, CsvOptions&
   return std::nullopt;
 }
 
+std::optional<std::string> set_skip(std::string_view value, CsvOptions& options) {
+  const auto [end, error] =
+      std::from_chars(value.data(), value.data() + value.size(), options.skipped_lines);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size()) {
+    return not_taken("--skip takes a number of lines", value);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
@@ -86,7 +95,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const ValuedOption option = split_option(argument);
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
-                      name != "-n" && name != "--record-length";
+                      name != "-n" && name != "--record-length" && name != "--skip" &&
+                      name != "--comment";
     if (flag && option.inline_value) return joined({name, " takes no value"});
     std::optional<std::string> wrong;
     if (name == "--") {
@@ -137,6 +147,11 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         wrong = set_bad(*given, options.style);
       } else if (name == "--record-length") {
         wrong = set_record_length(*given, options);
+      } else if (name == "--skip") {
+        wrong = set_skip(*given, options);
+      } else if (name == "--comment") {
+        if (given->empty()) return "--comment takes the text that begins a comment line";
+        options.comment = *given;
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;
@@ -147,6 +162,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     if (wrong) return wrong;
   }
   if (options.help || options.version) return std::nullopt;
+  if (!options.comment.empty() && options.framing != RecordFraming::lines) {
+    return "--comment marks lines, and records of --record-length or --rdw are not lines";
+  }
   if (options.infer) {
     if (options.files.size() != 1) return "--infer takes one data file";
     return std::nullopt;

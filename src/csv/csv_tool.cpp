@@ -54,6 +54,9 @@ constexpr std::string_view help =
     "                     and 871 with the euro sign\n"
     "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
     "  --rdw              records each after a 4-byte record descriptor word\n"
+    "  --skip N           the first N lines (or records of --record-length, --rdw) are not "
+    "records\n"
+    "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
     "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
     "  --quote-text       quote every text field; --quote-all quotes every field\n"
@@ -69,9 +72,9 @@ constexpr std::string_view help =
     "  -n N               records shown by --explain (5 by default) or read by --infer (1000)\n"
     "  --help             show this help; --version shows the version\n"
     "\n"
-    "Exit status: 0 when every record converted, 1 for a bad value, a record longer than\n"
-    "1 MiB, a cut record or a file that cannot be read or written, 2 for a wrong command line\n"
-    "or layout.\n";
+    "Exit status: 0 when every record converted (a note, such as of a byte-order mark skipped,\n"
+    "may stand on standard error), 1 for a bad value, a record longer than 1 MiB, a cut record\n"
+    "or a file that cannot be read or written, 2 for a wrong command line or layout.\n";
 
 void write(platform::Handle handle, std::string_view text) {
   // Nothing is left to say when the message cannot be written; the status still tells.
@@ -172,6 +175,9 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
   if (options.framing != RecordFraming::lines) return std::nullopt;
   const bool ebcdic = is_ebcdic(options.style.encoding);
   if (ebcdic && layout.record_length > 0) {
+    if (!options.comment.empty()) {
+      return "--comment marks lines, and an EBCDIC file's records are not lines";
+    }
     options.framing = RecordFraming::fixed_length;
     options.record_length = layout.record_length;
     return std::nullopt;
@@ -229,7 +235,7 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
 }
 
 RecordSource source_of(RecordInput& input, const CsvOptions& options) {
-  return {&input, options.framing, options.record_length};
+  return {&input, options.framing, options.record_length, options.skipped_lines, options.comment};
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
@@ -264,6 +270,9 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   if (end.message.empty() && summary.bad_values > 0) {
     end = {data_problem_status, summary_message(data_name, layout, plan, summary)};
   }
+  if (input.byte_order_mark) {
+    end.message = joined({byte_order_mark_note(data_name, plan.style.encoding), end.message});
+  }
   return end;
 }
 
@@ -282,6 +291,10 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
                             options.explained_records);
     });
     if (data.opened) platform::close_file(data.handle);
+    if (input.byte_order_mark) {
+      end.message =
+          joined({byte_order_mark_note(options.files[1], plan.style.encoding), end.message});
+    }
   }
   if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
     return output_problem();

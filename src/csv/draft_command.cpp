@@ -30,7 +30,7 @@ DraftEnd file_problem(std::string_view verb, std::string_view name) {
 }
 
 // The facts of the first records, as zel-csv reads them for a conversion; a message where a
-// record cannot be read.
+// record cannot be read, or a note.
 DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, SampleFacts& facts) {
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
@@ -40,7 +40,8 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   attach_records(input, handle, buffer.bytes(), longest_record);
   RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
-  const RecordSource source{&input, options.framing, options.record_length};
+  const RecordSource source{&input, options.framing, options.record_length, options.skipped_lines,
+                            options.comment};
   ConversionRoom room;
   try {
     while (facts.records < wanted) {
@@ -55,6 +56,28 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
             record_cut_message(name, cut, options.framing, options.record_length)};
   } catch (const DataReadFailed&) {
     return file_problem("read", name);
+  }
+  if (!input.byte_order_mark) return {};
+  return {converted_status, byte_order_mark_note(name, options.style.encoding)};
+}
+
+// The layout drafted from the facts, on standard output.
+DraftEnd write_draft(std::string_view name, const SampleFacts& facts, const CsvStreams& streams) {
+  if (facts.records == 0) {
+    return {data_problem_status,
+            joined({"zel-csv: ", shown_name(name), " holds no record to draft a layout from\n"})};
+  }
+  const std::vector<Field> fields = draft_fields(facts);
+  if (fields.empty()) {
+    return {data_problem_status, joined({"zel-csv: ", shown_name(name), ": every column of the ",
+                                         facts.records, facts.records == 1 ? " record" : " records",
+                                         " read is blank, so there is no field to draft\n"})};
+  }
+  if (platform::write_all(streams.output, layout_table(fields)) !=
+      platform::WriteOutcome::written) {
+    return {
+        data_problem_status,
+        joined({"zel-csv: cannot write standard output: ", platform::last_failure_reason(), "\n"})};
   }
   return {};
 }
@@ -73,23 +96,9 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   DraftEnd sampled = sample_records(options, file.handle, facts);
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
-  if (facts.records == 0) {
-    return {data_problem_status,
-            joined({"zel-csv: ", shown_name(name), " holds no record to draft a layout from\n"})};
-  }
-  const std::vector<Field> fields = draft_fields(facts);
-  if (fields.empty()) {
-    return {data_problem_status, joined({"zel-csv: ", shown_name(name), ": every column of the ",
-                                         facts.records, facts.records == 1 ? " record" : " records",
-                                         " read is blank, so there is no field to draft\n"})};
-  }
-  if (platform::write_all(streams.output, layout_table(fields)) !=
-      platform::WriteOutcome::written) {
-    return {
-        data_problem_status,
-        joined({"zel-csv: cannot write standard output: ", platform::last_failure_reason(), "\n"})};
-  }
-  return {};
+  DraftEnd drafted = write_draft(name, facts, streams);
+  drafted.message = joined({sampled.message, drafted.message});
+  return drafted;
 }
 
 }  // namespace

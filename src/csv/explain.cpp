@@ -210,6 +210,10 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
     if (!framed) break;
+    if (shown_records == 0 && source.framing == RecordFraming::lines &&
+        source.input->line_end == '\r') {
+      out += "\nthe data file's lines end in a carriage return alone: each is a record\n";
+    }
     const std::string_view record = framed->text;
     append_joined(out, {"\nrecord ", source.input->records, " ("});
     append_counted(out, record.size(), "column");
@@ -251,6 +255,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       if (k > 0) row += plan.style.delimiter;
       row += value;
     }
+    if (row.empty()) row = "\"\"";  // as the row is written
     if (stops) {
       out += "row: none; the run stops at this record (--bad=keep or --bad=empty goes on)\n";
     } else {

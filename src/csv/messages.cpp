@@ -102,6 +102,16 @@ std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
   return message;
 }
 
+std::string byte_order_mark_note(std::string_view data_name, Encoding encoding) {
+  std::string note = joined({"zel-csv: ", shown_name(data_name),
+                             ": note: a UTF-8 byte-order mark begins the file and is skipped"});
+  if (encoding != Encoding::utf8) {
+    append_joined(note, {"; the file may be UTF-8 rather than ", encoding_name(encoding)});
+  }
+  note += "\n";
+  return note;
+}
+
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record) {
   return joined({"zel-csv: ", shown_name(data_name), ": record ", record, " is longer than ",
                  longest_record, " bytes, the longest zel-csv reads\n"});

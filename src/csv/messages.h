@@ -41,6 +41,10 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length);
 
+// A note, which leaves the exit status as it is: a UTF-8 byte-order mark began the data and
+// was skipped.
+std::string byte_order_mark_note(std::string_view data_name, Encoding encoding);
+
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
 
 }  // namespace zel::csv

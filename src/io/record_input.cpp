@@ -36,10 +36,7 @@ bool refill(RecordInput& input, bool& failed) {
   return true;
 }
 
-std::string_view without_carriage_return(const char* start, std::size_t length) {
-  if (length > 0 && start[length - 1] == '\r') --length;
-  return {start, length};
-}
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -53,6 +50,8 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
   input.system_at_end = false;
   input.records = 0;
   input.offset = 0;
+  input.line_end = unsettled_line_end;
+  input.byte_order_mark = false;
 }
 
 namespace {
@@ -116,19 +115,80 @@ RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::si
   return read_record(input);
 }
 
-RecordRead read_record(RecordInput& input) {
-  std::size_t searched = 0;  // bytes after begin known to hold no line feed
+namespace {
+
+// Skips a byte-order mark and finds how lines end, looking no further than the longest line
+// can reach; false on a failed read.
+bool settle_start(RecordInput& input) {
+  input.line_end = '\n';
+  if (!fill_to(input, utf8_byte_order_mark.size())) return false;
+  const std::string_view unread(input.buffer.data() + input.begin, input.end - input.begin);
+  if (unread.starts_with(utf8_byte_order_mark)) {
+    input.begin += utf8_byte_order_mark.size();
+    input.offset += utf8_byte_order_mark.size();
+    input.byte_order_mark = true;
+  }
+  std::size_t searched = 0;
   for (;;) {
     const char* start = input.buffer.data() + input.begin;
     const std::size_t available = input.end - input.begin;
-    if (const void* line_feed = std::memchr(start + searched, '\n', available - searched)) {
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
-      input.begin += length + 1;
-      input.offset += length + 1;
-      ++input.records;
-      const std::string_view text = without_carriage_return(start, length);
-      if (text.size() > input.longest) return {RecordStatus::too_long, {}};
-      return {RecordStatus::record, text};
+    if (std::memchr(start + searched, '\n', available - searched) != nullptr) return true;
+    searched = available;
+    if (available >= input.longest + 2) break;
+    bool failed = false;
+    if (!refill(input, failed)) {
+      if (failed) return false;
+      break;
+    }
+  }
+  if (std::memchr(input.buffer.data() + input.begin, '\r', input.end - input.begin) != nullptr) {
+    input.line_end = '\r';
+  }
+  return true;
+}
+
+// The record of a line of the given length at begin, its line end passed.
+RecordRead take_line(RecordInput& input, std::size_t length, std::size_t line_end_length) {
+  const char* start = input.buffer.data() + input.begin;
+  input.begin += length + line_end_length;
+  input.offset += length + line_end_length;
+  ++input.records;
+  if (line_end_length > 0 && length > 0 && start[length - 1] == '\r' && input.line_end == '\n') {
+    --length;
+  }
+  if (length > input.longest) return {RecordStatus::too_long, {}};
+  return {RecordStatus::record, std::string_view(start, length)};
+}
+
+// In a file of carriage returns, a line feed just after one is part of its line end, as where
+// such a file goes on in CR LF: the next record does not begin with it. False on a failed read.
+bool pass_line_feed(RecordInput& input) {
+  if (input.records == 0) return true;
+  if (!fill_to(input, 1)) return false;
+  if (input.begin < input.end && input.buffer[input.begin] == '\n') {
+    ++input.begin;
+    ++input.offset;
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordRead read_record(RecordInput& input) {
+  if (input.line_end != '\n') [[unlikely]] {
+    if (input.line_end == unsettled_line_end && !settle_start(input)) {
+      return {RecordStatus::read_failed, {}};
+    }
+    if (input.line_end == '\r' && !pass_line_feed(input)) return {RecordStatus::read_failed, {}};
+  }
+  std::size_t searched = 0;  // bytes after begin known to hold no line end
+  for (;;) {
+    const char* start = input.buffer.data() + input.begin;
+    const std::size_t available = input.end - input.begin;
+    if (const void* line_end =
+            std::memchr(start + searched, input.line_end, available - searched)) {
+      return take_line(input, static_cast<std::size_t>(static_cast<const char*>(line_end) - start),
+                       1);
     }
     searched = available;
     // The longest record, a carriage return and a line feed fit: without one, it is longer.
@@ -144,15 +204,14 @@ RecordRead read_record(RecordInput& input) {
   }
   const char* start = input.buffer.data() + input.begin;
   const std::size_t available = input.end - input.begin;
-  input.begin = input.end;
-  input.offset += available;
   bool padding_only = true;
   for (std::size_t k = 0; k < available && padding_only; ++k) padding_only = is_padding(start[k]);
-  if (padding_only) return {RecordStatus::end, {}};
-  ++input.records;
-  const std::string_view text = without_carriage_return(start, available);
-  if (text.size() > input.longest) return {RecordStatus::too_long, {}};
-  return {RecordStatus::record, text};
+  if (padding_only) {
+    input.begin = input.end;
+    input.offset += available;
+    return {RecordStatus::end, {}};
+  }
+  return take_line(input, available, 0);
 }
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 // Reading a file record by record, where a record is a whole line: the bytes before its line
-// feed, without one carriage return before it. A record is never cut; one longer than the
-// reader's bound is reported instead.
+// feed, without one carriage return before it, or before its carriage return in a file whose
+// lines end in carriage returns alone. A record is never cut; one longer than the reader's
+// bound is reported instead.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@ namespace zel {
 // Bytes asked of the system at a time.
 inline constexpr std::size_t record_read_size = 64 * 1024;
 
+inline constexpr char unsettled_line_end = '\0';
+
 struct RecordInput {
   platform::Handle handle = platform::no_handle;
   std::span<char> buffer;  // room for the longest record, its line end and one read more
@@ -25,6 +28,11 @@ struct RecordInput {
   bool system_at_end = false;
   std::uint64_t records = 0;  // records read so far; the number of the last one
   std::uint64_t offset = 0;   // of buffer[begin] in the file
+  // Settled by the first line read: how lines end, and whether a byte-order mark came first.
+  // The line end is a line feed, or a carriage return where the file has no line feeds; none
+  // before then.
+  char line_end = unsettled_line_end;
+  bool byte_order_mark = false;
 };
 
 // How records follow each other in a file.
@@ -71,6 +79,11 @@ struct RecordRead {
   std::string_view text;  // valid until the next read
 };
 
+// The next line. The start of the file settles how lines end: where the bytes read before the
+// first line, at least longest + 2 of them or the whole file, hold no line feed but a carriage
+// return, each line ends in a carriage return. A UTF-8 byte-order mark before the first line
+// is not data. In a file of line feeds, a carriage return just before the end of the file is
+// data: only a line feed makes it part of a line end.
 RecordRead read_record(RecordInput& input);
 
 // The next record of exactly length bytes (at most the reader's longest).

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "io/test_support.h"
@@ -70,7 +71,38 @@ TEST(ReadRecord, LineEndsAndTheEndOfTheFile) {
       {"LF", "ab\ncd\n", {record("ab", 1), record("cd", 2)}},
       {"CR LF", "ab\r\ncd\r\n", {record("ab", 1), record("cd", 2)}},
       {"no line end on the last", "ab\ncd", {record("ab", 1), record("cd", 2)}},
-      {"a CR without LF at the end is a line end", "ab\r", {record("ab", 1)}},
+      {"a file without LF ends its lines in CR",
+       "ab\rcd\r\r",
+       {record("ab", 1), record("cd", 2), record("", 3)}},
+      {"the last CR-ended line without its CR", "ab\rcd", {record("ab", 1), record("cd", 2)}},
+      {"one line ended by CR", "ab\r", {record("ab", 1)}},
+      {"a CR before the end of a file of LF lines is data",
+       "ab\ncd\r",
+       {record("ab", 1), record("cd\r", 2)}},
+      {"CRs in a file of LF lines are data",
+       "a\rb\rc\nd\r\n",
+       {record("a\rb\rc", 1), record("d", 2)}},
+      {"a byte-order mark is skipped",
+       "\xEF\xBB\xBF"
+       "ab\n",
+       {record("ab", 1)}},
+      {"only the first byte-order mark",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "ab\n",
+       {record("\xEF\xBB\xBF"
+               "ab",
+               1)}},
+      {"a byte-order mark before CR lines",
+       "\xEF\xBB\xBF"
+       "ab\rc\r",
+       {record("ab", 1), record("c", 2)}},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
+      {"a byte-order mark cut short is data",
+       "\xEF\xBB"
+       "a\n",
+       {record("\xEF\xBB"
+               "a",
+               1)}},
       {"empty records", "\n\r\n\n", {record("", 1), record("", 2), record("", 3)}},
       {"a CR inside is data", "a\rb\n", {record("a\rb", 1)}},
       {"only one CR goes with the LF", "ab\r\r\n", {record("ab\r", 1)}},
@@ -79,7 +111,12 @@ TEST(ReadRecord, LineEndsAndTheEndOfTheFile) {
       {"mixed padding", "ab\n\0\x1a"s, {record("ab", 1)}},
       {"a file of padding only", "\x1a", {}},
       {"padding behind data is data", "ab\ncd\x1a", {record("ab", 1), record("cd\x1a", 2)}},
-      {"padding before data is data", "\x1a" "ab\n", {record("\x1a" "ab", 1)}},
+      {"padding before data is data",
+       "\x1a"
+       "ab\n",
+       {record("\x1a"
+               "ab",
+               1)}},
       {"NUL inside a record", "a\0b\n"s, {record("a\0b"s, 1)}},
   };
   for (const RecordCase& c : cases) {
@@ -100,6 +137,7 @@ TEST(ReadRecord, TheLongestRecordAndOneByteMore) {
       {"one more, then CR LF", ten + "y\r\n", {too_long(1)}, longest},
       {"one more without a line end", ten + "y", {too_long(1)}, longest},
       {"one CR more", ten + "\r\r\n", {too_long(1)}, longest},
+      {"one more, ended by CR", "ab\r" + ten + "y\r", {record("ab", 1), too_long(2)}, longest},
       {"far more", std::string(100000, 'z') + "\n", {too_long(1)}, longest},
   };
   for (const RecordCase& c : cases) {
@@ -120,10 +158,23 @@ std::string record_text(std::size_t number, std::size_t length) {
 
 TEST(ReadRecord, RecordsAcrossReadBoundaries) {
   // Lengths around the size of one read and of the whole buffer, the line ends both ways.
-  const std::vector<std::size_t> lengths = {
-      0,          1,          record_read_size - 2, record_read_size - 1, record_read_size,
-      record_read_size + 1, 3,          2 * record_read_size, 0, 5 * record_read_size + 7,
-      1,          record_read_size - 1, 0, 1 << 20, 2, (1 << 20) - 1, 4};
+  const std::vector<std::size_t> lengths = {0,
+                                            1,
+                                            record_read_size - 2,
+                                            record_read_size - 1,
+                                            record_read_size,
+                                            record_read_size + 1,
+                                            3,
+                                            2 * record_read_size,
+                                            0,
+                                            5 * record_read_size + 7,
+                                            1,
+                                            record_read_size - 1,
+                                            0,
+                                            1 << 20,
+                                            2,
+                                            (1 << 20) - 1,
+                                            4};
   const std::size_t longest = 1 << 20;
   std::string bytes;
   std::vector<Read> expected;
@@ -133,9 +184,58 @@ TEST(ReadRecord, RecordsAcrossReadBoundaries) {
     expected.push_back(record(text, k + 1));
   }
   EXPECT_EQ(reads_of(bytes, longest), expected);
-  // The same without the last line end.
+  // The same without the last line feed: the carriage return before it is then data.
   bytes.pop_back();
+  expected.back().text += '\r';
   EXPECT_EQ(reads_of(bytes, longest), expected);
+
+  // The same records, each ended by a carriage return alone.
+  bytes.clear();
+  expected.clear();
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    const std::string text = record_text(k, lengths[k]);
+    bytes += text + "\r";
+    expected.push_back(record(text, k + 1));
+  }
+  EXPECT_EQ(reads_of(bytes, longest), expected);
+}
+
+// Lines that end in CR alone through the start of the file, and in CR LF later: the line feeds
+// are part of the line ends, not the start of the next records.
+TEST(ReadRecord, CarriageReturnLinesGoingOnInCrLf) {
+  const std::size_t longest = 10;
+  std::string bytes;
+  std::vector<Read> expected;
+  for (std::size_t k = 0; bytes.size() < 2 * record_read_size; ++k) {
+    bytes += record_text(k, 5) + "\r";
+    expected.push_back(record(record_text(k, 5), k + 1));
+  }
+  bytes += "cd\r\n\r\nef\r\n";
+  for (const std::string_view text : {"cd", "", "ef"}) {
+    expected.push_back(record(std::string(text), expected.size() + 1));
+  }
+  EXPECT_EQ(reads_of(bytes, longest), expected);
+}
+
+TEST(ReadRecord, ByteOrderMarkAndLineEndsAreNoted) {
+  const TempFolder folder;
+  for (const auto& [bytes, mark, line_end] :
+       std::vector<std::tuple<std::string, bool, char>>{{"\xEF\xBB\xBF"
+                                                         "a\r",
+                                                         true, '\r'},
+                                                        {"a\r\nb\r", false, '\n'},
+                                                        {"", false, '\n'}}) {
+    const std::string name = folder.write("data", bytes);
+    platform::OpenedFile opened;
+    ASSERT_TRUE(platform::open_for_reading(name, opened));
+    std::vector<char> buffer(record_buffer_size(16));
+    RecordInput input;
+    attach_records(input, opened.handle, buffer, 16);
+    (void)read_record(input);
+    EXPECT_EQ(input.byte_order_mark, mark) << bytes;
+    EXPECT_EQ(input.line_end, line_end) << bytes;
+    platform::close_file(opened.handle);
+  }
 }
 
 TEST(ReadRecord, ALongRecordAfterShortOnesIsFoundTooLong) {
