@@ -341,12 +341,8 @@ class RecordBuilder {
 }  // namespace
 
 bool looks_like_copybook(std::string_view text) {
-  std::vector<CopybookToken> tokens;
-  try {
-    tokens = copybook_tokens(text);
-  } catch (const LayoutError&) {
-    return false;
-  }
+  // A copybook with an error in it is still told by its words, so the error is told as its own.
+  const std::vector<CopybookToken> tokens = copybook_tokens(text, SourceFaults::passed_over);
   auto first = std::find_if(tokens.begin(), tokens.end(), [](const CopybookToken& token) {
     const std::string word = upper_case(token.text);
     return word != "EJECT" && word != "SKIP1" && word != "SKIP2" && word != "SKIP3";
