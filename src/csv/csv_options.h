@@ -10,6 +10,7 @@
 
 #include "convert/csv_style.h"
 #include "io/record_input.h"
+#include "layout/copybook_reader.h"
 
 namespace zel::csv {
 
@@ -26,6 +27,7 @@ struct CsvOptions {
   RecordFraming framing = RecordFraming::lines;
   std::size_t record_length = 0;  // of fixed-length records
   bool copybook = false;          // the layout is a copybook, whatever it looks like
+  CopybookMachine machine;        // how the file's COMP-5 and floating-point items are stored
   bool infer = false;             // draft a layout from the data file
   bool script = false;            // print the zel script of the layout
   bool help = false;
