@@ -348,7 +348,7 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       break;
     }
     case FieldType::national:
-      out = write_national(plan, bytes, quoting != Quoting::needed, out, bad);
+      out = write_national(plan, stored, quoting != Quoting::needed, out, bad);
       break;
     case FieldType::date:
       out = write_date(plan, without_blanks(bytes), *field.date, out, bad);
