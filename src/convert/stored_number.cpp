@@ -128,11 +128,12 @@ std::optional<std::string_view> exact_decimal(bool negative, std::uint64_t manti
   } else {
     // m * 2^-k is m * 5^k / 10^k.
     places = static_cast<std::size_t>(-exponent);
-    constexpr std::uint32_t five_to_13 = 1220703125;
+    constexpr std::uint32_t five = 5;
+    constexpr std::uint32_t five_to_13 = 1220703125;  // the largest power of 5 in 32 bits
     constexpr std::size_t fives_at_once = 13;
     std::size_t left = places;
     for (; left >= fives_at_once; left -= fives_at_once) number.multiply(five_to_13);
-    for (; left > 0; --left) number.multiply(5);
+    for (; left > 0; --left) number.multiply(five);
   }
   // The digits come lowest first; they are written from the room's end, then moved.
   std::size_t end = room.size();

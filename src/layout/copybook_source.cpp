@@ -77,21 +77,27 @@ std::vector<std::string> lines_of(std::string_view text) {
 
 enum class SourceFormat { fixed, free };
 
-// A compiler directive line (>>SOURCE FORMAT FREE, $SET SOURCEFORMAT"FREE"), which no entry is
-// part of; the format it sets, if it sets one.
+// The text from the line's first word, in capitals, where that word begins a compiler
+// directive (>>SOURCE FORMAT FREE, $SET SOURCEFORMAT"FREE"); nothing otherwise.
+std::optional<std::string> directive_in(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string upper = upper_case(text.substr(first));
+  if (!upper.starts_with(">>") && !upper.starts_with("$SET")) return std::nullopt;
+  return upper;
+}
+
+// A compiler directive line, which no entry is part of, after a sequence area or not; the
+// format it sets, if it sets one.
 bool is_directive(std::string_view line, std::optional<SourceFormat>& format) {
-  const std::size_t first = line.find_first_not_of(" ");
-  if (first == std::string_view::npos) return false;
-  const std::string upper = upper_case(line.substr(first));
-  const bool directive = upper.starts_with(">>") || upper.starts_with("$SET");
-  if (!directive) {
-    // A fixed-format directive stands in the program area, after the indicator.
-    if (first != indicator_column || line.size() <= indicator_column) return false;
-    return is_directive(line.substr(indicator_column), format);
+  std::optional<std::string> directive = directive_in(line);
+  if (!directive && line.size() > indicator_column) {
+    directive = directive_in(line.substr(indicator_column));
   }
-  if (upper.find("SOURCE") != std::string::npos) {
-    if (upper.find("FREE") != std::string::npos) format = SourceFormat::free;
-    if (upper.find("FIXED") != std::string::npos) format = SourceFormat::fixed;
+  if (!directive) return false;
+  if (directive->find("SOURCE") != std::string::npos) {
+    if (directive->find("FREE") != std::string::npos) format = SourceFormat::free;
+    if (directive->find("FIXED") != std::string::npos) format = SourceFormat::fixed;
   }
   return true;
 }
@@ -107,11 +113,14 @@ bool holds_code_before_column_8(std::string_view line) {
   if (line.size() >= indicator_column && !is_indicator(line[indicator_column - 1])) return true;
   const std::size_t level = line.find_first_not_of(' ');
   if (level == std::string_view::npos || level + 1 >= indicator_column) return false;
+  constexpr std::size_t most_level_digits = 2;
   std::size_t end = level;
   while (end < line.size() && is_digit(line[end])) ++end;
-  if (end == level || end - level > 2 || end >= line.size() || line[end] != ' ') return false;
-  const std::size_t word = line.find_first_not_of(' ', end);
-  return word != std::string_view::npos && word < indicator_column;
+  const std::size_t digits = end - level;
+  if (digits == 0 || digits > most_level_digits) return false;
+  if (end == line.size() || line[end] != ' ') return false;
+  // No word after it is npos, past column 7 too.
+  return line.find_first_not_of(' ', end) < indicator_column;
 }
 
 // The format the file begins in: free where a line before the first directive holds code
