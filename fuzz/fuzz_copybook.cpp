@@ -33,8 +33,13 @@ void check_field(const zel::Field& field, const zel::Layout& layout) {
   require(field.layout_line > 0, "a written field names its copybook line");
   switch (field.storage) {
     case zel::NumberStorage::binary:
-      require(field.length == 2 || field.length == 4 || field.length == 8,
-              "a binary number of 2, 4 or 8 bytes");
+    case zel::NumberStorage::little_endian_binary:
+      require(field.length == 2 || field.length == 4 || field.length == 8 || field.length == 16,
+              "a binary number of 2, 4, 8 or 16 bytes");
+      break;
+    case zel::NumberStorage::hex_float:
+    case zel::NumberStorage::ieee_float:
+      require(field.length == 4 || field.length == 8, "a floating-point number of 4 or 8 bytes");
       break;
     case zel::NumberStorage::overpunch:
     case zel::NumberStorage::packed:

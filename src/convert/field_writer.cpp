@@ -1,5 +1,6 @@
 #include "convert/field_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -73,6 +74,90 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
       out += length;
       k += length;
     }
+  }
+  if (!needs_quotes) return out;
+  const auto written = static_cast<std::size_t>(out - start);
+  std::memmove(start + 1, start, written);
+  start[0] = quote;
+  start[written + 1] = quote;
+  return start + written + 2;
+}
+
+constexpr unsigned first_high_surrogate = 0xD800;
+constexpr unsigned first_low_surrogate = 0xDC00;
+constexpr unsigned past_low_surrogates = 0xE000;
+constexpr unsigned utf16_blank = 0x0020;
+
+constexpr unsigned bits_per_byte = 8;
+constexpr unsigned first_supplementary = 0x10000;
+constexpr unsigned surrogate_bits = 10;
+
+unsigned utf16_unit(std::string_view bytes, std::size_t at) {
+  return (static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << bits_per_byte) |
+         static_cast<unsigned char>(bytes[at + 1]);
+}
+
+// NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): the lead and
+// continuation bits and the bounds of UTF-8's sequences read best as its definition gives them.
+char* append_utf8(unsigned code_point, char* out) {
+  if (code_point < 0x80) {
+    *out++ = static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (code_point >> 18));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return out;
+}
+// NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
+
+// UTF-16 big-endian text as UTF-8, its blanks trimmed unless kept and its quotes doubled,
+// quoted where CSV needs it or always is set. A lone surrogate or a byte short of a whole
+// character is not text.
+char* write_national(const RowPlan& plan, std::string_view bytes, bool always, char* out,
+                     BadKind& bad) {
+  char* const start = out;
+  if (bytes.size() % 2 != 0) {
+    bad = BadKind::not_in_encoding;
+    return start;
+  }
+  std::size_t begin = 0;
+  std::size_t end = bytes.size();
+  if (!plan.style.keep_blanks) {
+    while (begin < end && utf16_unit(bytes, begin) == utf16_blank) begin += 2;
+    while (end > begin && utf16_unit(bytes, end - 2) == utf16_blank) end -= 2;
+  }
+  bool needs_quotes =
+      always ||
+      (plan.style.keep_blanks && end > begin &&
+       (utf16_unit(bytes, begin) == utf16_blank || utf16_unit(bytes, end - 2) == utf16_blank));
+  for (std::size_t at = begin; at < end; at += 2) {
+    unsigned code_point = utf16_unit(bytes, at);
+    if (code_point >= first_high_surrogate && code_point < past_low_surrogates) {
+      const bool paired = code_point < first_low_surrogate && at + 4 <= end &&
+                          utf16_unit(bytes, at + 2) >= first_low_surrogate &&
+                          utf16_unit(bytes, at + 2) < past_low_surrogates;
+      if (!paired) {
+        bad = BadKind::not_in_encoding;
+        return start;
+      }
+      at += 2;
+      code_point = first_supplementary + ((code_point - first_high_surrogate) << surrogate_bits) +
+                   (utf16_unit(bytes, at) - first_low_surrogate);
+    }
+    if (code_point < first_upper_byte && plan.byte_class[code_point] == csv_byte) {
+      needs_quotes = true;
+      if (code_point == static_cast<unsigned>(quote)) *out++ = quote;
+    }
+    out = append_utf8(code_point, out);
   }
   if (!needs_quotes) return out;
   const auto written = static_cast<std::size_t>(out - start);
@@ -177,10 +262,22 @@ std::optional<std::string_view> number_text(const RowPlan& plan, const WrittenFi
     }
     case NumberStorage::packed:
     case NumberStorage::binary:
+    case NumberStorage::little_endian_binary:
+    case NumberStorage::hex_float:
+    case NumberStorage::ieee_float:
       if (stored.empty()) return stored;
       if (stored.size() < field.length) return std::nullopt;  // cut by the record's end
-      return field.storage == NumberStorage::packed ? packed_as_text(stored, room)
-                                                    : binary_as_text(stored, field.is_signed, room);
+      switch (field.storage) {
+        case NumberStorage::packed:
+          return packed_as_text(stored, room);
+        case NumberStorage::hex_float:
+          return float_as_text(stored, FloatFormat::hexadecimal, room);
+        case NumberStorage::ieee_float:
+          return float_as_text(stored, FloatFormat::ieee, room);
+        default:
+          return binary_as_text(stored, field.is_signed, room,
+                                field.storage == NumberStorage::little_endian_binary);
+      }
   }
   return std::nullopt;
 }
@@ -250,10 +347,16 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
         out = start;
         break;
       }
+      // A picture's P places after the digits stand for zeros the bytes do not hold.
+      const bool zero = end - out == 1 && *out == '0';
       out = end;
+      if (field.scale > 0 && !zero) out = std::fill_n(out, field.scale, '0');
       if (quoted) *out++ = quote;
       break;
     }
+    case FieldType::national:
+      out = write_national(plan, stored, quoting != Quoting::needed, out, bad);
+      break;
     case FieldType::date:
       out = write_date(plan, without_blanks(bytes), *field.date, out, bad);
       break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "convert/byte_words.h"
+#include "convert/stored_number.h"
 
 namespace zel {
 
@@ -26,9 +27,13 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
     if (field.type == FieldType::skip) continue;
-    plan.fields.push_back({field.first, field.length, field.type, field.decimals, &field.date,
-                           field.storage, field.sign_place, field.is_signed, k});
-    const std::size_t bound = field_size_bound(field.length, field.decimals);
+    plan.fields.push_back({field.first, field.length, field.type, field.decimals, field.scale,
+                           &field.date, field.storage, field.sign_place, field.is_signed, k});
+    const bool floating =
+        field.storage == NumberStorage::hex_float || field.storage == NumberStorage::ieee_float;
+    const std::size_t bound = floating
+                                  ? float_text_room + most_bytes_gained
+                                  : field_size_bound(field.length, field.decimals + field.scale);
     plan.row_bound += bound + 1;
     plan.field_bound = std::max(plan.field_bound, bound);
   }

@@ -26,6 +26,7 @@ struct WrittenField {
   std::size_t length = 0;
   FieldType type = FieldType::text;
   unsigned decimals = 0;
+  unsigned scale = 0;
   const DateFormat* date = nullptr;
   NumberStorage storage = NumberStorage::display;
   SignPlace sign_place = SignPlace::trailing;

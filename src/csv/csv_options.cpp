@@ -123,6 +123,10 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.framing = RecordFraming::descriptors;
     } else if (name == "--copybook") {
       options.copybook = true;
+    } else if (name == "--comp-5-little-endian") {
+      options.machine.little_endian_comp_5 = true;
+    } else if (name == "--ieee-float") {
+      options.machine.ieee_floats = true;
     } else if (name == "--infer") {
       options.infer = true;
     } else if (name == "--script") {

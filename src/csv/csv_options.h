@@ -11,6 +11,7 @@
 
 #include "convert/csv_style.h"
 #include "io/record_input.h"
+#include "layout/copybook_reader.h"
 
 namespace zel::csv {
 
@@ -29,6 +30,7 @@ struct CsvOptions {
   std::uint64_t skipped_lines = 0;  // the first lines (records) that are not records
   std::string_view comment;         // lines that begin with it are not records
   bool copybook = false;            // the layout is a copybook, whatever it looks like
+  CopybookMachine machine;          // how the file's COMP-5 and floating-point items are stored
   bool infer = false;               // draft a layout from the data file
   bool script = false;              // print the zel script of the layout
   bool help = false;

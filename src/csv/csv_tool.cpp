@@ -58,6 +58,9 @@ constexpr std::string_view help =
     "records\n"
     "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
+    "  --comp-5-little-endian\n"
+    "                     a copybook's COMP-5 items lowest byte first, as PCs write them\n"
+    "  --ieee-float       COMP-1 and COMP-2 as IEEE 754, not hexadecimal floating point\n"
     "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
     "  --quote-text       quote every text field; --quote-all quotes every field\n"
     "  --delimiter C      the field delimiter, one character (\\t for a tab); a comma by default\n"
@@ -336,7 +339,7 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   Layout layout;
   try {
     const bool copybook = options.copybook || looks_like_copybook(text);
-    layout = copybook ? read_copybook(text) : read_layout(text);
+    layout = copybook ? read_copybook(text, options.machine) : read_layout(text);
   } catch (const LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
   }

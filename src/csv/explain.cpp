@@ -137,6 +137,47 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
   }
 }
 
+// A copybook's items with the offset and length a compiler's listing gives each, slack bytes
+// included, to set beside one.
+void append_items(std::string& out, const Layout& layout) {
+  if (layout.items.empty()) return;
+  constexpr std::string_view line_heading = "line";
+  constexpr std::string_view level_heading = "level";
+  constexpr std::string_view offset_heading = "offset";
+  constexpr std::string_view occurs_heading = "occurs";
+  std::size_t name_width = name_heading.size();
+  std::size_t line_width = line_heading.size();
+  const std::size_t number_width =
+      std::max(offset_heading.size(), joined({layout.record_length}).size());
+  for (const RecordItem& item : layout.items) {
+    name_width = std::max(name_width, shown_name(item.name.empty() ? "FILLER" : item.name).size());
+    line_width = std::max(line_width, joined({item.line}).size());
+  }
+  out += "items, offsets from 0 (of the first occurrence), lengths of one occurrence:\n";
+  append_cell(out, line_heading, line_width, false);
+  append_cell(out, level_heading, level_heading.size(), false);
+  append_cell(out, name_heading, name_width, false);
+  append_cell(out, offset_heading, number_width, true);
+  append_cell(out, "length", number_width, true);
+  append_cell(out, occurs_heading, occurs_heading.size(), false);
+  out += "usage\n";
+  for (const RecordItem& item : layout.items) {
+    const std::size_t line_start = out.size();
+    append_cell(out, item.line, line_width, true);
+    append_cell(out, item.level < 10 ? joined({"0", item.level}) : joined({item.level}),
+                level_heading.size(), false);
+    append_cell(out, shown_name(item.name.empty() ? "FILLER" : item.name), name_width, false);
+    append_cell(out, item.first, number_width, true);
+    append_cell(out, item.length, number_width, true);
+    append_cell(out, item.occurs > 0 ? TextPiece(item.occurs) : TextPiece(""),
+                occurs_heading.size(), true);
+    out += item.usage;
+    while (out.size() > line_start && out.back() == ' ') out.pop_back();
+    out += '\n';
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
@@ -187,6 +228,7 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     out += '\n';
   }
   out += '\n';
+  append_items(out, layout);
   append_overlaps(out, layout);
   out += "header row (";
   append_counted(out, plan.fields.size(), "field");

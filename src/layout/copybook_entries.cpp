@@ -43,6 +43,8 @@ bool begins_clause(std::string_view word) {
                           "DISPLAY",
                           "COMP",
                           "COMPUTATIONAL",
+                          "COMP-0",
+                          "COMPUTATIONAL-0",
                           "COMP-1",
                           "COMP-2",
                           "COMP-3",
@@ -55,6 +57,7 @@ bool begins_clause(std::string_view word) {
                           "COMPUTATIONAL-5",
                           "BINARY",
                           "PACKED-DECIMAL",
+                          "NATIONAL",
                           "INDEX",
                           "POINTER",
                           "SIGN",
@@ -80,18 +83,20 @@ bool is_listing_directive(std::string_view word) {
 
 std::optional<Usage> usage_of(std::string_view word) {
   if (word == "DISPLAY") return Usage::display;
+  if (word == "NATIONAL") return Usage::national;
   if (is_one_of(word, {"COMP-3", "COMPUTATIONAL-3", "PACKED-DECIMAL"})) return Usage::packed;
-  if (is_one_of(word, {"COMP", "COMPUTATIONAL", "COMP-4", "COMPUTATIONAL-4", "COMP-5",
-                       "COMPUTATIONAL-5", "BINARY"})) {
+  if (is_one_of(word, {"COMP", "COMPUTATIONAL", "COMP-0", "COMPUTATIONAL-0", "COMP-4",
+                       "COMPUTATIONAL-4", "BINARY"})) {
     return Usage::binary;
   }
+  if (is_one_of(word, {"COMP-5", "COMPUTATIONAL-5"})) return Usage::native_binary;
+  if (is_one_of(word, {"COMP-1", "COMPUTATIONAL-1"})) return Usage::single_float;
+  if (is_one_of(word, {"COMP-2", "COMPUTATIONAL-2"})) return Usage::double_float;
   return std::nullopt;
 }
 
-// Usages whose bytes are no number of digits, with what they hold.
+// Usages whose bytes are no value a record carries, with what they hold.
 std::optional<std::string_view> unread_usage(std::string_view word) {
-  if (is_one_of(word, {"COMP-1", "COMPUTATIONAL-1"})) return "a floating-point number";
-  if (is_one_of(word, {"COMP-2", "COMPUTATIONAL-2"})) return "a floating-point number";
   if (is_one_of(word, {"POINTER", "FUNCTION-POINTER", "PROCEDURE-POINTER"})) return "an address";
   if (word == "INDEX") return "an index";
   return std::nullopt;
@@ -282,6 +287,7 @@ class EntryParser {
       }
     } else if (word == "SYNCHRONIZED" || word == "SYNC") {
       skip_word({"LEFT", "RIGHT"});
+      item.synchronized = true;
     } else if (word == "GLOBAL" || word == "EXTERNAL" || word == "IS") {
       // Nothing of the record's bytes.
     } else {
@@ -296,15 +302,15 @@ class EntryParser {
     const std::string word = upper_case(token.text);
     if (const std::optional<std::string_view> held = unread_usage(word)) {
       constexpr std::string_view read_usages =
-          ", which is not read; expected DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 or "
-          "BINARY";
+          ", which is not read; expected DISPLAY, NATIONAL, COMP-3, PACKED-DECIMAL, COMP, COMP-0, "
+          "COMP-1, COMP-2, COMP-4, COMP-5 or BINARY";
       fail(token, {"the item ", item_named(item), " has USAGE ", word, ", ", *held, read_usages});
     }
     const std::optional<Usage> usage = usage_of(word);
     if (!usage) {
       fail(token, {after_usage ? "the usage \"" : "\"", token.text,
-                   "\" is none of DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 and "
-                   "BINARY"});
+                   "\" is none of DISPLAY, NATIONAL, COMP-3, PACKED-DECIMAL, COMP, COMP-0, COMP-1, "
+                   "COMP-2, COMP-4, COMP-5 and BINARY"});
     }
     item.usage = usage;
   }

@@ -12,7 +12,15 @@
 
 namespace zel {
 
-enum class Usage { display, packed, binary };
+enum class Usage {
+  display,
+  packed,
+  binary,         // COMP, COMP-0, COMP-4, BINARY: big-endian
+  native_binary,  // COMP-5: the machine's order, which the reader is told
+  single_float,   // COMP-1
+  double_float,   // COMP-2
+  national,       // UTF-16 characters
+};
 
 struct SignClause {
   bool leading = false;
@@ -27,6 +35,7 @@ struct DataItem {
   std::optional<Picture> picture;
   std::optional<Usage> usage;      // as written here; a group's passes to its items
   std::optional<SignClause> sign;  // the same
+  bool synchronized = false;       // the same
   std::size_t occurs = 0;          // 0 without OCCURS
   std::string redefines;           // the name of the item it redefines
   std::size_t redefines_line = 0;

@@ -15,9 +15,16 @@ namespace zel {
 
 namespace {
 
-constexpr std::size_t most_binary_digits = 18;
+constexpr std::size_t most_binary_digits = 38;
 constexpr std::size_t binary_short_digits = 4;
 constexpr std::size_t binary_word_digits = 9;
+constexpr std::size_t binary_double_digits = 18;
+constexpr std::size_t wide_binary_bytes = 16;
+constexpr std::size_t single_float_bytes = 4;
+constexpr std::size_t double_float_bytes = 8;
+constexpr std::size_t national_character_bytes = 2;
+// A synchronized item is aligned to its own length, a doubleword at most.
+constexpr std::size_t largest_alignment = 8;
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);
@@ -54,16 +61,44 @@ struct Placement {
   std::size_t start = 0;
   std::string suffix;
   std::string note;
+  bool first = true;  // every occurrence around it the first: where fields not written are listed
 };
+
+std::size_t rounded_up(std::size_t value, std::size_t step) {
+  return (value + step - 1) / step * step;
+}
+
+std::string_view usage_name(Usage usage) {
+  switch (usage) {
+    case Usage::display:
+      return "DISPLAY";
+    case Usage::packed:
+      return "COMP-3";
+    case Usage::binary:
+      return "COMP";
+    case Usage::native_binary:
+      return "COMP-5";
+    case Usage::single_float:
+      return "COMP-1";
+    case Usage::double_float:
+      return "COMP-2";
+    case Usage::national:
+      return "NATIONAL";
+  }
+  return "";
+}
 
 // The items as bytes of the record: each item's length (one occurrence of it) and its place
 // in its group, then the fields of its elementary items.
 class RecordBuilder {
  public:
-  explicit RecordBuilder(CopybookEntries entries) : entries_(std::move(entries)) {
+  RecordBuilder(CopybookEntries entries, CopybookMachine machine)
+      : entries_(std::move(entries)), machine_(machine) {
     const std::size_t count = entries_.items.size();
     lengths_.assign(count, 0);
     offsets_.assign(count, 0);
+    alignments_.assign(count, 1);
+    usages_.resize(count);
     parents_.assign(count, count);
     shapes_.resize(count);
     other_notes_.resize(count);
@@ -83,9 +118,10 @@ class RecordBuilder {
     const std::vector<std::size_t> others(split, top.end());
     Layout layout;
     layout.form = LayoutForm::copybook;
-    layout.record_length = place_siblings(record, {}, {});
+    layout.record_length = place_siblings(record, {}, {}, 0);
     for (const std::size_t other : others) {
-      place_siblings({other}, {}, {});
+      // The file's records are as long as its longest record description.
+      layout.record_length = std::max(layout.record_length, place_siblings({other}, {}, {}, 0));
       const DataItem& item = entries_.items[other];
       other_notes_[other] = item.redefines.empty()
                                 ? std::string("describes the record again, as another 01 entry")
@@ -94,6 +130,8 @@ class RecordBuilder {
     for (const std::size_t item : record) emit(item, {}, layout.fields);
     for (const std::size_t item : others) emit(item, {0, "", other_notes_[item]}, layout.fields);
     name_fields(layout.fields);
+    layout.items = record_items();
+    layout.extent = layout.record_length;
     for (const Field& field : layout.fields) {
       layout.extent = std::max(layout.extent, field.first + field.length);
     }
@@ -106,32 +144,36 @@ class RecordBuilder {
   }
 
  private:
-  // Places the items one after another, a redefining one where the item it redefines stands;
-  // returns the bytes they take together.
+  // Places the items one after another from base, the group's first byte in the record: a
+  // redefining one where the item it redefines stands, the next after the larger of the two;
+  // slack bytes before a synchronized item align it from the record's start. Returns the
+  // bytes they take together.
   // NOLINTNEXTLINE(misc-no-recursion): as deep as the levels nest, at most 49.
   std::size_t place_siblings(const std::vector<std::size_t>& siblings, std::optional<Usage> usage,
-                             std::optional<SignClause> sign) {
+                             std::optional<SignClause> sign, std::size_t base) {
     std::size_t cursor = 0;
     std::size_t extent = 0;
     for (std::size_t k = 0; k < siblings.size(); ++k) {
       const std::size_t index = siblings[k];
       DataItem& item = entries_.items[index];
-      const std::size_t length = item_length(index, usage, sign);
-      const std::size_t total = length * std::max<std::size_t>(item.occurs, 1);
-      if (total > longest_record) fail_too_long(item);
       if (item.level == 1) {
         // Every record description begins at the record's first byte.
         offsets_[index] = 0;
-        extent = std::max(extent, total);
       } else if (!item.redefines.empty()) {
         offsets_[index] = offsets_[redefined_sibling(siblings, k)];
-        extent = std::max(extent, offsets_[index] + total);
       } else {
         offsets_[index] = cursor;
-        cursor += total;
-        extent = std::max(extent, cursor);
       }
-      if (extent > longest_record) fail_too_long(item);
+      const std::size_t length = item_length(index, usage, sign, base + offsets_[index]);
+      if (item.level != 1 && item.redefines.empty() && item.children.empty()) {
+        offsets_[index] = rounded_up(base + cursor, alignments_[index]) - base;
+      }
+      const std::size_t total = length * std::max<std::size_t>(item.occurs, 1);
+      if (total > longest_record) fail_too_long(item);
+      const std::size_t end = offsets_[index] + total;
+      if (item.level != 1) cursor = std::max(cursor, end);
+      extent = std::max(extent, end);
+      if (base + extent > longest_record) fail_too_long(item);
     }
     return extent;
   }
@@ -141,9 +183,8 @@ class RecordBuilder {
     const std::string wanted = upper_case(item.redefines);
     for (std::size_t before = k; before-- > 0;) {
       const DataItem& sibling = entries_.items[siblings[before]];
-      if (sibling.redefines.empty() && upper_case(sibling.name) == wanted) {
-        return siblings[before];
-      }
+      // A redefinition of a redefinition stands where the first stands.
+      if (upper_case(sibling.name) == wanted) return siblings[before];
     }
     fail_layout(
         item.redefines_line,
@@ -151,33 +192,72 @@ class RecordBuilder {
          item.redefines, ", which is no item before it at its level; expected the name of one"});
   }
 
+  // One occurrence's bytes, slack bytes included; an elementary item's alignment too.
   // NOLINTNEXTLINE(misc-no-recursion): as deep as the levels nest, at most 49.
   std::size_t item_length(std::size_t index, std::optional<Usage> usage,
-                          std::optional<SignClause> sign) {
+                          std::optional<SignClause> sign, std::size_t start) {
     DataItem& item = entries_.items[index];
     if (item.usage) usage = item.usage;
     if (item.sign) sign = item.sign;
     if (!item.children.empty()) {
-      lengths_[index] = place_siblings(item.children, usage, sign);
+      const std::size_t length = place_siblings(item.children, usage, sign, start);
+      for (const std::size_t child : item.children) {
+        alignments_[index] = std::max(alignments_[index], alignments_[child]);
+      }
+      // Slack bytes end each occurrence of a table, so that every one is aligned as the first.
+      lengths_[index] = item.occurs > 0 ? rounded_up(length, alignments_[index]) : length;
       return lengths_[index];
     }
-    if (!item.picture) {
+    const Usage own_usage = usage.value_or(Usage::display);
+    const bool floating = own_usage == Usage::single_float || own_usage == Usage::double_float;
+    if (!item.picture && !floating) {
       fail_at(item, {"has neither a PICTURE nor items of its own; expected a PIC clause"});
     }
-    Field field = elementary_field(item, *item.picture, usage.value_or(Usage::display), sign);
+    Field field = elementary_field(item, item.picture, own_usage, sign);
+    const bool aligned = field.storage == NumberStorage::binary ||
+                         field.storage == NumberStorage::little_endian_binary ||
+                         field.storage == NumberStorage::hex_float ||
+                         field.storage == NumberStorage::ieee_float;
+    if (item.synchronized && aligned) {
+      alignments_[index] = std::min(field.length, largest_alignment);
+    }
+    usages_[index] =
+        field.type == FieldType::national ? usage_name(Usage::national) : usage_name(own_usage);
     lengths_[index] = field.length;
     shapes_[index] = std::move(field);
     return lengths_[index];
   }
 
-  static Field elementary_field(const DataItem& item, const Picture& picture, Usage usage,
-                                std::optional<SignClause> sign) {
+  [[nodiscard]] Field elementary_field(const DataItem& item,
+                                       const std::optional<Picture>& written_picture, Usage usage,
+                                       std::optional<SignClause> sign) const {
     Field field;
+    if (usage == Usage::single_float || usage == Usage::double_float) {
+      if (written_picture)
+        fail_at(item, {"is floating point, which has no PICTURE; expected none"});
+      field.type = FieldType::decimal;
+      field.storage = machine_.ieee_floats ? NumberStorage::ieee_float : NumberStorage::hex_float;
+      field.length = usage == Usage::single_float ? single_float_bytes : double_float_bytes;
+      return field;
+    }
+    const Picture& picture = *written_picture;
     field.length = picture.characters;
+    if (picture.kind == PictureKind::national || usage == Usage::national) {
+      if (picture.kind != PictureKind::national) {
+        fail_at(item, {"has USAGE NATIONAL, which needs a picture of N only"});
+      }
+      field.type = FieldType::national;
+      field.length = picture.characters * national_character_bytes;
+      return field;
+    }
     const bool numeric = picture.kind == PictureKind::numeric;
     if (!numeric && usage != Usage::display) {
       fail_at(item, {"has a usage of binary or packed digits, which needs a picture of 9, S, V "
                      "and P only"});
+    }
+    if (item.sign && item.sign->separate && !picture.is_signed) {
+      fail_at(item, {"has SIGN ... SEPARATE, but its picture has no S to give it a sign; expected "
+                     "S before its digits, or no SIGN clause"});
     }
     if (picture.kind == PictureKind::alphanumeric || picture.kind == PictureKind::edited_text) {
       field.type = FieldType::text;
@@ -193,8 +273,13 @@ class RecordBuilder {
       field.decimals = picture.has_point ? 0 : picture.decimals;
       return field;
     }
+    if (picture.scale > most_decimals) {
+      fail_at(item, {"has ", picture.scale, " P places after its digits; expected at most ",
+                     most_decimals});
+    }
     field.type = picture.decimals > 0 ? FieldType::decimal : FieldType::integer;
     field.decimals = picture.decimals;
+    field.scale = picture.scale;
     field.is_signed = picture.is_signed;
     switch (usage) {
       case Usage::display:
@@ -210,14 +295,22 @@ class RecordBuilder {
         field.length = picture.digits / 2 + 1;
         break;
       case Usage::binary:
+      case Usage::native_binary:
         if (picture.digits > most_binary_digits) {
           fail_at(item, {"is binary with ", picture.digits, " digits; expected at most ",
                          most_binary_digits});
         }
-        field.storage = NumberStorage::binary;
-        field.length = picture.digits <= binary_short_digits  ? sizeof(std::uint16_t)
-                       : picture.digits <= binary_word_digits ? sizeof(std::uint32_t)
-                                                              : sizeof(std::uint64_t);
+        field.storage = usage == Usage::native_binary && machine_.little_endian_comp_5
+                            ? NumberStorage::little_endian_binary
+                            : NumberStorage::binary;
+        field.length = picture.digits <= binary_short_digits    ? sizeof(std::uint16_t)
+                       : picture.digits <= binary_word_digits   ? sizeof(std::uint32_t)
+                       : picture.digits <= binary_double_digits ? sizeof(std::uint64_t)
+                                                                : wide_binary_bytes;
+        break;
+      case Usage::single_float:
+      case Usage::double_float:
+      case Usage::national:
         break;
     }
     if ((field.storage == NumberStorage::overpunch || field.storage == NumberStorage::packed) &&
@@ -241,7 +334,11 @@ class RecordBuilder {
     const std::string own_note = redefining ? joined({"redefines ", item.redefines}) : note;
     const std::string inner_note =
         redefining ? joined({"in ", shown_item(item), ", which ", own_note}) : own_note;
-    const std::size_t occurrences = std::max<std::size_t>(item.occurs, 1);
+    // What is not written is listed once, at its first occurrence, so that what REDEFINES and
+    // OCCURS multiply away takes no memory.
+    const bool listed_once = !own_note.empty() || (item.children.empty() && item.name.empty());
+    if (listed_once && !around.first) return;
+    const std::size_t occurrences = listed_once ? 1 : std::max<std::size_t>(item.occurs, 1);
     for (std::size_t k = 0; k < occurrences; ++k) {
       const std::size_t first = start + offsets_[index] + k * lengths_[index];
       const std::string own_suffix = item.occurs > 0 ? joined({suffix, "_", k + 1}) : suffix;
@@ -258,9 +355,23 @@ class RecordBuilder {
         continue;
       }
       for (const std::size_t child : item.children) {
-        emit(child, {first, own_suffix, inner_note}, fields);
+        emit(child, {first, own_suffix, inner_note, around.first && k == 0}, fields);
       }
     }
+  }
+
+  // Every item at its first occurrence's place: an item's place is its group's and its own.
+  [[nodiscard]] std::vector<RecordItem> record_items() const {
+    std::vector<RecordItem> items;
+    items.reserve(entries_.items.size());
+    for (std::size_t k = 0; k < entries_.items.size(); ++k) {
+      const DataItem& item = entries_.items[k];
+      const std::size_t parent = parents_[k];
+      const std::size_t group_first = parent < items.size() ? items[parent].first : 0;
+      items.push_back({item.level, item.name, group_first + offsets_[k], lengths_[k], item.occurs,
+                       item.line, usages_[k]});
+    }
+    return items;
   }
 
   // The nearest named group around the item, or the number of items for none.
@@ -330,8 +441,11 @@ class RecordBuilder {
   }
 
   CopybookEntries entries_;
-  std::vector<std::size_t> lengths_;
-  std::vector<std::size_t> offsets_;
+  CopybookMachine machine_;
+  std::vector<std::size_t> lengths_;      // by item: of one occurrence
+  std::vector<std::size_t> offsets_;      // by item: in its group, or in the record
+  std::vector<std::size_t> alignments_;   // by item: the largest a synchronized item in it needs
+  std::vector<std::string_view> usages_;  // by item: an elementary item's
   std::vector<std::size_t> parents_;
   std::vector<Field> shapes_;             // by item: of the elementary items, but for their place
   std::vector<std::string> other_notes_;  // by item: why a top item after the record is not written
@@ -341,12 +455,8 @@ class RecordBuilder {
 }  // namespace
 
 bool looks_like_copybook(std::string_view text) {
-  std::vector<CopybookToken> tokens;
-  try {
-    tokens = copybook_tokens(text);
-  } catch (const LayoutError&) {
-    return false;
-  }
+  // A copybook with an error in it is still told by its words, so the error is told as its own.
+  const std::vector<CopybookToken> tokens = copybook_tokens(text, SourceFaults::passed_over);
   auto first = std::find_if(tokens.begin(), tokens.end(), [](const CopybookToken& token) {
     const std::string word = upper_case(token.text);
     return word != "EJECT" && word != "SKIP1" && word != "SKIP2" && word != "SKIP3";
@@ -362,13 +472,13 @@ bool looks_like_copybook(std::string_view text) {
   });
 }
 
-Layout read_copybook(std::string_view text) {
+Layout read_copybook(std::string_view text, CopybookMachine machine) {
   CopybookEntries entries = read_copybook_entries(text);
   if (entries.top_items.empty()) {
     fail_layout(0, {"expected an entry with a level from 01 to 49 or 77; the copybook has only "
                     "level 66 and 88 entries"});
   }
-  return RecordBuilder(std::move(entries)).build();
+  return RecordBuilder(std::move(entries), machine).build();
 }
 
 }  // namespace zel

@@ -26,7 +26,17 @@ std::string described(const Field& field) {
     case NumberStorage::binary:
       text += field.is_signed ? " binary" : " unsigned-binary";
       break;
+    case NumberStorage::little_endian_binary:
+      text += field.is_signed ? " little-endian" : " unsigned-little-endian";
+      break;
+    case NumberStorage::hex_float:
+      text += " hex-float";
+      break;
+    case NumberStorage::ieee_float:
+      text += " ieee-float";
+      break;
   }
+  if (field.scale > 0) text += " *10^" + std::to_string(field.scale);
   if (!field.note.empty() && field.type == FieldType::skip) text += " (" + field.note + ")";
   return text;
 }
@@ -56,9 +66,8 @@ TEST(ReadCopybook, FieldsOfEachKindOfItem) {
        "Amount 0+9 decimal/2 zoned\nCode 9+2 text\nrecord 11, extent 11\n"},
       {"signs: leading, separate before and after",
        "01 R.\n 05 A PIC S9(3) SIGN IS LEADING.\n 05 B PIC S9(3)V9 SIGN LEADING SEPARATE.\n"
-       " 05 C PIC S99 TRAILING SEPARATE CHARACTER.\n 05 D PIC 9(3) SIGN LEADING SEPARATE.\n",
-       "A 0+3 integer zoned-leading\nB 3+5 decimal/1\nC 8+3 integer\nD 11+3 integer\n"
-       "record 14, extent 14\n"},
+       " 05 C PIC S99 TRAILING SEPARATE CHARACTER.\n",
+       "A 0+3 integer zoned-leading\nB 3+5 decimal/1\nC 8+3 integer\nrecord 11, extent 11\n"},
       {"packed lengths by digits, binary of 2, 4 and 8 bytes, unsigned without S",
        "01 R.\n 05 P1 PIC S9(7)V99 COMP-3.\n 05 P2 PIC 9(4) PACKED-DECIMAL.\n"
        " 05 B1 PIC S9(4) COMP.\n 05 B2 PIC 9(5) BINARY.\n 05 B3 PIC S9(18) USAGE IS COMP-4.\n"
@@ -98,7 +107,32 @@ TEST(ReadCopybook, FieldsOfEachKindOfItem) {
       {"a copybook of items below 01, and a second 01 describing the record again",
        "05 A PIC X(2).\n05 B PIC X(3).\n01 OTHER.\n 05 C PIC X(6).\n",
        "A 0+2 text\nB 2+3 text\nC 0+6 skip (describes the record again, as another 01 entry)\n"
-       "record 5, extent 6\n"},
+       "record 6, extent 6\n"},
+      {"a REDEFINES longer than what it redefines, and one of a REDEFINES",
+       "01 R.\n 05 A PIC X(5).\n 05 B REDEFINES A PIC X(8).\n 05 C REDEFINES B PIC X(6).\n"
+       " 05 D PIC X.\n",
+       "A 0+5 text\nB 0+8 skip (redefines A)\nC 0+6 skip (redefines B)\nD 8+1 text\n"
+       "record 9, extent 9\n"},
+      {"SYNC: slack bytes align binary and floating-point items from the record's start, "
+       "inside their group; a table's occurrences end with slack; SYNC on a group aligns nothing",
+       "01 R.\n 05 A PIC X.\n 05 G.\n  10 B PIC S9(9) COMP SYNC.\n 05 C PIC X.\n"
+       " 05 T OCCURS 2.\n  10 E PIC S9(4) BINARY SYNC.\n  10 D PIC X.\n 05 H PIC X.\n"
+       " 05 L COMP-2 SYNC.\n 05 N USAGE COMP-1 SYNCHRONIZED LEFT.\n 05 GS SYNC.\n"
+       "  10 GX PIC X.\n  10 GY PIC S9(4) COMP.\n 05 U OCCURS 2.\n  10 U1 PIC S9(9) COMP SYNC.\n"
+       "  10 U2 PIC X.\n 05 P PIC S9(3) COMP-3 SYNC.\n",
+       "A 0+1 text\nB 4+4 integer binary\nC 8+1 text\nE_1 10+2 integer binary\nD_1 12+1 text\n"
+       "E_2 14+2 integer binary\nD_2 16+1 text\nH 17+1 text\nL 24+8 decimal hex-float\n"
+       "N 32+4 decimal hex-float\nGX 36+1 text\nGY 37+2 integer binary\nU1_1 40+4 integer binary\n"
+       "U2_1 44+1 text\nU1_2 48+4 integer binary\nU2_2 52+1 text\nP 55+2 integer packed\n"
+       "record 57, extent 57\n"},
+      {"usages: COMP-0, COMP-1 and COMP-2, binary of 16 bytes, national text, P after the digits",
+       "01 R.\n 05 A PIC S9(4) COMP-0.\n 05 F1 COMP-1.\n 05 F2 USAGE IS COMPUTATIONAL-2.\n"
+       " 05 W PIC S9(38) COMP.\n 05 W5 PIC 9(19) COMP-5.\n 05 NA PIC N(3).\n"
+       " 05 NB PIC NN USAGE NATIONAL.\n 05 K PIC 9(5)PPP.\n 05 KP PIC S99P COMP-3.\n",
+       "A 0+2 integer binary\nF1 2+4 decimal hex-float\nF2 6+8 decimal hex-float\n"
+       "W 14+16 integer binary\nW5 30+16 integer unsigned-binary\nNA 46+6 national\n"
+       "NB 52+4 national\nK 56+5 integer *10^3\nKP 61+2 integer packed *10^1\n"
+       "record 63, extent 63\n"},
       {"a continued word, EJECT and SKIP lines, commas and semicolons between clauses",
        "       01  R.\n"
        "           EJECT\n"
@@ -123,6 +157,36 @@ TEST(ReadCopybook, FieldsOfEachKindOfItem) {
   }
 }
 
+TEST(ReadCopybook, WhatIsNotWrittenIsListedOnceWhateverItsOccurrences) {
+  std::string copybook = "01 R.\n 05 A PIC X(1048576).\n";
+  for (int k = 1; k <= 8; ++k) {
+    copybook += " 05 R" + std::to_string(k) + " REDEFINES A PIC X OCCURS 1048576.\n";
+  }
+  EXPECT_EQ(read_copybook(copybook).fields.size(), 9u);
+  const Layout table =
+      read_copybook("01 R.\n 05 T OCCURS 3.\n  10 V PIC X.\n  10 FILLER PIC X OCCURS 4.\n");
+  EXPECT_EQ(described(table),
+            "V_1 0+1 text\nFILLER_1_1 1+1 skip\nV_2 5+1 text\nV_3 10+1 text\n"
+            "record 15, extent 15\n");
+}
+
+TEST(ReadCopybook, EveryItemAtItsFirstOccurrencesPlace) {
+  const Layout layout = read_copybook(
+      "01 R.\n 05 A PIC X.\n 05 G.\n  10 B PIC S9(9) COMP SYNC.\n 05 T OCCURS 2.\n"
+      "  10 U1 PIC S9(9) COMP SYNC.\n  10 U2 PIC X.\n 05 Q REDEFINES T.\n  10 Q1 PIC X(3).\n"
+      " 05 N PIC N(2).\n");
+  std::string listed;
+  for (const RecordItem& item : layout.items) {
+    listed += std::to_string(item.level) + " " + item.name + " " + std::to_string(item.first) +
+              "+" + std::to_string(item.length) + " x" + std::to_string(item.occurs) + " " +
+              std::string(item.usage) + "\n";
+  }
+  EXPECT_EQ(listed,
+            "1 R 0+28 x0 \n5 A 0+1 x0 DISPLAY\n5 G 1+7 x0 \n10 B 4+4 x0 COMP\n5 T 8+8 x2 \n"
+            "10 U1 8+4 x0 COMP\n10 U2 12+1 x0 DISPLAY\n5 Q 8+3 x0 \n10 Q1 8+3 x0 DISPLAY\n"
+            "5 N 24+4 x0 NATIONAL\n");
+}
+
 TEST(ReadCopybook, FieldsKeepTheirCopybookLine) {
   const Layout layout = read_copybook("01 R.\n\n 05 A PIC X.\n 05 B\n   PIC X.\n");
   ASSERT_EQ(layout.fields.size(), 2u);
@@ -137,10 +201,13 @@ TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
     std::size_t line;
     std::string_view message;
   } cases[] = {
-      {"COMP-1", "01 R.\n 05 F PIC 9 COMP-1.\n", 2,
-       "column 13: the item F has USAGE COMP-1, a floating-point number, which is not read; "
-       "expected DISPLAY, COMP-3, PACKED-DECIMAL, COMP, COMP-4, COMP-5 or BINARY"},
-      {"COMP-2", "01 R.\n 05 F USAGE COMP-2.\n", 2, "the item F has USAGE COMP-2"},
+      {"COMP-1 with a picture", "01 R.\n 05 F PIC 9 COMP-1.\n", 2,
+       "column 2: the item F is floating point, which has no PICTURE; expected none"},
+      {"SIGN SEPARATE without S", "01 R.\n 05 D PIC 9(3) SIGN LEADING SEPARATE.\n", 2,
+       "column 2: the item D has SIGN ... SEPARATE, but its picture has no S"},
+      {"national with another symbol", "01 R.\n 05 F PIC NX.\n", 2, "mixes N with other symbols"},
+      {"USAGE NATIONAL on X", "01 R.\n 05 F PIC X USAGE NATIONAL.\n", 2,
+       "has USAGE NATIONAL, which needs a picture of N only"},
       {"POINTER", "01 R.\n 05 F POINTER.\n", 2, "the item F has USAGE POINTER, an address"},
       {"INDEX", "01 R.\n 05 F USAGE IS INDEX.\n", 2, "the item F has USAGE INDEX, an index"},
       {"OCCURS DEPENDING ON", "01 R.\n 05 N PIC 9.\n 05 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n", 3,
@@ -157,7 +224,10 @@ TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
       {"an unclosed repeat count", "01 R.\n 05 F PIC X(3.\n", 2,
        "the picture \"X(3\" has a repeat count that is not a whole number in parentheses"},
       {"X with V", "01 R.\n 05 F PIC XV9.\n", 2, "mixes X or A with the number symbols"},
-      {"a P after the digits", "01 R.\n 05 F PIC 99PP.\n", 2, "has a P after its digits"},
+      {"digits after a P after digits", "01 R.\n 05 F PIC 99PP9.\n", 2,
+       "has digits after the P that scales it"},
+      {"a P after the V and the digits", "01 R.\n 05 F PIC 9V9P.\n", 2,
+       "has a P after both its V and its digits"},
       {"no level number", "01 R.\n PIC X.\n", 2,
        "column 2: expected a level number (01 to 49, 66, 77 or 88) to begin an entry, not "
        "\"PIC\""},
@@ -169,8 +239,8 @@ TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
        "column 2: the item F has neither a PICTURE nor items of its own"},
       {"REDEFINES of nothing before", "01 R.\n 05 F PIC X.\n 05 G REDEFINES H PIC X.\n", 3,
        "column 17: the item G redefines H, which is no item before it at its level"},
-      {"binary of 19 digits", "01 R.\n 05 F PIC S9(19) COMP.\n", 2,
-       "is binary with 19 digits; expected at most 18"},
+      {"binary of 39 digits", "01 R.\n 05 F PIC S9(39) COMP.\n", 2,
+       "is binary with 39 digits; expected at most 38"},
       {"packed text", "01 R.\n 05 F PIC X(3) COMP-3.\n", 2,
        "has a usage of binary or packed digits, which needs a picture of 9, S, V and P only"},
       {"an unclosed literal", "01 R.\n 05 F PIC X VALUE 'A.\n 05 G PIC X.\n", 2,

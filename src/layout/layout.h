@@ -18,7 +18,7 @@ inline constexpr std::size_t longest_record = std::size_t{1} << 20;
 // The most implied decimal places a number field may have.
 inline constexpr unsigned most_decimals = 30;
 
-enum class FieldType { text, integer, decimal, date, raw, skip };
+enum class FieldType { text, integer, decimal, date, raw, skip, national };
 
 // A date pattern such as YYYYMMDD or DD.MM.YY: where the year, month and day digits stand, and
 // the literal characters between them.
@@ -34,10 +34,13 @@ struct DateFormat {
 
 // How the digits of a number field are stored.
 enum class NumberStorage {
-  display,    // as characters: digits, a sign before or after them, a point
-  overpunch,  // zoned: digits, one of which carries the sign in its zone
-  packed,     // two digits a byte, the sign in the last half-byte
-  binary,     // a big-endian integer of 2, 4 or 8 bytes
+  display,               // as characters: digits, a sign before or after them, a point
+  overpunch,             // zoned: digits, one of which carries the sign in its zone
+  packed,                // two digits a byte, the sign in the last half-byte
+  binary,                // a big-endian integer of 2, 4, 8 or 16 bytes
+  little_endian_binary,  // the same, its lowest byte first
+  hex_float,             // hexadecimal floating point of 4 or 8 bytes, as mainframes store it
+  ieee_float,            // IEEE 754 binary floating point of 4 or 8 bytes, big-endian
 };
 
 // Which digit of an overpunched number carries the sign.
@@ -57,12 +60,24 @@ struct Field {
   std::size_t length = 1;
   FieldType type = FieldType::text;
   unsigned decimals = 0;  // implied decimal places of a number without a point
+  unsigned scale = 0;     // zeros the stored digits stand before (a picture's P after them)
   DateFormat date;
   NumberStorage storage = NumberStorage::display;
   SignPlace sign_place = SignPlace::trailing;  // of an overpunched number
   bool is_signed = true;        // of a binary number: two's complement rather than unsigned
   std::size_t layout_line = 0;  // where the layout file describes it
   std::string note;  // what --explain tells beyond the columns, such as what a field redefines
+};
+
+// An item of a copybook as the record holds it, for a user to set beside a compiler's listing.
+struct RecordItem {
+  int level = 1;
+  std::string name;        // empty for FILLER
+  std::size_t first = 0;   // its first occurrence's first byte, from 0
+  std::size_t length = 0;  // one occurrence's bytes, slack bytes included
+  std::size_t occurs = 0;  // 0 without OCCURS
+  std::size_t line = 0;    // where the copybook describes it
+  std::string_view usage;  // of an elementary item: DISPLAY, COMP-3, ...
 };
 
 enum class LayoutForm {
@@ -79,6 +94,7 @@ struct Layout {
   // The length of a record as the layout describes it, where it does (a copybook's); 0 where
   // it does not.
   std::size_t record_length = 0;
+  std::vector<RecordItem> items;  // a copybook's, in the order written
 };
 
 // Packed and binary numbers hold any byte, a line feed too: they need records of a known length.

@@ -221,8 +221,9 @@ void fail_layout(std::size_t line, std::initializer_list<TextPiece> message) {
 
 bool has_binary_fields(const Layout& layout) {
   return std::any_of(layout.fields.begin(), layout.fields.end(), [](const Field& field) {
-    return field.type != FieldType::skip &&
-           (field.storage == NumberStorage::packed || field.storage == NumberStorage::binary);
+    return field.type == FieldType::national ||
+           (field.type != FieldType::skip && field.storage != NumberStorage::display &&
+            field.storage != NumberStorage::overpunch);
   });
 }
 
@@ -240,6 +241,8 @@ std::string_view type_name(FieldType type) {
       return "raw";
     case FieldType::skip:
       return "skip";
+    case FieldType::national:
+      return "national";
   }
   return "text";
 }

@@ -16,7 +16,7 @@ struct Symbol {
   std::size_t count = 1;
 };
 
-constexpr std::string_view single_symbols = "AX9SVPZ*,.+-$B0/";
+constexpr std::string_view single_symbols = "AXN9SVPZ*,.+-$B0/";
 // Enough digits for any repeat count a record can hold.
 constexpr std::size_t longest_repeat_count = 7;
 
@@ -39,7 +39,7 @@ std::optional<std::vector<Symbol>> symbols_of(std::string_view text, std::string
       ++at;
     } else {
       fault = "has " + std::string(1, text[at]) +
-              ", which is none of the symbols A X 9 S V P Z * , . + - CR DB $ B 0 /";
+              ", which is none of the symbols A X N 9 S V P Z * , . + - CR DB $ B 0 /";
       return std::nullopt;
     }
     if (at < text.size() && text[at] == '(') {
@@ -101,15 +101,22 @@ std::optional<Picture> numeric(const std::vector<Symbol>& symbols, std::string& 
         return std::nullopt;
       }
       after_v = true;
-    } else if (name == "P") {
-      if (digits_seen) {
-        fault = "has a P after its digits, which scales the number by tens; it is not read";
+    } else if (name == "P" && digits_seen) {
+      if (after_v) {
+        fault = "has a P after both its V and its digits";
         return std::nullopt;
       }
+      picture.scale +=
+          static_cast<unsigned>(std::min<std::size_t>(symbols[k].count, longest_record));
+    } else if (name == "P") {
       scaled_before = true;
       picture.decimals +=
           static_cast<unsigned>(std::min<std::size_t>(symbols[k].count, longest_record));
     } else {
+      if (picture.scale > 0) {
+        fault = "has digits after the P that scales it, which stands at one end of the digits";
+        return std::nullopt;
+      }
       digits_seen = true;
       picture.digits += symbols[k].count;
       if (after_v || scaled_before) picture.decimals += static_cast<unsigned>(symbols[k].count);
@@ -149,6 +156,7 @@ std::optional<Picture> parse_picture(std::string_view text, std::string& fault) 
   if (!parsed) return std::nullopt;
   const std::vector<Symbol>& symbols = *parsed;
   const std::size_t letters = count_of(symbols, "XA");
+  const std::size_t national = count_of(symbols, "N");
   const std::size_t number_only = count_of(symbols, "SVP");
   const std::size_t editing =
       count_of(symbols, "Z*,.+-$") + count_of(symbols, "CR") + count_of(symbols, "DB");
@@ -158,6 +166,14 @@ std::optional<Picture> parse_picture(std::string_view text, std::string& fault) 
     if (symbol.name != "S" && symbol.name != "V" && symbol.name != "P") {
       picture.characters += symbol.count * symbol.name.size();
     }
+  }
+  if (national > 0) {
+    if (national != picture.characters) {
+      fault = "mixes N with other symbols";
+      return std::nullopt;
+    }
+    picture.kind = PictureKind::national;
+    return picture;
   }
   if (letters > 0) {
     if (number_only + editing > 0) {

@@ -14,6 +14,7 @@ enum class PictureKind {
   numeric,        // 9 with S, V and P: a number whose storage the usage gives
   edited_number,  // digits with a point and a sign as the number reader takes them
   edited_text,    // other numeric editing (commas, currency, CR, DB, fill characters)
+  national,       // N: characters of two bytes each
 };
 
 struct Picture {
@@ -21,6 +22,7 @@ struct Picture {
   std::size_t characters = 0;  // character positions, which a DISPLAY item has as bytes
   std::size_t digits = 0;      // the digits a numeric item stores
   unsigned decimals = 0;       // implied places: after V, or P places before the digits
+  unsigned scale = 0;          // P places after the digits: tens the stored digits stand for
   bool is_signed = false;      // S
   bool has_point = false;      // an edited number with a written point
 };

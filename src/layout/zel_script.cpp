@@ -87,6 +87,11 @@ ZelScript zel_script_for(const Layout& layout, char delimiter) {
       script.overruns.push_back(joined({field_named(field),
                                         " holds a packed or binary number, whose bytes zel "
                                         "copies as they stand and may read as a line end"}));
+    } else if (field.type == FieldType::national || (field.storage != NumberStorage::display &&
+                                                     field.storage != NumberStorage::overpunch)) {
+      script.overruns.push_back(joined({field_named(field),
+                                        " holds binary bytes (a floating-point number or UTF-16 "
+                                        "text), which zel copies as they stand"}));
     }
     written.push_back(&field);
   }

@@ -2,7 +2,8 @@
 """zel-csv on the records a COBOL program wrote by its copybooks must give the values that
 program showed for each field (the *-values.txt files, one record a line, each value trimmed
 and followed by a bar). The text records once more in cp037, encoded here by Python's codecs,
-must give the same CSV bytes.
+must give the same CSV bytes. The synchronized records hold slack bytes where the compiler put
+them, and a COMP-5 item in the machine's order, lowest byte first.
 
     compare_values.py ZEL_CSV [FOLDER]
 """
@@ -24,6 +25,12 @@ BINARY_HEADER = [
     "B-ZONED", "B-TOTAL_1", "B-TOTAL_2",
 ]
 BINARY_RECORD_LENGTH = 49
+SYNC_HEADER = [
+    "S-ID", "S-HALF", "S-TAG", "S-FULL", "S-CODE", "S-DOUBLE", "S-FLAG", "S-WORD",
+    "S-MARK_1", "S-COUNT_1", "S-MARK_2", "S-COUNT_2", "S-TAIL", "S-NATIVE",
+]
+# The copybook's 36 bytes of items and the 12 slack bytes before its synchronized ones.
+SYNC_RECORD_LENGTH = 48
 
 
 def run(zel_csv, *args):
@@ -76,6 +83,15 @@ def main():
                      os.path.join(folder, "binary.dat"))
     faults += compare("binary", binary_csv, BINARY_HEADER,
                       os.path.join(folder, "binary-values.txt"))
+
+    # The record length given is the compiler's; zel-csv must lay the items out to fill it.
+    sync_copybook = os.path.join(folder, "sync-record.cpy")
+    sync_csv = run(zel_csv, "--record-length", str(SYNC_RECORD_LENGTH), "--comp-5-little-endian",
+                   sync_copybook, os.path.join(folder, "sync.dat"))
+    faults += compare("sync", sync_csv, SYNC_HEADER, os.path.join(folder, "sync-values.txt"))
+    layout = run(zel_csv, "--explain", "--encoding", "cp037", sync_copybook).decode("utf-8")
+    if "a record is read through column 48\n" not in layout:
+        faults.append("sync: the copybook's record is not the compiler's 48 bytes")
 
     for fault in faults:
         print(fault)

@@ -13,6 +13,10 @@
                ORGANIZATION IS SEQUENTIAL.
            SELECT BINARY-VALUES ASSIGN TO "binary-values.txt"
                ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT SYNC-FILE ASSIGN TO "sync.dat"
+               ORGANIZATION IS SEQUENTIAL.
+           SELECT SYNC-VALUES ASSIGN TO "sync-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
        DATA DIVISION.
        FILE SECTION.
        FD  TEXT-FILE.
@@ -23,6 +27,10 @@
            COPY "binary-record.cpy".
        FD  BINARY-VALUES.
        01  BINARY-VALUE-LINE     PIC X(400).
+       FD  SYNC-FILE.
+           COPY "sync-record.cpy".
+       FD  SYNC-VALUES.
+       01  SYNC-VALUE-LINE       PIC X(400).
        WORKING-STORAGE SECTION.
        01  I                     PIC 9(3).
        01  K                     PIC 9.
@@ -45,11 +53,14 @@
        01  W-CODES               PIC X(6) VALUE "QRSTUV".
        PROCEDURE DIVISION.
            OPEN OUTPUT TEXT-FILE TEXT-VALUES BINARY-FILE BINARY-VALUES
+               SYNC-FILE SYNC-VALUES
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > 30
                PERFORM WRITE-TEXT-RECORD
                PERFORM WRITE-BINARY-RECORD
+               PERFORM WRITE-SYNC-RECORD
            END-PERFORM
            CLOSE TEXT-FILE TEXT-VALUES BINARY-FILE BINARY-VALUES
+               SYNC-FILE SYNC-VALUES
            STOP RUN.
 
        WRITE-TEXT-RECORD.
@@ -182,6 +193,62 @@
            END-PERFORM
            MOVE W-LINE TO BINARY-VALUE-LINE
            WRITE BINARY-VALUE-LINE.
+
+       WRITE-SYNC-RECORD.
+           MOVE LOW-VALUES TO SYNC-RECORD
+           MOVE I TO S-ID
+           COMPUTE S-HALF = (I - 15) * 987
+           MOVE W-CODES(FUNCTION MOD(I, 6) + 1:1) TO S-TAG
+           COMPUTE S-FULL = (15 - I) * 55555555
+           MOVE W-NAME(FUNCTION MOD(I, 6) + 1) TO S-CODE
+           COMPUTE S-DOUBLE = (I - 17) * 31415926535
+           MOVE W-CODES(FUNCTION MOD(I + 3, 6) + 1:1) TO S-FLAG
+           COMPUTE S-WORD = I * 44444444
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 2
+               MOVE W-CODES(FUNCTION MOD(I + K, 6) + 1:1) TO S-MARK(K)
+               COMPUTE S-COUNT(K) = (I - 13) * K * 777
+           END-PERFORM
+           MOVE W-CODES(FUNCTION MOD(I + 5, 6) + 1:1) TO S-TAIL
+           COMPUTE S-NATIVE = (16 - I) * 12345678
+           WRITE SYNC-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE S-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-HALF TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-TAG TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-FULL TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-CODE TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-DOUBLE TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-FLAG TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-WORD TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 2
+               MOVE S-MARK(K) TO W-PIECE
+               PERFORM ADD-PIECE
+               MOVE S-COUNT(K) TO E-INT
+               MOVE E-INT TO W-PIECE
+               PERFORM ADD-PIECE
+           END-PERFORM
+           MOVE S-TAIL TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE S-NATIVE TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE W-LINE TO SYNC-VALUE-LINE
+           WRITE SYNC-VALUE-LINE.
 
       * One value, its blanks around it trimmed, and a bar after it.
        ADD-PIECE.
