@@ -89,6 +89,7 @@ class BigNumber {
   explicit BigNumber(std::uint64_t value) : size_((value >> limb_bits) != 0 ? 2 : 1) {
     limbs_[0] = static_cast<std::uint32_t>(value);
     limbs_[1] = static_cast<std::uint32_t>(value >> limb_bits);
+  }
 
   void multiply(std::uint32_t factor) {
     std::uint64_t carry = 0;
@@ -96,12 +97,15 @@ class BigNumber {
       const std::uint64_t product = std::uint64_t{limbs_[k]} * factor + carry;
       limbs_[k] = static_cast<std::uint32_t>(product);
       carry = product >> limb_bits;
+    }
     if (carry != 0) limbs_[size_++] = static_cast<std::uint32_t>(carry);
+  }
 
   void shift_left(unsigned bits) {
     for (; bits >= limb_bits - 1; bits -= limb_bits - 1)
       multiply(std::uint32_t{1} << (limb_bits - 1));
     if (bits > 0) multiply(std::uint32_t{1} << bits);
+  }
 
   // Divides by the divisor and returns the remainder.
   std::uint32_t divide(std::uint32_t divisor) {
@@ -110,8 +114,10 @@ class BigNumber {
       const std::uint64_t part = (remainder << limb_bits) | limbs_[k];
       limbs_[k] = static_cast<std::uint32_t>(part / divisor);
       remainder = part % divisor;
+    }
     while (size_ > 1 && limbs_[size_ - 1] == 0) --size_;
     return static_cast<std::uint32_t>(remainder);
+  }
 
   [[nodiscard]] bool is_zero() const { return size_ == 1 && limbs_[0] == 0; }
 
@@ -130,6 +136,7 @@ std::optional<std::string_view> exact_decimal(bool negative, std::uint64_t manti
   while (mantissa != 0 && (mantissa & 1U) == 0 && exponent < 0) {
     mantissa >>= 1;
     ++exponent;
+  }
   BigNumber number(mantissa);
   std::size_t places = 0;
   if (exponent >= 0) {
@@ -143,6 +150,7 @@ std::optional<std::string_view> exact_decimal(bool negative, std::uint64_t manti
     std::size_t left = places;
     for (; left >= fives_at_once; left -= fives_at_once) number.multiply(five_to_13);
     for (; left > 0; --left) number.multiply(five);
+  }
   // The digits come lowest first; they are written from the room's end, then moved.
   std::size_t end = room.size();
   std::size_t digits = 0;
@@ -155,6 +163,7 @@ std::optional<std::string_view> exact_decimal(bool negative, std::uint64_t manti
     for (; digits <= places; ++digits) {
       if (end == 0) return std::nullopt;
       room[--end] = '0';
+    }
     if (end < 2) return std::nullopt;
     // The point goes places digits from the right.
     const std::size_t point_at = room.size() - places;
@@ -163,6 +172,7 @@ std::optional<std::string_view> exact_decimal(bool negative, std::uint64_t manti
               room.begin() + static_cast<std::ptrdiff_t>(end - 1));
     room[point_at - 1] = '.';
     --end;
+  }
   if (end == 0) return std::nullopt;
   room[--end] = negative ? '-' : '+';
   return std::string_view(room.data() + end, room.size() - end);
