@@ -117,10 +117,31 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
   append_output(output, plan.style.line_end);
 }
 
+void begin_records(const RecordSource& source, ConversionRoom& room) {
+  // Enough records to tell one form of word from another, and little to copy.
+  constexpr std::size_t start_bytes = 4096;
+  RecordInput& input = *source.input;
+  input.trailer = source.trailer_bytes;
+  const RecordStatus skipped = skip_bytes(input, source.header_bytes);
+  if (skipped == RecordStatus::read_failed) throw DataReadFailed{};
+  if (skipped == RecordStatus::partial) throw RecordCut{input.offset, CutAt::header, {}};
+  if (source.framing != RecordFraming::descriptors) return;
+  const std::optional<std::string_view> start = peek_bytes(input, start_bytes);
+  if (!start) throw DataReadFailed{};
+  room.start.assign(*start);
+  room.start_is_whole = start->size() < start_bytes;
+  std::vector<DescriptorForm> fitting = forms_that_frame(room.start, room.start_is_whole);
+  if (!fitting.empty() &&
+      std::find(fitting.begin(), fitting.end(), source.descriptor) == fitting.end()) {
+    throw RecordCut{input.offset, CutAt::other_form, std::move(fitting)};
+  }
+}
+
 std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
                                         ConversionRoom& room) {
   RecordInput& input = *source.input;
-  const RecordRead read = read_framed_record(input, source.framing, source.record_length);
+  const RecordRead read =
+      read_framed_record(input, source.framing, source.record_length, source.descriptor);
   switch (read.status) {
     case RecordStatus::record:
       break;
@@ -131,9 +152,17 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
     case RecordStatus::read_failed:
       throw DataReadFailed{};
     case RecordStatus::partial:
-      throw RecordCut{input.offset, false};
+      // A word of another form may give a length past the end of the file.
+      if (source.framing != RecordFraming::descriptors)
+        throw RecordCut{input.offset, CutAt::record, {}};
+      throw RecordCut{input.offset, CutAt::record,
+                      forms_that_frame(room.start, room.start_is_whole)};
     case RecordStatus::bad_descriptor:
-      throw RecordCut{input.offset, true};
+      throw RecordCut{input.offset, CutAt::descriptor,
+                      forms_that_frame(room.start, room.start_is_whole)};
+    case RecordStatus::bad_block_descriptor:
+      throw RecordCut{input.offset, CutAt::block_descriptor,
+                      forms_that_frame(room.start, room.start_is_whole)};
   }
   if (plan.ebcdic == nullptr) return FramedRecord{read.text, read.text};
   if (room.translated.size() < read.text.size()) room.translated.resize(input.longest);
@@ -147,6 +176,7 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
 void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
+  begin_records(source, room);
   const bool in_place = plan.row_bound <= output.block_size;
   if (!in_place) room.scratch.resize(plan.field_bound);
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {

@@ -41,22 +41,38 @@ struct RecordTooLong {
   std::uint64_t record = 0;
 };
 struct DataReadFailed {};
-// The file ends within a record, or a descriptor word gives no length a record can have.
+// The file ends within a record or its header, a descriptor word gives no length a record or
+// block can have, or the first records read with another form of word than the given one.
+enum class CutAt { record, descriptor, block_descriptor, header, other_form };
 struct RecordCut {
   std::uint64_t offset = 0;  // where the record or its descriptor word starts
-  bool bad_descriptor = false;
+  CutAt at = CutAt::record;
+  // Where a descriptor word is wrong: the forms of word that read the start of the records.
+  std::vector<DescriptorForm> fitting_forms;
 };
 
 // How the records are read, and the room the conversion works in, sized once.
 struct RecordSource {
   RecordInput* input = nullptr;
   RecordFraming framing = RecordFraming::lines;
-  std::size_t record_length = 0;  // of fixed-length records
+  std::size_t record_length = 0;   // of fixed-length records
+  DescriptorForm descriptor;       // of described records
+  std::uint64_t header_bytes = 0;  // before the first record
+  std::size_t trailer_bytes = 0;   // after the last
 };
 struct ConversionRoom {
   std::vector<char> scratch;     // one field, where rows may not fit the output buffer
   std::vector<char> translated;  // an EBCDIC record's Latin-1 form
+  // The first bytes of described records, which tell the form of their words when the given
+  // one is wrong.
+  std::string start;
+  bool start_is_whole = false;
 };
+
+// Reads past the file's header, and keeps the start of described records in room; throws
+// where the file ends first, and where the start reads with another form of descriptor word
+// only, which the given form would read as other records. Before the first record.
+void begin_records(const RecordSource& source, ConversionRoom& room);
 
 // The next record, as source frames it; where the plan reads EBCDIC, its Latin-1 form is put
 // in room and returned as text, the record's own bytes as stored. Nothing at the end; throws

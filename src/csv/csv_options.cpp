@@ -1,6 +1,7 @@
 #include "csv/csv_options.h"
 
 #include <charconv>
+#include <limits>
 
 #include "layout/layout.h"
 #include "text/joined_text.h"
@@ -64,6 +65,29 @@ std::optional<std::string> set_record_length(std::string_view value, CsvOptions&
   return std::nullopt;
 }
 
+std::optional<std::string> set_descriptor_form(std::string_view value, DescriptorForm& form) {
+  constexpr std::string_view exclusive = "-exclusive";
+  const bool counts_word = !value.ends_with(exclusive);
+  const std::string_view order =
+      counts_word ? value : value.substr(0, value.size() - exclusive.size());
+  if (order != "big" && order != "little") {
+    return not_taken("--rdw takes big, little, big-exclusive or little-exclusive", value);
+  }
+  form.order = order == "big" ? ByteOrder::big : ByteOrder::little;
+  form.counts_word = counts_word;
+  return std::nullopt;
+}
+
+// A header or trailer of the file: the bytes to read past.
+std::optional<std::string> set_edge_bytes(std::string_view name, std::string_view value,
+                                          std::uint64_t most, std::uint64_t& bytes) {
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || bytes > most) {
+    return joined({name, " takes a number of bytes from 0 to ", most, ", not \"", value, "\""});
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
@@ -86,7 +110,14 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const ValuedOption option = split_option(argument);
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
-                      name != "-n" && name != "--record-length";
+                      name != "-n" && name != "--record-length" && name != "--file-header" &&
+                      name != "--file-trailer";
+    // --rdw alone is the mainframe's own form; another is named after "=" only.
+    if (name == "--rdw" && option.inline_value) {
+      options.framing = RecordFraming::descriptors;
+      if (auto wrong = set_descriptor_form(*option.inline_value, options.descriptor)) return wrong;
+      continue;
+    }
     if (flag && option.inline_value) return joined({name, " takes no value"});
     std::optional<std::string> wrong;
     if (name == "--") {
@@ -111,6 +142,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.explain = true;
     } else if (name == "--rdw") {
       options.framing = RecordFraming::descriptors;
+    } else if (name == "--bdw") {
+      options.framing = RecordFraming::descriptors;
+      options.descriptor.blocked = true;
     } else if (name == "--copybook") {
       options.copybook = true;
     } else if (name == "--infer") {
@@ -136,6 +170,13 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         wrong = set_bad(*given, options.style);
       } else if (name == "--record-length") {
         wrong = set_record_length(*given, options);
+      } else if (name == "--file-header") {
+        wrong = set_edge_bytes(name, *given, std::numeric_limits<std::uint64_t>::max(),
+                               options.header_bytes);
+      } else if (name == "--file-trailer") {
+        std::uint64_t bytes = 0;
+        wrong = set_edge_bytes(name, *given, most_trailer_bytes, bytes);
+        options.trailer_bytes = static_cast<std::size_t>(bytes);
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;

@@ -165,6 +165,10 @@ void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& f
 // length by default. The message says what is missing.
 std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& options) {
   if (options.framing != RecordFraming::lines) return std::nullopt;
+  if (options.trailer_bytes > 0) {
+    return "a trailer is told from the last record by the records' lengths: give "
+           "--record-length N, --rdw or --bdw with --file-trailer";
+  }
   const bool ebcdic = is_ebcdic(options.style.encoding);
   if (ebcdic && layout.record_length > 0) {
     options.framing = RecordFraming::fixed_length;
@@ -199,8 +203,7 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
   } catch (const RecordTooLong& too_long) {
     return {data_problem_status, record_too_long_message(data_name, too_long.record)};
   } catch (const RecordCut& cut) {
-    return {data_problem_status,
-            record_cut_message(data_name, cut, options.framing, options.record_length)};
+    return {data_problem_status, record_cut_message(data_name, cut, options)};
   } catch (const DataReadFailed&) {
     return file_problem("read", data_name);
   }
@@ -224,7 +227,12 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
 }
 
 RecordSource source_of(RecordInput& input, const CsvOptions& options) {
-  return {&input, options.framing, options.record_length};
+  return {&input,
+          options.framing,
+          options.record_length,
+          options.descriptor,
+          options.header_bytes,
+          options.trailer_bytes};
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,

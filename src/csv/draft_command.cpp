@@ -40,9 +40,15 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   attach_records(input, handle, buffer.bytes(), longest_record);
   RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
-  const RecordSource source{&input, options.framing, options.record_length};
+  const RecordSource source{&input,
+                            options.framing,
+                            options.record_length,
+                            options.descriptor,
+                            options.header_bytes,
+                            options.trailer_bytes};
   ConversionRoom room;
   try {
+    begin_records(source, room);
     while (facts.records < wanted) {
       const std::optional<FramedRecord> record = next_record(plan, source, room);
       if (!record) break;
@@ -51,8 +57,7 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   } catch (const RecordTooLong& too_long) {
     return {data_problem_status, record_too_long_message(name, too_long.record)};
   } catch (const RecordCut& cut) {
-    return {data_problem_status,
-            record_cut_message(name, cut, options.framing, options.record_length)};
+    return {data_problem_status, record_cut_message(name, cut, options)};
   } catch (const DataReadFailed&) {
     return file_problem("read", name);
   }

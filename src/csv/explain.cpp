@@ -137,6 +137,16 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
   }
 }
 
+// Whether the given form of descriptor word reads the first records; where another form
+// reads them instead, the records are not read at all.
+void append_descriptor_check(std::string& out, DescriptorForm given, const ConversionRoom& room) {
+  const std::vector<DescriptorForm> fitting = forms_that_frame(room.start, room.start_is_whole);
+  const bool reads = std::find(fitting.begin(), fitting.end(), given) != fitting.end();
+  append_joined(out, {"\ndescriptor words: ", descriptor_options(given),
+                      reads ? " reads the first records\n"
+                            : " does not read the first records, nor does another form\n"});
+}
+
 }  // namespace
 
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
@@ -206,6 +216,10 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   }
   std::vector<char> room(plan.field_bound);
   ConversionRoom record_room;
+  begin_records(source, record_room);
+  if (source.framing == RecordFraming::descriptors) {
+    append_descriptor_check(out, source.descriptor, record_room);
+  }
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);

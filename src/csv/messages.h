@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
+#include "csv/csv_options.h"
 #include "io/record_input.h"
 #include "layout/layout.h"
 
@@ -37,9 +39,16 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary);
 
-// A record that cannot be read whole: the file ends within it, or its descriptor word is wrong.
+// The options that read records after descriptor words of the form: "--bdw --rdw=little".
+std::string descriptor_options(DescriptorForm form);
+
+// The options of each form: "--rdw=little or --bdw --rdw=little".
+std::string listed_descriptor_options(const std::vector<DescriptorForm>& forms);
+
+// A record that cannot be read whole: the file ends within it or its header, or its descriptor
+// word is wrong, and then which form of word would read the file.
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
-                               RecordFraming framing, std::size_t record_length);
+                               const CsvOptions& options);
 
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
 

@@ -1,5 +1,6 @@
 #include "io/record_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zel {
@@ -53,6 +54,8 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
   input.system_at_end = false;
   input.records = 0;
   input.offset = 0;
+  input.trailer = 0;
+  input.block_left = 0;
 }
 
 namespace {
@@ -74,46 +77,107 @@ RecordRead take(RecordInput& input, std::size_t skipped, std::size_t length) {
   return {RecordStatus::record, std::string_view(start, length)};
 }
 
+// The unread bytes that may be records: those before the trailer once the file's end is known.
+// Callers fill to the bytes they want and the trailer's first.
+std::size_t record_bytes(const RecordInput& input) {
+  const std::size_t available = input.end - input.begin;
+  return available - std::min(available, input.trailer);
+}
+
 }  // namespace
 
 RecordRead read_fixed_record(RecordInput& input, std::size_t length) {
-  if (!fill_to(input, length)) return {RecordStatus::read_failed, {}};
+  if (!fill_to(input, length + input.trailer)) return {RecordStatus::read_failed, {}};
   const std::size_t available = input.end - input.begin;
-  if (available == 0) return {RecordStatus::end, {}};
-  if (available < length) return {RecordStatus::partial, {}};
+  if (available == input.trailer) return {RecordStatus::end, {}};
+  if (record_bytes(input) < length) return {RecordStatus::partial, {}};
   return take(input, 0, length);
 }
 
-RecordRead read_described_record(RecordInput& input) {
-  constexpr std::size_t word = 4;
-  constexpr unsigned bits_per_byte = 8;
-  if (!fill_to(input, word)) return {RecordStatus::read_failed, {}};
-  const std::size_t available = input.end - input.begin;
-  if (available == 0) return {RecordStatus::end, {}};
-  if (available < word) return {RecordStatus::partial, {}};
-  const auto* descriptor = input.buffer.data() + input.begin;
-  const std::size_t counted =
-      (std::size_t{static_cast<unsigned char>(descriptor[0])} << bits_per_byte) |
-      static_cast<unsigned char>(descriptor[1]);
-  if (counted < word || descriptor[2] != 0 || descriptor[3] != 0 ||
-      counted - word > input.longest) {
-    return {RecordStatus::bad_descriptor, {}};
+namespace {
+
+// Past the block descriptor word where the last block is read; false at the end of the
+// records, or with the status that ends them otherwise.
+bool enter_block(RecordInput& input, DescriptorForm form, RecordStatus& status) {
+  while (input.block_left == 0) {
+    if (!fill_to(input, descriptor_word_size + input.trailer)) {
+      status = RecordStatus::read_failed;
+      return false;
+    }
+    const std::size_t available = input.end - input.begin;
+    if (available == input.trailer) {
+      status = RecordStatus::end;
+      return false;
+    }
+    if (record_bytes(input) < descriptor_word_size) {
+      status = RecordStatus::partial;
+      return false;
+    }
+    const std::optional<std::size_t> block =
+        described_length({input.buffer.data() + input.begin, descriptor_word_size}, form);
+    if (!block) {
+      status = RecordStatus::bad_block_descriptor;
+      return false;
+    }
+    input.begin += descriptor_word_size;
+    input.offset += descriptor_word_size;
+    input.block_left = *block;
   }
-  if (!fill_to(input, counted)) return {RecordStatus::read_failed, {}};
-  if (input.end - input.begin < counted) return {RecordStatus::partial, {}};
-  return take(input, word, counted - word);
+  return true;
 }
 
-RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length) {
+}  // namespace
+
+RecordRead read_described_record(RecordInput& input, DescriptorForm form) {
+  if (form.blocked) {
+    RecordStatus status = RecordStatus::end;
+    if (!enter_block(input, form, status)) return {status, {}};
+  }
+  if (!fill_to(input, descriptor_word_size + input.trailer)) return {RecordStatus::read_failed, {}};
+  const std::size_t available = input.end - input.begin;
+  if (available == input.trailer) return {RecordStatus::end, {}};
+  if (record_bytes(input) < descriptor_word_size) return {RecordStatus::partial, {}};
+  const std::optional<std::size_t> length =
+      described_length({input.buffer.data() + input.begin, descriptor_word_size}, form);
+  const std::size_t counted = length ? descriptor_word_size + *length : 0;
+  if (!length || *length > input.longest || (form.blocked && counted > input.block_left)) {
+    return {RecordStatus::bad_descriptor, {}};
+  }
+  if (!fill_to(input, counted + input.trailer)) return {RecordStatus::read_failed, {}};
+  if (record_bytes(input) < counted) return {RecordStatus::partial, {}};
+  if (form.blocked) input.block_left -= counted;
+  return take(input, descriptor_word_size, *length);
+}
+
+RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length,
+                              DescriptorForm form) {
   switch (framing) {
     case RecordFraming::fixed_length:
       return read_fixed_record(input, length);
     case RecordFraming::descriptors:
-      return read_described_record(input);
+      return read_described_record(input, form);
     case RecordFraming::lines:
       break;
   }
   return read_record(input);
+}
+
+RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes) {
+  while (bytes > 0) {
+    if (input.begin == input.end && !fill_to(input, 1)) return RecordStatus::read_failed;
+    const std::size_t available = input.end - input.begin;
+    if (available == 0) return RecordStatus::partial;
+    const auto skipped = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, available));
+    input.begin += skipped;
+    input.offset += skipped;
+    bytes -= skipped;
+  }
+  return RecordStatus::record;
+}
+
+std::optional<std::string_view> peek_bytes(RecordInput& input, std::size_t count) {
+  if (!fill_to(input, count + input.trailer)) return std::nullopt;
+  return std::string_view(input.buffer.data() + input.begin, std::min(count, record_bytes(input)));
 }
 
 RecordRead read_record(RecordInput& input) {
