@@ -88,6 +88,18 @@ std::optional<std::string> set_edge_bytes(std::string_view name, std::string_vie
   return std::nullopt;
 }
 
+std::optional<std::string> set_length_added(std::string_view value, std::int64_t& added) {
+  const std::string_view digits = value.starts_with('+') ? value.substr(1) : value;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), added);
+  const auto most = static_cast<std::int64_t>(longest_record);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+      added < -most || added > most) {
+    return joined({"--length-plus takes a number of bytes from -", most, " to ", most, ", not \"",
+                   value, "\""});
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
@@ -111,7 +123,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
                       name != "-n" && name != "--record-length" && name != "--file-header" &&
-                      name != "--file-trailer";
+                      name != "--file-trailer" && name != "--length-field" &&
+                      name != "--length-plus";
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;
@@ -170,6 +183,11 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         wrong = set_bad(*given, options.style);
       } else if (name == "--record-length") {
         wrong = set_record_length(*given, options);
+      } else if (name == "--length-field") {
+        if (given->empty()) return "--length-field takes the name of a field of the layout";
+        options.length_field = *given;
+      } else if (name == "--length-plus") {
+        wrong = set_length_added(*given, options.length_added);
       } else if (name == "--file-header") {
         wrong = set_edge_bytes(name, *given, std::numeric_limits<std::uint64_t>::max(),
                                options.header_bytes);
@@ -189,6 +207,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   if (options.help || options.version) return std::nullopt;
   if (options.infer) {
     if (options.files.size() != 1) return "--infer takes one data file";
+    if (!options.length_field.empty())
+      return "--length-field names a field of a layout, not of --infer";
     return std::nullopt;
   }
   if (options.header_only && !options.header_row)

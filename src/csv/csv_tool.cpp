@@ -160,16 +160,46 @@ void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& f
   }
 }
 
+// Records each as long as a field of their own says, plus what is added.
+std::optional<std::string> measure_by_field(const Layout& layout, CsvOptions& options) {
+  if (options.framing != RecordFraming::lines) {
+    return "--length-field measures records that follow each other: give it without "
+           "--record-length, --rdw and --bdw";
+  }
+  for (std::size_t k = 0; k < layout.fields.size(); ++k) {
+    const Field& field = layout.fields[k];
+    if (field.name != options.length_field && field.given_name != options.length_field) continue;
+    if (field.decimals > 0 || field.type == FieldType::date) {
+      return joined({"--length-field ", shown_name(options.length_field),
+                     " names a field of whole numbers, not of ", type_name(field.type)});
+    }
+    options.framing = RecordFraming::measured;
+    options.record_length = field.first + field.length;
+    options.length_field_index = k;
+    return std::nullopt;
+  }
+  return joined(
+      {"--length-field ", shown_name(options.length_field), " names no field of the layout"});
+}
+
 // Records of a known length where the layout or the encoding needs them: an EBCDIC file has no
 // line feeds, and packed and binary numbers may hold one. A copybook's EBCDIC records are its
 // length by default. The message says what is missing.
 std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& options) {
+  if (!options.length_field.empty()) return measure_by_field(layout, options);
+  if (options.length_added != 0) return "--length-plus adds to the value of a --length-field";
   if (options.framing != RecordFraming::lines) return std::nullopt;
   if (options.trailer_bytes > 0) {
     return "a trailer is told from the last record by the records' lengths: give "
            "--record-length N, --rdw or --bdw with --file-trailer";
   }
   const bool ebcdic = is_ebcdic(options.style.encoding);
+  // Without line ends, records with variable tables are as long as their counts make them.
+  if (!layout.tables.empty() && (ebcdic || has_binary_fields(layout))) {
+    options.framing = RecordFraming::measured;
+    options.record_length = layout.record_length;
+    return std::nullopt;
+  }
   if (ebcdic && layout.record_length > 0) {
     options.framing = RecordFraming::fixed_length;
     options.record_length = layout.record_length;
@@ -206,6 +236,10 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
     return {data_problem_status, record_cut_message(data_name, cut, options)};
   } catch (const DataReadFailed&) {
     return file_problem("read", data_name);
+  } catch (const CountOutOfRange& count) {
+    return {data_problem_status, count_out_of_range_message(data_name, layout, count)};
+  } catch (const BadRecordLength& length) {
+    return {data_problem_status, bad_record_length_message(data_name, options, length)};
   }
 }
 
@@ -222,17 +256,28 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
     return records_end(data_name, layout, plan, options);
   } catch (const DataReadFailed&) {
     return records_end(data_name, layout, plan, options);
+  } catch (const CountOutOfRange&) {
+    return records_end(data_name, layout, plan, options);
+  } catch (const BadRecordLength&) {
+    return records_end(data_name, layout, plan, options);
   }
   return {};
 }
 
-RecordSource source_of(RecordInput& input, const CsvOptions& options) {
-  return {&input,
-          options.framing,
-          options.record_length,
-          options.descriptor,
-          options.header_bytes,
-          options.trailer_bytes};
+RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layout& layout) {
+  RecordSource source;
+  source.input = &input;
+  source.framing = options.framing;
+  source.record_length = options.record_length;
+  source.descriptor = options.descriptor;
+  source.header_bytes = options.header_bytes;
+  source.trailer_bytes = options.trailer_bytes;
+  if (!options.length_field.empty()) {
+    source.length_field =
+        written_field(layout.fields[options.length_field_index], options.length_field_index);
+    source.length_added = options.length_added;
+  }
+  return source;
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
@@ -254,7 +299,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      convert_records(plan, layout.extent, source_of(input, options), output, summary,
+      convert_records(plan, layout.extent, source_of(input, options, layout), output, summary,
                       buffers->room);
     });
     flush_output(output);
@@ -281,7 +326,7 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
-      append_record_listing(out, layout, plan, source_of(input, options),
+      append_record_listing(out, layout, plan, source_of(input, options, layout),
                             options.explained_records);
     });
     if (data.opened) platform::close_file(data.handle);

@@ -40,12 +40,13 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   attach_records(input, handle, buffer.bytes(), longest_record);
   RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
-  const RecordSource source{&input,
-                            options.framing,
-                            options.record_length,
-                            options.descriptor,
-                            options.header_bytes,
-                            options.trailer_bytes};
+  RecordSource source;
+  source.input = &input;
+  source.framing = options.framing;
+  source.record_length = options.record_length;
+  source.descriptor = options.descriptor;
+  source.header_bytes = options.header_bytes;
+  source.trailer_bytes = options.trailer_bytes;
   ConversionRoom room;
   try {
     begin_records(source, room);

@@ -225,20 +225,22 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
     if (!framed) break;
     const std::string_view record = framed->text;
-    append_joined(out, {"\nrecord ", source.input->records, " ("});
+    const std::uint64_t number = source.input->records;
+    const PlacedFields placed = place_fields(plan, layout.extent, *framed, number, record_room);
+    append_joined(out, {"\nrecord ", number, " ("});
     append_counted(out, record.size(), "column");
-    if (record.size() < layout.extent) {
-      append_joined(out, {", ", layout.extent - record.size(),
+    if (record.size() < placed.extent) {
+      append_joined(out, {", ", placed.extent - record.size(),
                           " short of the layout: the fields past its end are empty"});
-    } else if (record.size() > layout.extent) {
-      append_joined(out, {", ", record.size() - layout.extent, " past the layout, not read"});
+    } else if (record.size() > placed.extent) {
+      append_joined(out, {", ", record.size() - placed.extent, " past the layout, not read"});
     }
     out += "):\n";
     append_record_text(out, record, plan);
     std::string row;
     bool stops = false;
-    for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-      const WrittenField& written = plan.fields[k];
+    for (std::size_t k = 0; k < placed.fields.size(); ++k) {
+      const WrittenField& written = placed.fields[k];
       const Field& field = layout.fields[written.layout_index];
       const std::string_view bytes = field_bytes(written, record);
       const std::string_view stored = field_bytes(written, framed->stored);
@@ -247,7 +249,11 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
       std::string line(indent);
       append_cell(line, shown_name(field.name), name_width, false);
-      append_cell(line, span_text(field.first + 1, field.first + field.length), span_width, false);
+      append_cell(line,
+                  written.length == 0
+                      ? std::string("-")
+                      : span_text(written.first + 1, written.first + written.length),
+                  span_width, false);
       if (bad != BadKind::none) {
         append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
         if (plan.style.bad == BadValues::stop) {

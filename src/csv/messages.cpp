@@ -155,6 +155,30 @@ std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
   return message;
 }
 
+std::string count_out_of_range_message(std::string_view data_name, const Layout& layout,
+                                       const CountOutOfRange& count) {
+  const VariableTable& table = layout.tables[count.table];
+  const Field& field = layout.fields[table.count_field];
+  return joined({"zel-csv: ", shown_name(data_name), ": record ", count.record, ", field ",
+                 shown_name(field.name), " at byte ", count.offset, ": \"",
+                 quoted_bytes(count.bytes), "\" is no count of ", shown_name(table.name),
+                 ", which has ", table.least, " to ", table.most, " entries\n"});
+}
+
+std::string bad_record_length_message(std::string_view data_name, const CsvOptions& options,
+                                      const BadRecordLength& length) {
+  std::string message =
+      joined({"zel-csv: ", shown_name(data_name), ": record ", length.record, ", field ",
+              shown_name(options.length_field), " at byte ", length.offset, ": "});
+  if (length.length) {
+    append_joined(message, {"a length of ", *length.length, "; a record that holds the field has ",
+                            length.least, " to ", longest_record, " bytes\n"});
+  } else {
+    append_joined(message, {"\"", quoted_bytes(length.bytes), "\" is not a whole number\n"});
+  }
+  return message;
+}
+
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record) {
   return joined({"zel-csv: ", shown_name(data_name), ": record ", record, " is longer than ",
                  longest_record, " bytes, the longest zel-csv reads\n"});

@@ -50,6 +50,14 @@ std::string listed_descriptor_options(const std::vector<DescriptorForm>& forms);
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                const CsvOptions& options);
 
+// A variable table's count that is no number, or one outside the table's entries.
+std::string count_out_of_range_message(std::string_view data_name, const Layout& layout,
+                                       const CountOutOfRange& count);
+
+// A record's length field that gives no length the record can have.
+std::string bad_record_length_message(std::string_view data_name, const CsvOptions& options,
+                                      const BadRecordLength& length);
+
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
 
 }  // namespace zel::csv

@@ -153,6 +153,7 @@ RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::si
                               DescriptorForm form) {
   switch (framing) {
     case RecordFraming::fixed_length:
+    case RecordFraming::measured:
       return read_fixed_record(input, length);
     case RecordFraming::descriptors:
       return read_described_record(input, form);

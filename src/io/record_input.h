@@ -39,6 +39,7 @@ enum class RecordFraming {
   lines,         // each ends with a line feed
   fixed_length,  // each has the same number of bytes, with nothing between them
   descriptors,   // each follows a 4-byte descriptor word that gives its length
+  measured,      // each as long as its first bytes say, read as one of that fixed length
 };
 
 // The buffer size a reader of records up to longest bytes needs.
