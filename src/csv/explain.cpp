@@ -197,6 +197,15 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     out += '\n';
   }
   out += '\n';
+  for (const VariableTable& table : layout.tables) {
+    append_joined(out, {"variable table ", shown_name(table.name), ": ", table.least, " to ",
+                        table.most, " entries of "});
+    append_counted(out, table.entry_length, "byte");
+    append_joined(out, {" from column ", table.first + 1, ", as many as ",
+                        shown_name(layout.fields[table.count_field].name),
+                        " says; the columns after it move nearer by the entries left out\n"});
+  }
+  if (!layout.tables.empty()) out += '\n';
   append_overlaps(out, layout);
   out += "header row (";
   append_counted(out, plan.fields.size(), "field");
@@ -249,9 +258,10 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
       std::string line(indent);
       append_cell(line, shown_name(field.name), name_width, false);
+      // An entry past the count of its table has no columns in this record.
       append_cell(line,
                   written.length == 0
-                      ? std::string("-")
+                      ? std::string("no entry")
                       : span_text(written.first + 1, written.first + written.length),
                   span_width, false);
       if (bad != BadKind::none) {
