@@ -195,10 +195,6 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
   if (!options.length_field.empty()) return measure_by_field(layout, options);
   if (options.length_added != 0) return "--length-plus adds to the value of a --length-field";
   if (options.framing != RecordFraming::lines) return std::nullopt;
-  if (options.trailer_bytes > 0) {
-    return "a trailer is told from the last record by the records' lengths: give "
-           "--record-length N, --rdw or --bdw with --file-trailer";
-  }
   const bool ebcdic = is_ebcdic(options.style.encoding);
   // Without line ends, records with variable tables are as long as their counts make them.
   if (!layout.tables.empty() && (ebcdic || has_binary_fields(layout))) {
@@ -218,6 +214,7 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
     return "packed and binary numbers may hold a line feed: give --record-length N or --rdw for "
            "records of a known length";
   }
+  if (options.trailer_bytes > 0) return std::string(trailer_needs_lengths);
   return std::nullopt;
 }
 

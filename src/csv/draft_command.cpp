@@ -72,6 +72,9 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
             "zel-csv: an EBCDIC file has no line feeds to end its records: give "
             "--record-length N or --rdw\n"};
   }
+  if (options.trailer_bytes > 0 && options.framing == RecordFraming::lines) {
+    return {command_problem_status, joined({"zel-csv: ", trailer_needs_lengths, "\n"})};
+  }
   platform::OpenedFile file{streams.input, {}};
   const bool opened = name != "-";
   if (opened && !platform::open_for_reading(name, file)) return file_problem("open", name);

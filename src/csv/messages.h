@@ -39,6 +39,11 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary);
 
+// Lines end where a line feed is, so nothing tells the last of them from a trailer.
+inline constexpr std::string_view trailer_needs_lengths =
+    "a trailer is told from the last record by the records' lengths: give --record-length N, "
+    "--rdw, --bdw or --length-field with --file-trailer";
+
 // The options that read records after descriptor words of the form: "--bdw --rdw=little".
 std::string descriptor_options(DescriptorForm form);
 
