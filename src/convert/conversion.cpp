@@ -141,10 +141,12 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
 
 namespace {
 
-// An EBCDIC record's bytes in their Latin-1 form, in room; other records' as they are.
-std::string_view as_text(const RowPlan& plan, std::string_view bytes, ConversionRoom& room) {
+// An EBCDIC record's bytes in their Latin-1 form, in room, which grows once to the longest a
+// record can be; other records' as they are.
+std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_t longest,
+                         ConversionRoom& room) {
   if (plan.ebcdic == nullptr) return bytes;
-  if (room.translated.size() < bytes.size()) room.translated.resize(bytes.size());
+  if (room.translated.size() < bytes.size()) room.translated.resize(longest);
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     room.translated[k] = static_cast<char>((*plan.ebcdic)[static_cast<unsigned char>(bytes[k])]);
   }
@@ -158,13 +160,22 @@ std::size_t measured_length(const RowPlan& plan, const RecordSource& source, Con
   const std::optional<std::string_view> start = peek_bytes(input, source.record_length);
   if (!start) throw DataReadFailed{};
   if (start->empty()) return 1;
-  const FramedRecord head{as_text(plan, *start, room), *start, input.offset};
+  const FramedRecord head{as_text(plan, *start, input.longest, room), *start, input.offset};
   const std::uint64_t number = input.records + 1;
+  // A count or length that the file ends within belongs to a cut record.
   if (!source.length_field) {
-    return place_fields(plan, source.record_length, head, number, room).extent;
+    try {
+      return place_fields(plan, source.record_length, head, number, room).extent;
+    } catch (const CountOutOfRange& count) {
+      if (count.bytes.size() < plan.tables[count.table].count.length) {
+        throw RecordCut{input.offset, CutAt::record, {}};
+      }
+      throw;
+    }
   }
   const WrittenField& field = *source.length_field;
   const std::string_view bytes = field_bytes(field, head.text);
+  if (bytes.size() < field.length) throw RecordCut{input.offset, CutAt::record, {}};
   const std::optional<std::int64_t> value =
       field_integer(field, bytes, field_bytes(field, head.stored));
   const std::size_t least = field.first + field.length;
@@ -198,8 +209,9 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
       throw DataReadFailed{};
     case RecordStatus::partial:
       // A word of another form may give a length past the end of the file.
-      if (source.framing != RecordFraming::descriptors)
+      if (source.framing != RecordFraming::descriptors) {
         throw RecordCut{input.offset, CutAt::record, {}};
+      }
       throw RecordCut{input.offset, CutAt::record,
                       forms_that_frame(room.start, room.start_is_whole)};
     case RecordStatus::bad_descriptor:
@@ -212,7 +224,7 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   // A line's bytes end before its line end, other records' where the offset stands.
   const std::uint64_t offset =
       source.framing == RecordFraming::lines ? before : input.offset - read.text.size();
-  return FramedRecord{as_text(plan, read.text, room), read.text, offset};
+  return FramedRecord{as_text(plan, read.text, input.longest, room), read.text, offset};
 }
 
 PlacedFields place_fields(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
