@@ -53,6 +53,12 @@ std::optional<std::string> set_bad(std::string_view value, CsvStyle& style) {
 }
 
 std::optional<std::string> set_record_length(std::string_view value, CsvOptions& options) {
+  // The layout tells each record's length from its counts, once it is read.
+  if (value == "counts") {
+    options.framing = RecordFraming::measured;
+    options.record_length = 0;
+    return std::nullopt;
+  }
   std::size_t length = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || length == 0 ||
@@ -207,6 +213,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   if (options.help || options.version) return std::nullopt;
   if (options.infer) {
     if (options.files.size() != 1) return "--infer takes one data file";
+    if (options.framing == RecordFraming::measured) {
+      return "--record-length counts reads the counts of a layout, not of --infer";
+    }
     if (!options.length_field.empty())
       return "--length-field names a field of a layout, not of --infer";
     return std::nullopt;

@@ -47,7 +47,8 @@ constexpr std::string_view help =
     "\n"
     "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
     "                     cp850, or EBCDIC: cp037, cp500, cp1047, cp1140\n"
-    "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
+    "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC);\n"
+    "                     counts: each as long as its variable tables' counts make it\n"
     "  --rdw[=FORM]       records each after a 4-byte record descriptor word: big (the\n"
     "                     default), little, big-exclusive or little-exclusive (a length that\n"
     "                     does not count the word)\n"
@@ -194,6 +195,14 @@ std::optional<std::string> measure_by_field(const Layout& layout, CsvOptions& op
 std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& options) {
   if (!options.length_field.empty()) return measure_by_field(layout, options);
   if (options.length_added != 0) return "--length-plus adds to the value of a --length-field";
+  if (options.framing == RecordFraming::measured) {
+    if (layout.tables.empty()) {
+      return "--record-length counts reads each record's length from the counts of its "
+             "variable tables (OCCURS ... DEPENDING ON), and the layout has none";
+    }
+    options.record_length = layout.record_length;
+    return std::nullopt;
+  }
   if (options.framing != RecordFraming::lines) return std::nullopt;
   const bool ebcdic = is_ebcdic(options.style.encoding);
   // Without line ends, records with variable tables are as long as their counts make them.
