@@ -78,73 +78,64 @@ RecordRead take(RecordInput& input, std::size_t skipped, std::size_t length) {
 }
 
 // The unread bytes that may be records: those before the trailer once the file's end is known.
-// Callers fill to the bytes they want and the trailer's first.
 std::size_t record_bytes(const RecordInput& input) {
   const std::size_t available = input.end - input.begin;
   return available - std::min(available, input.trailer);
 }
 
-}  // namespace
-
-RecordRead read_fixed_record(RecordInput& input, std::size_t length) {
-  if (!fill_to(input, length + input.trailer)) return {RecordStatus::read_failed, {}};
-  const std::size_t available = input.end - input.begin;
-  if (available == input.trailer) return {RecordStatus::end, {}};
-  if (record_bytes(input) < length) return {RecordStatus::partial, {}};
-  return take(input, 0, length);
+// Whether count bytes of records are unread, reading to them and the trailer: end where only
+// the trailer is left, partial where the file ends before them.
+RecordStatus have(RecordInput& input, std::size_t count) {
+  if (!fill_to(input, count + input.trailer)) return RecordStatus::read_failed;
+  if (input.end - input.begin == input.trailer) return RecordStatus::end;
+  return record_bytes(input) < count ? RecordStatus::partial : RecordStatus::record;
 }
 
-namespace {
+std::optional<std::size_t> word_length(const RecordInput& input, DescriptorForm form) {
+  return described_length({input.buffer.data() + input.begin, descriptor_word_size}, form);
+}
 
-// Past the block descriptor word where the last block is read; false at the end of the
-// records, or with the status that ends them otherwise.
-bool enter_block(RecordInput& input, DescriptorForm form, RecordStatus& status) {
+// Past the block descriptor word where the last block is read; the status that ends the
+// records otherwise.
+RecordStatus enter_block(RecordInput& input, DescriptorForm form) {
   while (input.block_left == 0) {
-    if (!fill_to(input, descriptor_word_size + input.trailer)) {
-      status = RecordStatus::read_failed;
-      return false;
+    if (const RecordStatus word = have(input, descriptor_word_size); word != RecordStatus::record) {
+      return word;
     }
-    const std::size_t available = input.end - input.begin;
-    if (available == input.trailer) {
-      status = RecordStatus::end;
-      return false;
-    }
-    if (record_bytes(input) < descriptor_word_size) {
-      status = RecordStatus::partial;
-      return false;
-    }
-    const std::optional<std::size_t> block =
-        described_length({input.buffer.data() + input.begin, descriptor_word_size}, form);
-    if (!block) {
-      status = RecordStatus::bad_block_descriptor;
-      return false;
-    }
+    const std::optional<std::size_t> block = word_length(input, form);
+    if (!block) return RecordStatus::bad_block_descriptor;
     input.begin += descriptor_word_size;
     input.offset += descriptor_word_size;
     input.block_left = *block;
   }
-  return true;
+  return RecordStatus::record;
 }
 
 }  // namespace
 
+RecordRead read_fixed_record(RecordInput& input, std::size_t length) {
+  const RecordStatus status = have(input, length);
+  if (status != RecordStatus::record) return {status, {}};
+  return take(input, 0, length);
+}
+
 RecordRead read_described_record(RecordInput& input, DescriptorForm form) {
   if (form.blocked) {
-    RecordStatus status = RecordStatus::end;
-    if (!enter_block(input, form, status)) return {status, {}};
+    if (const RecordStatus block = enter_block(input, form); block != RecordStatus::record) {
+      return {block, {}};
+    }
   }
-  if (!fill_to(input, descriptor_word_size + input.trailer)) return {RecordStatus::read_failed, {}};
-  const std::size_t available = input.end - input.begin;
-  if (available == input.trailer) return {RecordStatus::end, {}};
-  if (record_bytes(input) < descriptor_word_size) return {RecordStatus::partial, {}};
-  const std::optional<std::size_t> length =
-      described_length({input.buffer.data() + input.begin, descriptor_word_size}, form);
+  if (const RecordStatus word = have(input, descriptor_word_size); word != RecordStatus::record) {
+    return {word, {}};
+  }
+  const std::optional<std::size_t> length = word_length(input, form);
   const std::size_t counted = length ? descriptor_word_size + *length : 0;
   if (!length || *length > input.longest || (form.blocked && counted > input.block_left)) {
     return {RecordStatus::bad_descriptor, {}};
   }
-  if (!fill_to(input, counted + input.trailer)) return {RecordStatus::read_failed, {}};
-  if (record_bytes(input) < counted) return {RecordStatus::partial, {}};
+  if (const RecordStatus whole = have(input, counted); whole != RecordStatus::record) {
+    return {whole, {}};
+  }
   if (form.blocked) input.block_left -= counted;
   return take(input, descriptor_word_size, *length);
 }
