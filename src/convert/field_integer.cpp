@@ -38,20 +38,24 @@ std::optional<std::int64_t> parsed(std::string_view text) {
 
 std::optional<std::int64_t> field_integer(const WrittenField& field, std::string_view text,
                                           std::string_view stored) {
+  // Packed and binary digits are read from the bytes as stored, the others from their text.
+  const bool as_stored =
+      field.storage == NumberStorage::packed || field.storage == NumberStorage::binary;
+  const std::string_view bytes = as_stored ? stored : text;
   std::array<char, stored_number_room> room{};
   std::optional<std::string_view> digits;
   switch (field.storage) {
     case NumberStorage::display:
-      digits = text;
+      digits = bytes;
       break;
     case NumberStorage::overpunch:
-      digits = zoned_as_text(text, field.sign_place, room);
+      digits = zoned_as_text(bytes, field.sign_place, room);
       break;
     case NumberStorage::packed:
-      digits = packed_as_text(stored, room);
+      digits = packed_as_text(bytes, room);
       break;
     case NumberStorage::binary:
-      digits = binary_as_text(stored, field.is_signed, room);
+      digits = binary_as_text(bytes, field.is_signed, room);
       break;
   }
   if (!digits || field.decimals > 0) return std::nullopt;

@@ -216,8 +216,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     if (options.framing == RecordFraming::measured) {
       return "--record-length counts reads the counts of a layout, not of --infer";
     }
-    if (!options.length_field.empty())
+    if (!options.length_field.empty()) {
       return "--length-field names a field of a layout, not of --infer";
+    }
     return std::nullopt;
   }
   if (options.header_only && !options.header_row)
