@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/field_integer.h"
 #include "platform/compiler.h"
 
 namespace zel {
@@ -43,12 +44,13 @@ ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& fie
 // The row goes straight into the output buffer, which has room for the longest it can be; a
 // bad value under the stop style leaves the buffer as it was, so what is written ends with a
 // whole row.
-void write_row_in_place(const RowPlan& plan, const FramedRecord& record, std::uint64_t number,
-                        OutputStream& output, ConversionSummary& summary) {
+void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> fields,
+                        const FramedRecord& record, std::uint64_t number, OutputStream& output,
+                        ConversionSummary& summary) {
   char* const start = output_space(output, plan.row_bound);
   char* out = start;
-  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-    const WrittenField& field = plan.fields[k];
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const WrittenField& field = fields[k];
     if (k > 0) *out++ = plan.style.delimiter;
     const BadKind bad = write_one(plan, field, record, out);
     if (bad != BadKind::none) {
@@ -64,20 +66,20 @@ void write_row_in_place(const RowPlan& plan, const FramedRecord& record, std::ui
 
 // A row that may not fit the output buffer goes out field by field through scratch; under the
 // stop style every field is read first, so no part of a row with a bad value is written.
-void write_row_in_pieces(const RowPlan& plan, const FramedRecord& record, std::uint64_t number,
-                         OutputStream& output, ConversionSummary& summary,
-                         std::vector<char>& scratch) {
+void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fields,
+                         const FramedRecord& record, std::uint64_t number, OutputStream& output,
+                         ConversionSummary& summary, std::vector<char>& scratch) {
   if (plan.style.bad == BadValues::stop) {
-    for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
       char* out = scratch.data();
-      const BadKind bad = write_one(plan, plan.fields[k], record, out);
-      if (bad != BadKind::none) stop_at(plan.fields[k], k, record.text, number, bad);
+      const BadKind bad = write_one(plan, fields[k], record, out);
+      if (bad != BadKind::none) stop_at(fields[k], k, record.text, number, bad);
     }
   }
-  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) append_output(output, std::string_view(&plan.style.delimiter, 1));
     char* end = scratch.data();
-    if (write_one(plan, plan.fields[k], record, end) != BadKind::none) {
+    if (write_one(plan, fields[k], record, end) != BadKind::none) {
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
     if (end == scratch.data() && plan.fields.size() == 1) {
@@ -135,12 +137,93 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
   append_output(output, plan.style.line_end);
 }
 
+void begin_records(const RecordSource& source, ConversionRoom& room) {
+  // Enough records to tell one form of word from another, and little to copy.
+  constexpr std::size_t start_bytes = 4096;
+  RecordInput& input = *source.input;
+  input.trailer = source.trailer_bytes;
+  const RecordStatus skipped = skip_bytes(input, source.header_bytes);
+  if (skipped == RecordStatus::read_failed) throw DataReadFailed{};
+  if (skipped == RecordStatus::partial) throw RecordCut{input.offset, CutAt::header, {}};
+  if (source.framing != RecordFraming::descriptors) return;
+  const std::optional<std::string_view> start = peek_bytes(input, start_bytes);
+  if (!start) throw DataReadFailed{};
+  room.start.assign(*start);
+  room.start_is_whole = start->size() < start_bytes;
+  std::vector<DescriptorForm> fitting = forms_that_frame(room.start, room.start_is_whole);
+  if (!fitting.empty() &&
+      std::find(fitting.begin(), fitting.end(), source.descriptor) == fitting.end()) {
+    throw RecordCut{input.offset, CutAt::other_form, std::move(fitting)};
+  }
+}
+
+namespace {
+
+// An EBCDIC record's bytes in their Latin-1 form, in room, which grows once to the longest a
+// record can be; other records' as they are.
+std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_t longest,
+                         ConversionRoom& room) {
+  if (plan.ebcdic == nullptr) return bytes;
+  if (room.translated.size() < bytes.size()) room.translated.resize(longest);
+  // Through locals: a store through char* might change the vector or the table, which the
+  // compiler would otherwise load again for every byte.
+  const std::array<unsigned char, byte_values>& latin1 = *plan.ebcdic;
+  const char* const in = bytes.data();
+  char* const out = room.translated.data();
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
+  }
+  return {out, bytes.size()};
+}
+
+// The length of the next measured record, read from its first bytes. Where none are left,
+// a read of one byte tells the end of the records from a cut one.
+std::size_t measured_length(const RowPlan& plan, const RecordSource& source, ConversionRoom& room) {
+  RecordInput& input = *source.input;
+  const std::optional<std::string_view> start = peek_bytes(input, source.record_length);
+  if (!start) throw DataReadFailed{};
+  if (start->empty()) return 1;
+  const FramedRecord head{as_text(plan, *start, input.longest, room), *start, input.offset};
+  const std::uint64_t number = input.records + 1;
+  // A count or length that the file ends within belongs to a cut record.
+  if (!source.length_field) {
+    try {
+      return place_fields(plan, source.record_length, head, number, room).extent;
+    } catch (const CountOutOfRange& count) {
+      if (count.bytes.size() < plan.tables[count.table].count.length) {
+        throw RecordCut{input.offset, CutAt::record, {}};
+      }
+      throw;
+    }
+  }
+  const WrittenField& field = *source.length_field;
+  const std::string_view bytes = field_bytes(field, head.text);
+  if (bytes.size() < field.length) throw RecordCut{input.offset, CutAt::record, {}};
+  const std::optional<std::int64_t> value =
+      field_integer(field, bytes, field_bytes(field, head.stored));
+  const std::size_t least = field.first + field.length;
+  const std::int64_t length = value ? *value + source.length_added : 0;
+  if (!value || length < static_cast<std::int64_t>(least) ||
+      static_cast<std::uint64_t>(length) > input.longest) {
+    throw BadRecordLength{number, input.offset + field.first, std::string(bytes),
+                          value ? std::optional<std::int64_t>(length) : std::nullopt, least};
+  }
+  return static_cast<std::size_t>(length);
+}
+
+}  // namespace
+
 std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
                                         ConversionRoom& room) {
   RecordInput& input = *source.input;
+  std::uint64_t before = input.offset;
   RecordRead read;
   do {
-    read = read_framed_record(input, source.framing, source.record_length);
+    before = input.offset;
+    const std::size_t length = source.framing == RecordFraming::measured
+                                   ? measured_length(plan, source, room)
+                                   : source.record_length;
+    read = read_framed_record(input, source.framing, length, source.descriptor);
   } while (read.status == RecordStatus::record && is_skipped(source, input.records, read.text));
   switch (read.status) {
     case RecordStatus::record:
@@ -152,36 +235,76 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
     case RecordStatus::read_failed:
       throw DataReadFailed{};
     case RecordStatus::partial:
-      throw RecordCut{input.offset, false};
+      // A word of another form may give a length past the end of the file.
+      if (source.framing != RecordFraming::descriptors) {
+        throw RecordCut{input.offset, CutAt::record, {}};
+      }
+      throw RecordCut{input.offset, CutAt::record,
+                      forms_that_frame(room.start, room.start_is_whole)};
     case RecordStatus::bad_descriptor:
-      throw RecordCut{input.offset, true};
+      throw RecordCut{input.offset, CutAt::descriptor,
+                      forms_that_frame(room.start, room.start_is_whole)};
+    case RecordStatus::bad_block_descriptor:
+      throw RecordCut{input.offset, CutAt::block_descriptor,
+                      forms_that_frame(room.start, room.start_is_whole)};
   }
-  if (plan.ebcdic == nullptr) return FramedRecord{read.text, read.text};
-  if (room.translated.size() < read.text.size()) room.translated.resize(input.longest);
-  // Through locals: a store through char* might change the vector or the table, which the
-  // compiler would otherwise load again for every byte.
-  const std::array<unsigned char, byte_values>& latin1 = *plan.ebcdic;
-  const char* const in = read.text.data();
-  char* const out = room.translated.data();
-  for (std::size_t k = 0; k < read.text.size(); ++k) {
-    out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
+  // A line's bytes end before its line end, other records' where the offset stands.
+  const std::uint64_t offset =
+      source.framing == RecordFraming::lines ? before : input.offset - read.text.size();
+  return FramedRecord{as_text(plan, read.text, input.longest, room), read.text, offset};
+}
+
+PlacedFields place_fields(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
+                          std::uint64_t number, ConversionRoom& room) {
+  if (plan.tables.empty()) return {plan.fields, extent};
+  room.shifts.resize(plan.tables.size() + 1);
+  room.counts.resize(plan.tables.size());
+  room.placed.resize(plan.fields.size());
+  std::size_t shift = 0;
+  room.shifts[0] = 0;
+  for (std::size_t t = 0; t < plan.tables.size(); ++t) {
+    const PlannedTable& table = plan.tables[t];
+    WrittenField count = table.count;
+    count.first -= room.shifts[table.count_tables_before];
+    const std::optional<std::int64_t> value =
+        field_integer(count, field_bytes(count, record.text), field_bytes(count, record.stored));
+    if (!value || *value < 0 || static_cast<std::uint64_t>(*value) < table.least ||
+        static_cast<std::uint64_t>(*value) > table.most) {
+      throw CountOutOfRange{number, record.offset + count.first, t,
+                            std::string(field_bytes(count, record.text))};
+    }
+    room.counts[t] = static_cast<std::size_t>(*value);
+    shift += (table.most - room.counts[t]) * table.entry_length;
+    room.shifts[t + 1] = shift;
   }
-  return FramedRecord{std::string_view(out, read.text.size()), read.text};
+  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+    const TablePlace& place = plan.places[k];
+    WrittenField& field = room.placed[k];
+    field = plan.fields[k];
+    field.first -= room.shifts[place.tables_before];
+    if (place.table != in_no_table && place.entry >= room.counts[place.table]) field.length = 0;
+  }
+  return {room.placed, extent - shift};
 }
 
 void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
+  begin_records(source, room);
   const bool in_place = plan.row_bound <= output.block_size;
   if (!in_place) room.scratch.resize(plan.field_bound);
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
     const std::uint64_t number = source.input->records;
     ++summary.records;
-    count_length(summary, record->text.size(), extent);
+    // Without variable tables every record's fields are the plan's: nothing to place.
+    const PlacedFields placed = plan.tables.empty()
+                                    ? PlacedFields{plan.fields, extent}
+                                    : place_fields(plan, extent, *record, number, room);
+    count_length(summary, record->text.size(), placed.extent);
     if (in_place) {
-      write_row_in_place(plan, *record, number, output, summary);
+      write_row_in_place(plan, placed.fields, *record, number, output, summary);
     } else {
-      write_row_in_pieces(plan, *record, number, output, summary, room.scratch);
+      write_row_in_pieces(plan, placed.fields, *record, number, output, summary, room.scratch);
     }
     if (output.to_terminal) flush_output(output);
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,26 +42,66 @@ struct RecordTooLong {
   std::uint64_t record = 0;
 };
 struct DataReadFailed {};
-// The file ends within a record, or a descriptor word gives no length a record can have.
+// The count of a variable table is no number, or one outside the table's entries.
+// A record's length field gives no length the record can have.
+struct BadRecordLength {
+  std::uint64_t record = 0;
+  std::uint64_t offset = 0;  // of the length field in the file
+  std::string bytes;
+  std::optional<std::int64_t> length;  // its value and what is added, where it is a number
+  std::size_t least = 0;               // the field's end
+};
+struct CountOutOfRange {
+  std::uint64_t record = 0;
+  std::uint64_t offset = 0;  // of the count field in the file
+  std::size_t table = 0;     // in the plan
+  std::string bytes;         // of the count field, as read
+};
+// The file ends within a record or its header, a descriptor word gives no length a record or
+// block can have, or the first records read with another form of word than the given one.
+enum class CutAt { record, descriptor, block_descriptor, header, other_form };
 struct RecordCut {
   std::uint64_t offset = 0;  // where the record or its descriptor word starts
-  bool bad_descriptor = false;
+  CutAt at = CutAt::record;
+  // Where a descriptor word is wrong: the forms of word that read the start of the records.
+  std::vector<DescriptorForm> fitting_forms;
 };
 
 // How the records are read, and the room the conversion works in, sized once.
 struct RecordSource {
   RecordInput* input = nullptr;
   RecordFraming framing = RecordFraming::lines;
-  std::size_t record_length = 0;  // of fixed-length records
+  std::size_t record_length = 0;   // of fixed-length records
   // Lines that are not records, though they are counted: the first ones, and those that begin
   // with the comment.
   std::uint64_t skipped_lines = 0;
   std::string_view comment;
+  DescriptorForm descriptor;       // of described records
+  std::uint64_t header_bytes = 0;  // before the first record
+  std::size_t trailer_bytes = 0;   // after the last
+  // Of measured records: the field that holds each record's length, less length_added; without
+  // one, a record's length follows from the counts of its variable tables.
+  std::optional<WrittenField> length_field;
+  std::int64_t length_added = 0;
 };
 struct ConversionRoom {
   std::vector<char> scratch;     // one field, where rows may not fit the output buffer
   std::vector<char> translated;  // an EBCDIC record's Latin-1 form
+  // The first bytes of described records, which tell the form of their words when the given
+  // one is wrong.
+  std::string start;
+  bool start_is_whole = false;
+  // Where the plan has variable tables: the fields as the record places them, and by table the
+  // bytes the fields after it move nearer (those before the first at 0) and the count.
+  std::vector<WrittenField> placed;
+  std::vector<std::size_t> shifts;
+  std::vector<std::size_t> counts;
 };
+
+// Reads past the file's header, and keeps the start of described records in room; throws
+// where the file ends first, and where the start reads with another form of descriptor word
+// only, which the given form would read as other records. Before the first record.
+void begin_records(const RecordSource& source, ConversionRoom& room);
 
 // The next record, as source frames it; where the plan reads EBCDIC, its Latin-1 form is put
 // in room and returned as text, the record's own bytes as stored. Skipped lines are passed.
@@ -68,9 +109,20 @@ struct ConversionRoom {
 struct FramedRecord {
   std::string_view text;
   std::string_view stored;
+  std::uint64_t offset = 0;  // of its first byte in the file
 };
 std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
                                         ConversionRoom& room);
+
+// The record's fields where its variable tables' counts put them, in room, and the end of the
+// last column they read; throws at a count out of range. The plan's own fields where it has
+// no variable tables.
+struct PlacedFields {
+  std::span<const WrittenField> fields;
+  std::size_t extent = 0;
+};
+PlacedFields place_fields(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
+                          std::uint64_t number, ConversionRoom& room);
 
 // Appends bytes of any length, handing the buffer to the system as often as it fills.
 void append_all_output(OutputStream& output, std::string_view bytes);

@@ -337,7 +337,11 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       const bool quoted = quoting == Quoting::all;
       if (quoted) *out++ = quote;
       char* end = nullptr;
-      if (text && field.storage != NumberStorage::display) {
+      // Stored integers come as a sign and digits alone; a floating-point value has its point.
+      const bool signed_digits = field.storage != NumberStorage::display &&
+                                 field.storage != NumberStorage::hex_float &&
+                                 field.storage != NumberStorage::ieee_float;
+      if (text && signed_digits) {
         end = write_signed_digits(*text, field.decimals, out);
       } else if (text) {
         end = write_number(*text, field.decimals, field.type == FieldType::decimal, out);

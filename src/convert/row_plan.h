@@ -34,8 +34,31 @@ struct WrittenField {
   std::size_t layout_index = 0;  // the field in the layout
 };
 
+// A variable table as each record places it: its count, read where the tables before it
+// leave that field, and the bytes of its entries.
+struct PlannedTable {
+  WrittenField count;
+  std::size_t count_tables_before = 0;  // the tables before the count field
+  std::size_t first = 0;                // with every entry of the tables before it
+  std::size_t entry_length = 0;
+  std::size_t least = 0;
+  std::size_t most = 0;
+};
+
+// Where a written field stands among the variable tables: after some of them, and perhaps in
+// an entry of the next.
+inline constexpr std::size_t in_no_table = ~std::size_t{0};
+struct TablePlace {
+  std::size_t tables_before = 0;
+  std::size_t table = in_no_table;
+  std::size_t entry = 0;
+};
+
 struct RowPlan {
   std::vector<WrittenField> fields;
+  // With variable tables only: fields stand where each record's counts put them.
+  std::vector<PlannedTable> tables;
+  std::vector<TablePlace> places;  // by field
   CsvStyle style;
   std::array<std::uint8_t, byte_values> byte_class{};
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
@@ -51,6 +74,9 @@ struct RowPlan {
   std::size_t row_bound = 0;    // the most bytes one row can take, its line end included
   std::size_t field_bound = 0;  // the most bytes one field can take
 };
+
+// The field as a row writes it; index is its place in the layout.
+WrittenField written_field(const Field& field, std::size_t index);
 
 // The most bytes a field of this length can be written as, in any way.
 std::size_t field_size_bound(std::size_t length, unsigned decimals);

@@ -1,6 +1,7 @@
 #include "csv/csv_options.h"
 
 #include <charconv>
+#include <limits>
 
 #include "layout/layout.h"
 #include "text/joined_text.h"
@@ -52,6 +53,12 @@ std::optional<std::string> set_bad(std::string_view value, CsvStyle& style) {
 }
 
 std::optional<std::string> set_record_length(std::string_view value, CsvOptions& options) {
+  // The layout tells each record's length from its counts, once it is read.
+  if (value == "counts") {
+    options.framing = RecordFraming::measured;
+    options.record_length = 0;
+    return std::nullopt;
+  }
   std::size_t length = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || length == 0 ||
@@ -69,6 +76,41 @@ std::optional<std::string> set_skip(std::string_view value, CsvOptions& options)
       std::from_chars(value.data(), value.data() + value.size(), options.skipped_lines);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size()) {
     return not_taken("--skip takes a number of lines", value);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> set_descriptor_form(std::string_view value, DescriptorForm& form) {
+  constexpr std::string_view exclusive = "-exclusive";
+  const bool counts_word = !value.ends_with(exclusive);
+  const std::string_view order =
+      counts_word ? value : value.substr(0, value.size() - exclusive.size());
+  if (order != "big" && order != "little") {
+    return not_taken("--rdw takes big, little, big-exclusive or little-exclusive", value);
+  }
+  form.order = order == "big" ? ByteOrder::big : ByteOrder::little;
+  form.counts_word = counts_word;
+  return std::nullopt;
+}
+
+// A header or trailer of the file: the bytes to read past.
+std::optional<std::string> set_edge_bytes(std::string_view name, std::string_view value,
+                                          std::uint64_t most, std::uint64_t& bytes) {
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || bytes > most) {
+    return joined({name, " takes a number of bytes from 0 to ", most, ", not \"", value, "\""});
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> set_length_added(std::string_view value, std::int64_t& added) {
+  const std::string_view digits = value.starts_with('+') ? value.substr(1) : value;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), added);
+  const auto most = static_cast<std::int64_t>(longest_record);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+      added < -most || added > most) {
+    return joined({"--length-plus takes a number of bytes from -", most, " to ", most, ", not \"",
+                   value, "\""});
   }
   return std::nullopt;
 }
@@ -96,7 +138,15 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
                       name != "-n" && name != "--record-length" && name != "--skip" &&
-                      name != "--comment";
+                      name != "--comment" && name != "--file-header" &&
+                      name != "--file-trailer" && name != "--length-field" &&
+                      name != "--length-plus";
+    // --rdw alone is the mainframe's own form; another is named after "=" only.
+    if (name == "--rdw" && option.inline_value) {
+      options.framing = RecordFraming::descriptors;
+      if (auto wrong = set_descriptor_form(*option.inline_value, options.descriptor)) return wrong;
+      continue;
+    }
     if (flag && option.inline_value) return joined({name, " takes no value"});
     std::optional<std::string> wrong;
     if (name == "--") {
@@ -121,6 +171,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.explain = true;
     } else if (name == "--rdw") {
       options.framing = RecordFraming::descriptors;
+    } else if (name == "--bdw") {
+      options.framing = RecordFraming::descriptors;
+      options.descriptor.blocked = true;
     } else if (name == "--copybook") {
       options.copybook = true;
     } else if (name == "--comp-5-little-endian") {
@@ -156,6 +209,18 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--comment") {
         if (given->empty()) return "--comment takes the text that begins a comment line";
         options.comment = *given;
+      } else if (name == "--length-field") {
+        if (given->empty()) return "--length-field takes the name of a field of the layout";
+        options.length_field = *given;
+      } else if (name == "--length-plus") {
+        wrong = set_length_added(*given, options.length_added);
+      } else if (name == "--file-header") {
+        wrong = set_edge_bytes(name, *given, std::numeric_limits<std::uint64_t>::max(),
+                               options.header_bytes);
+      } else if (name == "--file-trailer") {
+        std::uint64_t bytes = 0;
+        wrong = set_edge_bytes(name, *given, most_trailer_bytes, bytes);
+        options.trailer_bytes = static_cast<std::size_t>(bytes);
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;
@@ -171,6 +236,12 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   }
   if (options.infer) {
     if (options.files.size() != 1) return "--infer takes one data file";
+    if (options.framing == RecordFraming::measured) {
+      return "--record-length counts reads the counts of a layout, not of --infer";
+    }
+    if (!options.length_field.empty()) {
+      return "--length-field names a field of a layout, not of --infer";
+    }
     return std::nullopt;
   }
   if (options.header_only && !options.header_row)

@@ -26,13 +26,19 @@ struct CsvOptions {
   std::size_t explained_records = default_explained_records;
   bool records_given = false;  // -n was given
   RecordFraming framing = RecordFraming::lines;
-  std::size_t record_length = 0;    // of fixed-length records
-  std::uint64_t skipped_lines = 0;  // the first lines (records) that are not records
-  std::string_view comment;         // lines that begin with it are not records
-  bool copybook = false;            // the layout is a copybook, whatever it looks like
-  CopybookMachine machine;          // how the file's COMP-5 and floating-point items are stored
-  bool infer = false;               // draft a layout from the data file
-  bool script = false;              // print the zel script of the layout
+  std::size_t record_length = 0;       // of fixed-length records
+  std::uint64_t skipped_lines = 0;     // the first lines (records) that are not records
+  std::string_view comment;            // lines that begin with it are not records
+  DescriptorForm descriptor;           // of records after descriptor words
+  std::uint64_t header_bytes = 0;      // of the file, before its first record
+  std::size_t trailer_bytes = 0;       // of the file, after its last record
+  std::string_view length_field;       // the name of the field that holds each record's length
+  std::int64_t length_added = 0;       // to its value, for the record's length
+  std::size_t length_field_index = 0;  // in the layout, once it is read
+  bool copybook = false;               // the layout is a copybook, whatever it looks like
+  CopybookMachine machine;             // how the file's COMP-5 and floating-point items are stored
+  bool infer = false;                  // draft a layout from the data file
+  bool script = false;                 // print the zel script of the layout
   bool help = false;
   bool version = false;
 };

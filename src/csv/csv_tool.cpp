@@ -52,8 +52,15 @@ constexpr std::string_view help =
     "                     cp500 (international), cp871 (Iceland), cp1047 (Unix), and\n"
     "                     cp1140 to cp1149: 037, 273, 277, 278, 280, 284, 285, 297, 500\n"
     "                     and 871 with the euro sign\n"
-    "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
-    "  --rdw              records each after a 4-byte record descriptor word\n"
+    "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC);\n"
+    "                     counts: each as long as its variable tables' counts make it\n"
+    "  --rdw[=FORM]       records each after a 4-byte record descriptor word: big (the\n"
+    "                     default), little, big-exclusive or little-exclusive (a length that\n"
+    "                     does not count the word)\n"
+    "  --bdw              blocks of such records, each after a block descriptor word\n"
+    "  --length-field F   records each as long as its field F says; --length-plus K adds K\n"
+    "  --file-header N    read past N bytes before the first record; --file-trailer N, after\n"
+    "                     the last\n"
     "  --skip N           the first N lines (or records of --record-length, --rdw) are not "
     "records\n"
     "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
@@ -171,12 +178,50 @@ void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& f
   }
 }
 
+// Records each as long as a field of their own says, plus what is added.
+std::optional<std::string> measure_by_field(const Layout& layout, CsvOptions& options) {
+  if (options.framing != RecordFraming::lines) {
+    return "--length-field measures records that follow each other: give it without "
+           "--record-length, --rdw and --bdw";
+  }
+  for (std::size_t k = 0; k < layout.fields.size(); ++k) {
+    const Field& field = layout.fields[k];
+    if (field.name != options.length_field && field.given_name != options.length_field) continue;
+    if (field.decimals > 0 || field.type == FieldType::date) {
+      return joined({"--length-field ", shown_name(options.length_field),
+                     " names a field of whole numbers, not of ", type_name(field.type)});
+    }
+    options.framing = RecordFraming::measured;
+    options.record_length = field.first + field.length;
+    options.length_field_index = k;
+    return std::nullopt;
+  }
+  return joined(
+      {"--length-field ", shown_name(options.length_field), " names no field of the layout"});
+}
+
 // Records of a known length where the layout or the encoding needs them: an EBCDIC file has no
 // line feeds, and packed and binary numbers may hold one. A copybook's EBCDIC records are its
 // length by default. The message says what is missing.
 std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& options) {
+  if (!options.length_field.empty()) return measure_by_field(layout, options);
+  if (options.length_added != 0) return "--length-plus adds to the value of a --length-field";
+  if (options.framing == RecordFraming::measured) {
+    if (layout.tables.empty()) {
+      return "--record-length counts reads each record's length from the counts of its "
+             "variable tables (OCCURS ... DEPENDING ON), and the layout has none";
+    }
+    options.record_length = layout.record_length;
+    return std::nullopt;
+  }
   if (options.framing != RecordFraming::lines) return std::nullopt;
   const bool ebcdic = is_ebcdic(options.style.encoding);
+  // Without line ends, records with variable tables are as long as their counts make them.
+  if (!layout.tables.empty() && (ebcdic || has_binary_fields(layout))) {
+    options.framing = RecordFraming::measured;
+    options.record_length = layout.record_length;
+    return std::nullopt;
+  }
   if (ebcdic && layout.record_length > 0) {
     if (!options.comment.empty()) {
       return "--comment marks lines, and an EBCDIC file's records are not lines";
@@ -192,6 +237,7 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
     return "packed and binary numbers may hold a line feed: give --record-length N or --rdw for "
            "records of a known length";
   }
+  if (options.trailer_bytes > 0) return std::string(trailer_needs_lengths);
   return std::nullopt;
 }
 
@@ -213,10 +259,13 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
   } catch (const RecordTooLong& too_long) {
     return {data_problem_status, record_too_long_message(data_name, too_long.record)};
   } catch (const RecordCut& cut) {
-    return {data_problem_status,
-            record_cut_message(data_name, cut, options.framing, options.record_length)};
+    return {data_problem_status, record_cut_message(data_name, cut, options)};
   } catch (const DataReadFailed&) {
     return file_problem("read", data_name);
+  } catch (const CountOutOfRange& count) {
+    return {data_problem_status, count_out_of_range_message(data_name, layout, count)};
+  } catch (const BadRecordLength& length) {
+    return {data_problem_status, bad_record_length_message(data_name, options, length)};
   }
 }
 
@@ -233,12 +282,30 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
     return records_end(data_name, layout, plan, options);
   } catch (const DataReadFailed&) {
     return records_end(data_name, layout, plan, options);
+  } catch (const CountOutOfRange&) {
+    return records_end(data_name, layout, plan, options);
+  } catch (const BadRecordLength&) {
+    return records_end(data_name, layout, plan, options);
   }
   return {};
 }
 
-RecordSource source_of(RecordInput& input, const CsvOptions& options) {
-  return {&input, options.framing, options.record_length, options.skipped_lines, options.comment};
+RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layout& layout) {
+  RecordSource source;
+  source.input = &input;
+  source.framing = options.framing;
+  source.record_length = options.record_length;
+  source.skipped_lines = options.skipped_lines;
+  source.comment = options.comment;
+  source.descriptor = options.descriptor;
+  source.header_bytes = options.header_bytes;
+  source.trailer_bytes = options.trailer_bytes;
+  if (!options.length_field.empty()) {
+    source.length_field =
+        written_field(layout.fields[options.length_field_index], options.length_field_index);
+    source.length_added = options.length_added;
+  }
+  return source;
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
@@ -260,7 +327,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      convert_records(plan, layout.extent, source_of(input, options), output, summary,
+      convert_records(plan, layout.extent, source_of(input, options, layout), output, summary,
                       buffers->room);
     });
     flush_output(output);
@@ -290,7 +357,7 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
-      append_record_listing(out, layout, plan, source_of(input, options),
+      append_record_listing(out, layout, plan, source_of(input, options, layout),
                             options.explained_records);
     });
     if (data.opened) platform::close_file(data.handle);

@@ -40,10 +40,18 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   attach_records(input, handle, buffer.bytes(), longest_record);
   RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
-  const RecordSource source{&input, options.framing, options.record_length, options.skipped_lines,
-                            options.comment};
+  RecordSource source;
+  source.input = &input;
+  source.framing = options.framing;
+  source.record_length = options.record_length;
+  source.skipped_lines = options.skipped_lines;
+  source.comment = options.comment;
+  source.descriptor = options.descriptor;
+  source.header_bytes = options.header_bytes;
+  source.trailer_bytes = options.trailer_bytes;
   ConversionRoom room;
   try {
+    begin_records(source, room);
     while (facts.records < wanted) {
       const std::optional<FramedRecord> record = next_record(plan, source, room);
       if (!record) break;
@@ -52,8 +60,7 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   } catch (const RecordTooLong& too_long) {
     return {data_problem_status, record_too_long_message(name, too_long.record)};
   } catch (const RecordCut& cut) {
-    return {data_problem_status,
-            record_cut_message(name, cut, options.framing, options.record_length)};
+    return {data_problem_status, record_cut_message(name, cut, options)};
   } catch (const DataReadFailed&) {
     return file_problem("read", name);
   }
@@ -88,6 +95,9 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
     return {command_problem_status,
             "zel-csv: an EBCDIC file has no line feeds to end its records: give "
             "--record-length N or --rdw\n"};
+  }
+  if (options.trailer_bytes > 0 && options.framing == RecordFraming::lines) {
+    return {command_problem_status, joined({"zel-csv: ", trailer_needs_lengths, "\n"})};
   }
   platform::OpenedFile file{streams.input, {}};
   const bool opened = name != "-";

@@ -178,6 +178,16 @@ void append_items(std::string& out, const Layout& layout) {
   out += '\n';
 }
 
+// Whether the given form of descriptor word reads the first records; where another form
+// reads them instead, the records are not read at all.
+void append_descriptor_check(std::string& out, DescriptorForm given, const ConversionRoom& room) {
+  const std::vector<DescriptorForm> fitting = forms_that_frame(room.start, room.start_is_whole);
+  const bool reads = std::find(fitting.begin(), fitting.end(), given) != fitting.end();
+  append_joined(out, {"\ndescriptor words: ", descriptor_options(given),
+                      reads ? " reads the first records\n"
+                            : " does not read the first records, nor does another form\n"});
+}
+
 }  // namespace
 
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
@@ -229,6 +239,15 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   }
   out += '\n';
   append_items(out, layout);
+  for (const VariableTable& table : layout.tables) {
+    append_joined(out, {"variable table ", shown_name(table.name), ": ", table.least, " to ",
+                        table.most, " entries of "});
+    append_counted(out, table.entry_length, "byte");
+    append_joined(out, {" from column ", table.first + 1, ", as many as ",
+                        shown_name(layout.fields[table.count_field].name),
+                        " says; the columns after it move nearer by the entries left out\n"});
+  }
+  if (!layout.tables.empty()) out += '\n';
   append_overlaps(out, layout);
   out += "header row (";
   append_counted(out, plan.fields.size(), "field");
@@ -248,6 +267,10 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   }
   std::vector<char> room(plan.field_bound);
   ConversionRoom record_room;
+  begin_records(source, record_room);
+  if (source.framing == RecordFraming::descriptors) {
+    append_descriptor_check(out, source.descriptor, record_room);
+  }
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
@@ -257,20 +280,22 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       out += "\nthe data file's lines end in a carriage return alone: each is a record\n";
     }
     const std::string_view record = framed->text;
-    append_joined(out, {"\nrecord ", source.input->records, " ("});
+    const std::uint64_t number = source.input->records;
+    const PlacedFields placed = place_fields(plan, layout.extent, *framed, number, record_room);
+    append_joined(out, {"\nrecord ", number, " ("});
     append_counted(out, record.size(), "column");
-    if (record.size() < layout.extent) {
-      append_joined(out, {", ", layout.extent - record.size(),
+    if (record.size() < placed.extent) {
+      append_joined(out, {", ", placed.extent - record.size(),
                           " short of the layout: the fields past its end are empty"});
-    } else if (record.size() > layout.extent) {
-      append_joined(out, {", ", record.size() - layout.extent, " past the layout, not read"});
+    } else if (record.size() > placed.extent) {
+      append_joined(out, {", ", record.size() - placed.extent, " past the layout, not read"});
     }
     out += "):\n";
     append_record_text(out, record, plan);
     std::string row;
     bool stops = false;
-    for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-      const WrittenField& written = plan.fields[k];
+    for (std::size_t k = 0; k < placed.fields.size(); ++k) {
+      const WrittenField& written = placed.fields[k];
       const Field& field = layout.fields[written.layout_index];
       const std::string_view bytes = field_bytes(written, record);
       const std::string_view stored = field_bytes(written, framed->stored);
@@ -279,7 +304,12 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
       std::string line(indent);
       append_cell(line, shown_name(field.name), name_width, false);
-      append_cell(line, span_text(field.first + 1, field.first + field.length), span_width, false);
+      // An entry past the count of its table has no columns in this record.
+      append_cell(line,
+                  written.length == 0
+                      ? std::string("no entry")
+                      : span_text(written.first + 1, written.first + written.length),
+                  span_width, false);
       if (bad != BadKind::none) {
         append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
         if (plan.style.bad == BadValues::stop) {

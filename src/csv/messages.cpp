@@ -1,5 +1,7 @@
 #include "csv/messages.h"
 
+#include <algorithm>
+
 #include "text/joined_text.h"
 #include "text/visible_text.h"
 
@@ -87,17 +89,92 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
   return message;
 }
 
+std::string descriptor_options(DescriptorForm form) {
+  return joined({form.blocked ? "--bdw " : "",
+                 "--rdw=", form.order == ByteOrder::big ? "big" : "little",
+                 form.counts_word ? "" : "-exclusive"});
+}
+
+std::string listed_descriptor_options(const std::vector<DescriptorForm>& forms) {
+  std::string text;
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    if (k > 0) text += k + 1 == forms.size() ? " or " : ", ";
+    text += descriptor_options(forms[k]);
+  }
+  return text;
+}
+
+namespace {
+
+// What the start of the records says of the form of their words, where the given one fails.
+std::string fitting_forms_text(const RecordCut& cut, DescriptorForm given) {
+  const std::vector<DescriptorForm>& fitting = cut.fitting_forms;
+  if (std::find(fitting.begin(), fitting.end(), given) != fitting.end()) return {};
+  if (fitting.empty()) return "; no form of descriptor word reads the first records";
+  return joined({"; the first records read with ", listed_descriptor_options(fitting)});
+}
+
+}  // namespace
+
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
-                               RecordFraming framing, std::size_t record_length) {
+                               const CsvOptions& options) {
   std::string message = joined({"zel-csv: ", shown_name(data_name), ": "});
-  if (cut.bad_descriptor) {
-    append_joined(message, {"the record descriptor word at byte ", cut.offset,
-                            " gives no length a record can have\n"});
-  } else if (framing == RecordFraming::fixed_length) {
-    append_joined(message, {"the file ends within the record at byte ", cut.offset, ", before its ",
-                            record_length, " bytes\n"});
+  switch (cut.at) {
+    case CutAt::descriptor:
+    case CutAt::block_descriptor: {
+      const bool block = cut.at == CutAt::block_descriptor;
+      append_joined(message, {"the ", block ? "block" : "record", " descriptor word at byte ",
+                              cut.offset, " gives no length a ", block ? "block" : "record",
+                              " can have", fitting_forms_text(cut, options.descriptor), "\n"});
+      break;
+    }
+    case CutAt::other_form:
+      append_joined(message, {"the records from byte ", cut.offset, " read with ",
+                              listed_descriptor_options(cut.fitting_forms), ", not with ",
+                              descriptor_options(options.descriptor), "\n"});
+      break;
+    case CutAt::header:
+      append_joined(message, {"the file ends at byte ", cut.offset, ", within its header of ",
+                              options.header_bytes, " bytes\n"});
+      break;
+    case CutAt::record:
+      append_joined(message, {"the file ends within the record at byte ", cut.offset});
+      if (options.framing == RecordFraming::fixed_length) {
+        append_joined(message, {", before its ", options.record_length, " bytes"});
+      }
+      if (options.trailer_bytes > 0) {
+        append_joined(message,
+                      {", or leaves too few bytes for its trailer of ", options.trailer_bytes});
+      }
+      if (options.framing == RecordFraming::descriptors) {
+        message += fitting_forms_text(cut, options.descriptor);
+      }
+      message += "\n";
+      break;
+  }
+  return message;
+}
+
+std::string count_out_of_range_message(std::string_view data_name, const Layout& layout,
+                                       const CountOutOfRange& count) {
+  const VariableTable& table = layout.tables[count.table];
+  const Field& field = layout.fields[table.count_field];
+  return joined({"zel-csv: ", shown_name(data_name), ": record ", count.record, ", field ",
+                 shown_name(field.name), " at byte ", count.offset, ": \"",
+                 quoted_bytes(count.bytes), "\" is no count of ", shown_name(table.name),
+                 ", which has ", table.least, " to ", table.most, " entries\n"});
+}
+
+std::string bad_record_length_message(std::string_view data_name, const CsvOptions& options,
+                                      const BadRecordLength& length) {
+  std::string message =
+      joined({"zel-csv: ", shown_name(data_name), ": record ", length.record, ", field ",
+              shown_name(options.length_field), " at byte ", length.offset, ": "});
+  if (length.length) {
+    append_joined(message, {"a length of ", *length.length, "; a record that holds the field has ",
+                            length.least, " to ", longest_record, " bytes\n"});
   } else {
-    append_joined(message, {"the file ends within the record at byte ", cut.offset, "\n"});
+    append_joined(message, {"\"", quoted_bytes(length.bytes), "\" is not a whole number\n"});
   }
   return message;
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
+#include "csv/csv_options.h"
 #include "io/record_input.h"
 #include "layout/layout.h"
 
@@ -37,9 +39,29 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary);
 
-// A record that cannot be read whole: the file ends within it, or its descriptor word is wrong.
+// Lines end where a line feed is, so nothing tells the last of them from a trailer.
+inline constexpr std::string_view trailer_needs_lengths =
+    "a trailer is told from the last record by the records' lengths: give --record-length N, "
+    "--rdw, --bdw or --length-field with --file-trailer";
+
+// The options that read records after descriptor words of the form: "--bdw --rdw=little".
+std::string descriptor_options(DescriptorForm form);
+
+// The options of each form: "--rdw=little or --bdw --rdw=little".
+std::string listed_descriptor_options(const std::vector<DescriptorForm>& forms);
+
+// A record that cannot be read whole: the file ends within it or its header, or its descriptor
+// word is wrong, and then which form of word would read the file.
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
-                               RecordFraming framing, std::size_t record_length);
+                               const CsvOptions& options);
+
+// A variable table's count that is no number, or one outside the table's entries.
+std::string count_out_of_range_message(std::string_view data_name, const Layout& layout,
+                                       const CountOutOfRange& count);
+
+// A record's length field that gives no length the record can have.
+std::string bad_record_length_message(std::string_view data_name, const CsvOptions& options,
+                                      const BadRecordLength& length);
 
 // A note, which leaves the exit status as it is: a UTF-8 byte-order mark began the data and
 // was skipped.

@@ -1,5 +1,6 @@
 #include "io/record_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zel {
@@ -52,6 +53,8 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
   input.offset = 0;
   input.line_end = unsettled_line_end;
   input.byte_order_mark = false;
+  input.trailer = 0;
+  input.block_left = 0;
 }
 
 namespace {
@@ -73,42 +76,77 @@ RecordRead take(RecordInput& input, std::size_t skipped, std::size_t length) {
   return {RecordStatus::record, std::string_view(start, length)};
 }
 
+// The unread bytes that may be records: those before the trailer once the file's end is known.
+std::size_t record_bytes(const RecordInput& input) {
+  const std::size_t available = input.end - input.begin;
+  return available - std::min(available, input.trailer);
+}
+
+// Whether count bytes of records are unread, reading to them and the trailer: end where only
+// the trailer is left, partial where the file ends before them.
+RecordStatus have(RecordInput& input, std::size_t count) {
+  if (!fill_to(input, count + input.trailer)) return RecordStatus::read_failed;
+  if (input.end - input.begin == input.trailer) return RecordStatus::end;
+  return record_bytes(input) < count ? RecordStatus::partial : RecordStatus::record;
+}
+
+std::optional<std::size_t> word_length(const RecordInput& input, DescriptorForm form) {
+  return described_length({input.buffer.data() + input.begin, descriptor_word_size}, form);
+}
+
+// Past the block descriptor word where the last block is read; the status that ends the
+// records otherwise.
+RecordStatus enter_block(RecordInput& input, DescriptorForm form) {
+  while (input.block_left == 0) {
+    if (const RecordStatus word = have(input, descriptor_word_size); word != RecordStatus::record) {
+      return word;
+    }
+    const std::optional<std::size_t> block = word_length(input, form);
+    if (!block) return RecordStatus::bad_block_descriptor;
+    input.begin += descriptor_word_size;
+    input.offset += descriptor_word_size;
+    input.block_left = *block;
+  }
+  return RecordStatus::record;
+}
+
 }  // namespace
 
 RecordRead read_fixed_record(RecordInput& input, std::size_t length) {
-  if (!fill_to(input, length)) return {RecordStatus::read_failed, {}};
-  const std::size_t available = input.end - input.begin;
-  if (available == 0) return {RecordStatus::end, {}};
-  if (available < length) return {RecordStatus::partial, {}};
+  const RecordStatus status = have(input, length);
+  if (status != RecordStatus::record) return {status, {}};
   return take(input, 0, length);
 }
 
-RecordRead read_described_record(RecordInput& input) {
-  constexpr std::size_t word = 4;
-  constexpr unsigned bits_per_byte = 8;
-  if (!fill_to(input, word)) return {RecordStatus::read_failed, {}};
-  const std::size_t available = input.end - input.begin;
-  if (available == 0) return {RecordStatus::end, {}};
-  if (available < word) return {RecordStatus::partial, {}};
-  const auto* descriptor = input.buffer.data() + input.begin;
-  const std::size_t counted =
-      (std::size_t{static_cast<unsigned char>(descriptor[0])} << bits_per_byte) |
-      static_cast<unsigned char>(descriptor[1]);
-  if (counted < word || descriptor[2] != 0 || descriptor[3] != 0 ||
-      counted - word > input.longest) {
+RecordRead read_described_record(RecordInput& input, DescriptorForm form) {
+  if (form.blocked) {
+    if (const RecordStatus block = enter_block(input, form); block != RecordStatus::record) {
+      return {block, {}};
+    }
+  }
+  if (const RecordStatus word = have(input, descriptor_word_size); word != RecordStatus::record) {
+    return {word, {}};
+  }
+  const std::optional<std::size_t> length = word_length(input, form);
+  const std::size_t counted = length ? descriptor_word_size + *length : 0;
+  if (!length || *length > input.longest || (form.blocked && counted > input.block_left)) {
     return {RecordStatus::bad_descriptor, {}};
   }
-  if (!fill_to(input, counted)) return {RecordStatus::read_failed, {}};
-  if (input.end - input.begin < counted) return {RecordStatus::partial, {}};
-  return take(input, word, counted - word);
+  if (const RecordStatus whole = have(input, counted); whole != RecordStatus::record) {
+    return {whole, {}};
+  }
+  if (form.blocked) input.block_left -= counted;
+  return take(input, descriptor_word_size, *length);
 }
 
-RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length) {
+RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length,
+                              DescriptorForm form) {
   switch (framing) {
     case RecordFraming::fixed_length:
+    case RecordFraming::measured:
       return read_fixed_record(input, length);
     case RecordFraming::descriptors:
-      return read_described_record(input);
+      return read_described_record(input, form);
     case RecordFraming::lines:
       break;
   }
@@ -173,6 +211,24 @@ bool pass_line_feed(RecordInput& input) {
 }
 
 }  // namespace
+
+RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes) {
+  while (bytes > 0) {
+    if (input.begin == input.end && !fill_to(input, 1)) return RecordStatus::read_failed;
+    const std::size_t available = input.end - input.begin;
+    if (available == 0) return RecordStatus::partial;
+    const auto skipped = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, available));
+    input.begin += skipped;
+    input.offset += skipped;
+    bytes -= skipped;
+  }
+  return RecordStatus::record;
+}
+
+std::optional<std::string_view> peek_bytes(RecordInput& input, std::size_t count) {
+  if (!fill_to(input, count + input.trailer)) return std::nullopt;
+  return std::string_view(input.buffer.data() + input.begin, std::min(count, record_bytes(input)));
+}
 
 RecordRead read_record(RecordInput& input) {
   if (input.line_end != '\n') [[unlikely]] {

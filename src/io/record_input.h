@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "io/descriptor_words.h"
 #include "platform/platform.h"
 
 namespace zel {
@@ -33,13 +35,19 @@ struct RecordInput {
   // before then.
   char line_end = unsettled_line_end;
   bool byte_order_mark = false;
+  std::size_t trailer = 0;     // bytes at the end of the file that are no record
+  std::size_t block_left = 0;  // bytes of the block of described records not yet read
 };
+
+// The most bytes of a file trailer: the buffer keeps them unread behind the longest record.
+inline constexpr std::size_t most_trailer_bytes = 32 * 1024;
 
 // How records follow each other in a file.
 enum class RecordFraming {
   lines,         // each ends with a line feed
   fixed_length,  // each has the same number of bytes, with nothing between them
   descriptors,   // each follows a 4-byte descriptor word that gives its length
+  measured,      // each as long as its first bytes say, read as one of that fixed length
 };
 
 // The buffer size a reader of records up to longest bytes needs.
@@ -70,8 +78,9 @@ enum class RecordStatus {
   end,       // no more records; a last line of only NUL or Ctrl-Z bytes is padding, not one
   too_long,  // the record passes the longest; records counts it
   read_failed,
-  partial,         // the file ends within a record, which starts at offset
-  bad_descriptor,  // a descriptor word at offset that gives no length a record can have
+  partial,               // the file ends within a record, which starts at offset
+  bad_descriptor,        // a descriptor word at offset that gives no length a record can have
+  bad_block_descriptor,  // the same for the block descriptor word at offset
 };
 
 struct RecordRead {
@@ -89,11 +98,20 @@ RecordRead read_record(RecordInput& input);
 // The next record of exactly length bytes (at most the reader's longest).
 RecordRead read_fixed_record(RecordInput& input, std::size_t length);
 
-// The next record after its descriptor word: a big-endian length of two bytes that counts the
-// word's four, then two zero bytes.
-RecordRead read_described_record(RecordInput& input);
+// The next record after its descriptor word of the form, and the block's word before it where
+// a block begins.
+RecordRead read_described_record(RecordInput& input, DescriptorForm form = {});
 
 // The next record as the framing has it; length for fixed-length records.
-RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length);
+RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::size_t length,
+                              DescriptorForm form = {});
+
+// Reads past the first bytes of the file, a header that holds no records: partial where the
+// file ends first.
+RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes);
+
+// Up to count of the unread bytes, read ahead without taking them; fewer where the file ends
+// first (its trailer not counted). Nothing on a failed read.
+std::optional<std::string_view> peek_bytes(RecordInput& input, std::size_t count);
 
 }  // namespace zel

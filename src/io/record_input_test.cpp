@@ -251,5 +251,134 @@ TEST(ReadRecord, ALongRecordAfterShortOnesIsFoundTooLong) {
   EXPECT_EQ(reads_of(bytes, longest), expected);
 }
 
+// Every described read of a file whose header and trailer take the given bytes, through the
+// first that is not a record; the offset after each.
+struct DescribedRead {
+  RecordStatus status;
+  std::string text;
+  std::uint64_t offset;
+  bool operator==(const DescribedRead&) const = default;
+};
+
+void PrintTo(const DescribedRead& read, std::ostream* out) {
+  *out << "{status " << static_cast<int>(read.status) << ", \"" << read.text.substr(0, 40) << "\" ("
+       << read.text.size() << " bytes), offset " << read.offset << "}";
+}
+
+std::vector<DescribedRead> described_reads(const std::string& bytes, DescriptorForm form,
+                                           std::uint64_t header = 0, std::size_t trailer = 0) {
+  const TempFolder folder;
+  const std::string name = folder.write("data", bytes);
+  platform::OpenedFile opened;
+  EXPECT_TRUE(platform::open_for_reading(name, opened));
+  constexpr std::size_t longest = 1 << 20;
+  std::vector<char> buffer(record_buffer_size(longest));
+  RecordInput input;
+  attach_records(input, opened.handle, buffer, longest);
+  input.trailer = trailer;
+  std::vector<DescribedRead> reads;
+  const RecordStatus skipped = skip_bytes(input, header);
+  if (skipped != RecordStatus::record) reads.push_back({skipped, "", input.offset});
+  for (std::size_t k = 0; skipped == RecordStatus::record && k <= bytes.size(); ++k) {
+    const RecordRead read = read_described_record(input, form);
+    if (read.status == RecordStatus::end) break;
+    reads.push_back({read.status, std::string(read.text), input.offset});
+    if (read.status != RecordStatus::record) break;
+  }
+  platform::close_file(opened.handle);
+  return reads;
+}
+
+std::string big_word(std::size_t counted) {
+  return {static_cast<char>(counted >> 8), static_cast<char>(counted & 0xFF), '\0', '\0'};
+}
+
+TEST(ReadDescribedRecord, WordsBlocksHeadersAndTrailers) {
+  constexpr DescriptorForm big{};
+  constexpr DescriptorForm little{ByteOrder::little, true, false};
+  constexpr DescriptorForm big_exclusive{ByteOrder::big, false, false};
+  constexpr DescriptorForm blocked{ByteOrder::big, true, true};
+  constexpr auto record = RecordStatus::record;
+  constexpr auto partial = RecordStatus::partial;
+  constexpr auto bad = RecordStatus::bad_descriptor;
+  constexpr auto bad_block = RecordStatus::bad_block_descriptor;
+  struct Case {
+    std::string what;
+    std::string bytes;
+    DescriptorForm form;
+    std::uint64_t header;
+    std::size_t trailer;
+    std::vector<DescribedRead> reads;
+  };
+  const std::string two_blocks =
+      big_word(15) + big_word(7) + "abc" + big_word(4) + "" + big_word(10) + big_word(6) + "de";
+  const std::vector<Case> cases = {
+      {"big", big_word(7) + "abc" + big_word(4), big, 0, 0, {{record, "abc", 7}, {record, "", 11}}},
+      {"little",
+       "\x07\0\0\0"
+       "abc"s,
+       little,
+       0,
+       0,
+       {{record, "abc", 7}}},
+      {"not counting the word", big_word(3) + "abc", big_exclusive, 0, 0, {{record, "abc", 7}}},
+      {"the file ends within a word",
+       big_word(7) + "abc\0\x05"s,
+       big,
+       0,
+       0,
+       {{record, "abc", 7}, {partial, "", 7}}},
+      {"the file ends within a record", big_word(9) + "abc", big, 0, 0, {{partial, "", 0}}},
+      {"a word that counts less than itself", big_word(3) + "abc", big, 0, 0, {{bad, "", 0}}},
+      {"blocks",
+       two_blocks,
+       blocked,
+       0,
+       0,
+       {{record, "abc", 11}, {record, "", 15}, {record, "de", 25}}},
+      {"a record past the end of its block",
+       big_word(10) + big_word(7) + "abc",
+       blocked,
+       0,
+       0,
+       {{bad, "", 4}}},
+      {"a bad block word", big_word(2) + big_word(7) + "abc", blocked, 0, 0, {{bad_block, "", 0}}},
+      {"the file ends within a block word", "\0"s, blocked, 0, 0, {{partial, "", 0}}},
+      {"a header", "HEAD" + big_word(7) + "abc", big, 4, 0, {{record, "abc", 11}}},
+      {"the file ends within its header", "HEA"s, big, 4, 0, {{partial, "", 3}}},
+      {"a trailer", big_word(7) + "abc" + "TRAILER", big, 0, 7, {{record, "abc", 7}}},
+      {"a trailer after blocks",
+       two_blocks + "TR",
+       blocked,
+       0,
+       2,
+       {{record, "abc", 11}, {record, "", 15}, {record, "de", 25}}},
+      {"a trailer cut short", big_word(7) + "abc" + "TRAIL", big, 0, 7, {{partial, "", 0}}},
+      {"a file of a header and a trailer only", "HEADTRAIL"s, big, 4, 5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(described_reads(c.bytes, c.form, c.header, c.trailer), c.reads);
+  }
+}
+
+TEST(ReadDescribedRecord, BlocksAndTrailersAcrossReadBoundaries) {
+  // Records of the longest a word can give, in blocks of one to three, with a trailer behind
+  // them that must never be read as a record.
+  constexpr DescriptorForm blocked{ByteOrder::big, true, true};
+  constexpr std::size_t longest_text = 0xFFFF - 2 * 4;
+  std::string bytes;
+  std::vector<DescribedRead> expected;
+  const std::vector<std::size_t> lengths = {longest_text, 1, 0, 5000, longest_text, 3};
+  std::uint64_t offset = 0;
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    bytes += big_word(lengths[k] + 8) + big_word(lengths[k] + 4) + record_text(k, lengths[k]);
+    offset += lengths[k] + 8;
+    expected.push_back({RecordStatus::record, record_text(k, lengths[k]), offset});
+  }
+  const std::string trailer(most_trailer_bytes, 'T');
+  EXPECT_EQ(described_reads(bytes + trailer, blocked, 0, trailer.size()), expected);
+}
+
 }  // namespace
 }  // namespace zel

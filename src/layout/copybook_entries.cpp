@@ -316,19 +316,38 @@ class EntryParser {
   }
 
   void read_occurs(const CopybookToken& occurs, DataItem& item) {
-    const CopybookToken& count = next("the number of times");
-    // Digits no more than the longest record has cannot overflow.
-    const bool number = count.kind == TokenKind::word && !count.text.empty() &&
-                        count.text.size() <= longest_record_digits && is_digits(count.text);
-    const std::size_t times = number ? value_of_digits(count.text) : 0;
-    if (times == 0 || times > longest_record) {
-      fail(count, {"expected the number of times after OCCURS, a whole number from 1 to ",
-                   longest_record, ", not \"", count.text, "\""});
+    std::size_t times = read_times(false);
+    item.least_occurs = times;
+    const bool has_to = next_is({"TO"});
+    if (has_to) {
+      ++at_;
+      times = read_times(true);
+      if (times < item.least_occurs) {
+        fail(tokens_[at_ - 1],
+             {"expected a number of times of at least ", item.least_occurs, " after TO"});
+      }
     }
     item.occurs = times;
-    if (next_is({"TO"}) || next_is({"DEPENDING"})) fail_depending_on(occurs, item);
     skip_word({"TIMES"});
-    if (next_is({"DEPENDING"})) fail_depending_on(occurs, item);
+    if (next_is({"DEPENDING"})) {
+      ++at_;
+      // Without TO, any count up to the most.
+      if (!has_to) item.least_occurs = 0;
+      skip_word({"ON"});
+      const CopybookToken& count = next("the name of the item that holds the count");
+      if (count.kind != TokenKind::word || begins_clause(upper_case(count.text))) {
+        fail(count, {"expected the name of the item that holds the count after DEPENDING ON, "
+                     "not \"",
+                     count.text, "\""});
+      }
+      item.depending_on = count.text;
+      item.depending_line = count.line;
+      item.depending_column = count.column;
+    } else if (has_to) {
+      fail(occurs, {"the item ", item_named(item),
+                    " has OCCURS ... TO without DEPENDING ON; expected the item that holds "
+                    "the count"});
+    }
     for (;;) {
       if (next_is({"ASCENDING", "DESCENDING"})) {
         ++at_;
@@ -345,10 +364,19 @@ class EntryParser {
     }
   }
 
-  [[noreturn]] static void fail_depending_on(const CopybookToken& occurs, const DataItem& item) {
-    fail(occurs, {"the item ", item_named(item),
-                  " has OCCURS ... DEPENDING ON, whose count each record gives; expected OCCURS "
-                  "n TIMES, as records of one length have"});
+  // The number of OCCURS n or of TO m: 0 only as the least of a variable table.
+  std::size_t read_times(bool after_to) {
+    const CopybookToken& count = next("the number of times");
+    // Digits no more than the longest record has cannot overflow.
+    const bool number = count.kind == TokenKind::word && !count.text.empty() &&
+                        count.text.size() <= longest_record_digits && is_digits(count.text);
+    const std::size_t times = number ? value_of_digits(count.text) : 0;
+    const bool least_of_range = !after_to && next_is({"TO"});
+    if (!number || (times == 0 && !least_of_range) || times > longest_record) {
+      fail(count, {"expected the number of times after ", after_to ? "TO" : "OCCURS",
+                   ", a whole number from 1 to ", longest_record, ", not \"", count.text, "\""});
+    }
+    return times;
   }
 
   void place(DataItem item, const CopybookToken& start) {

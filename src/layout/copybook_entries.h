@@ -36,8 +36,12 @@ struct DataItem {
   std::optional<Usage> usage;      // as written here; a group's passes to its items
   std::optional<SignClause> sign;  // the same
   bool synchronized = false;       // the same
-  std::size_t occurs = 0;          // 0 without OCCURS
-  std::string redefines;           // the name of the item it redefines
+  std::size_t occurs = 0;          // 0 without OCCURS; the most of a variable table
+  std::size_t least_occurs = 0;    // of OCCURS least TO most; the same as occurs otherwise
+  std::string depending_on;        // the item that holds the count of a variable table
+  std::size_t depending_line = 0;
+  std::size_t depending_column = 0;
+  std::string redefines;  // the name of the item it redefines
   std::size_t redefines_line = 0;
   std::size_t redefines_column = 0;
   std::vector<std::size_t> children;  // indices into the item list, in order

@@ -132,6 +132,7 @@ class RecordBuilder {
     name_fields(layout.fields);
     layout.items = record_items();
     layout.extent = layout.record_length;
+    find_counts(layout);
     for (const Field& field : layout.fields) {
       layout.extent = std::max(layout.extent, field.first + field.length);
     }
@@ -339,6 +340,14 @@ class RecordBuilder {
     const bool listed_once = !own_note.empty() || (item.children.empty() && item.name.empty());
     if (listed_once && !around.first) return;
     const std::size_t occurrences = listed_once ? 1 : std::max<std::size_t>(item.occurs, 1);
+    if (!item.depending_on.empty() && note.empty()) {
+      if (!suffix.empty()) {
+        fail_at(item, {"has OCCURS ... DEPENDING ON within another OCCURS; expected a variable "
+                       "table outside every other table"});
+      }
+      tables_.push_back({std::string(shown_item(item)), index, start + offsets_[index],
+                         lengths_[index], item.least_occurs, item.occurs, item.line});
+    }
     for (std::size_t k = 0; k < occurrences; ++k) {
       const std::size_t first = start + offsets_[index] + k * lengths_[index];
       const std::string own_suffix = item.occurs > 0 ? joined({suffix, "_", k + 1}) : suffix;
@@ -372,6 +381,34 @@ class RecordBuilder {
                        item.line, usages_[k]});
     }
     return items;
+  }
+
+  // Each variable table's count: the one elementary number of its DEPENDING ON name, outside
+  // every table and before it.
+  void find_counts(Layout& layout) {
+    for (VariableTable& table : tables_) {
+      const DataItem& item = entries_.items[table.count_field];
+      const std::string wanted = upper_case(item.depending_on);
+      std::vector<std::size_t> named;
+      for (std::size_t k = 0; k < layout.fields.size(); ++k) {
+        const DataItem& candidate = entries_.items[origins_[k].item];
+        if (upper_case(candidate.name) == wanted && origins_[k].suffix.empty()) named.push_back(k);
+      }
+      const auto fail_count = [&](std::string_view expected) {
+        fail_layout(item.depending_line,
+                    {"column ", item.depending_column, ": the item ", shown_item(item),
+                     " depends on ", item.depending_on, "; expected ", expected});
+      };
+      if (named.empty()) fail_count("the name of an elementary item outside every table");
+      if (named.size() > 1) fail_count("a name that one elementary item has");
+      const Field& count = layout.fields[named.front()];
+      if (count.type != FieldType::integer) {
+        fail_count("an item of whole numbers (PIC 9), written");
+      }
+      if (count.first + count.length > table.first) fail_count("an item before the table");
+      table.count_field = named.front();
+    }
+    layout.tables = std::move(tables_);
   }
 
   // The nearest named group around the item, or the number of items for none.
@@ -450,6 +487,8 @@ class RecordBuilder {
   std::vector<Field> shapes_;             // by item: of the elementary items, but for their place
   std::vector<std::string> other_notes_;  // by item: why a top item after the record is not written
   std::vector<FieldOrigin> origins_;      // of each field, in order
+  // Each with the index of its item for a count field, until find_counts finds that field.
+  std::vector<VariableTable> tables_;
 };
 
 }  // namespace

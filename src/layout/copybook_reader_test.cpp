@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace zel {
 namespace {
@@ -194,6 +195,26 @@ TEST(ReadCopybook, FieldsKeepTheirCopybookLine) {
   EXPECT_EQ(layout.fields[1].layout_line, 4u);
 }
 
+TEST(ReadCopybook, VariableTablesKeepEveryEntryAndTheirCounts) {
+  const Layout layout = read_copybook(
+      "01 R.\n 05 N PIC 9.\n 05 M PIC S9(3) COMP-3.\n"
+      " 05 T OCCURS 0 TO 3 TIMES DEPENDING ON N.\n  10 A PIC X.\n  10 B PIC 99.\n"
+      " 05 U PIC X(2) OCCURS 2 DEPENDING ON M INDEXED BY K.\n 05 Z PIC X.\n");
+  EXPECT_EQ(described(layout),
+            "N 0+1 integer\nM 1+2 integer packed\nA_1 3+1 text\nB_1 4+2 integer\nA_2 6+1 text\n"
+            "B_2 7+2 integer\nA_3 9+1 text\nB_3 10+2 integer\nU_1 12+2 text\nU_2 14+2 text\n"
+            "Z 16+1 text\nrecord 17, extent 17\n");
+  ASSERT_EQ(layout.tables.size(), 2u);
+  const VariableTable& t = layout.tables[0];
+  EXPECT_EQ(std::tie(t.name, t.count_field, t.first, t.entry_length, t.least, t.most),
+            std::make_tuple(std::string("T"), std::size_t{0}, std::size_t{3}, std::size_t{3},
+                            std::size_t{0}, std::size_t{3}));
+  const VariableTable& u = layout.tables[1];
+  EXPECT_EQ(std::tie(u.name, u.count_field, u.first, u.entry_length, u.least, u.most),
+            std::make_tuple(std::string("U"), std::size_t{1}, std::size_t{12}, std::size_t{2},
+                            std::size_t{0}, std::size_t{2}));
+}
+
 TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
   const struct {
     const char* what;
@@ -210,10 +231,22 @@ TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
        "has USAGE NATIONAL, which needs a picture of N only"},
       {"POINTER", "01 R.\n 05 F POINTER.\n", 2, "the item F has USAGE POINTER, an address"},
       {"INDEX", "01 R.\n 05 F USAGE IS INDEX.\n", 2, "the item F has USAGE INDEX, an index"},
-      {"OCCURS DEPENDING ON", "01 R.\n 05 N PIC 9.\n 05 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n", 3,
-       "column 13: the item F has OCCURS ... DEPENDING ON"},
-      {"DEPENDING ON after TIMES", "01 R.\n 05 F PIC X OCCURS 5 TIMES DEPENDING N.\n", 2,
-       "the item F has OCCURS ... DEPENDING ON"},
+      {"a count of no item", "01 R.\n 05 F PIC X OCCURS 5 TIMES DEPENDING N.\n", 2,
+       "column 38: the item F depends on N; expected the name of an elementary item outside "
+       "every table"},
+      {"a count after its table", "01 R.\n 05 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n 05 N PIC 9.\n",
+       2, "the item F depends on N; expected an item before the table"},
+      {"a count of text", "01 R.\n 05 N PIC X.\n 05 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n", 3,
+       "the item F depends on N; expected an item of whole numbers"},
+      {"a count in a table", "01 R.\n 05 G OCCURS 2.\n  10 N PIC 9.\n 05 F PIC X OCCURS 5 DEPENDING N.\n",
+       4, "the item F depends on N; expected the name of an elementary item outside every table"},
+      {"a variable table in a table",
+       "01 R.\n 05 N PIC 9.\n 05 G OCCURS 2.\n  10 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n", 4,
+       "column 3: the item F has OCCURS ... DEPENDING ON within another OCCURS"},
+      {"TO without DEPENDING ON", "01 R.\n 05 F PIC X OCCURS 1 TO 5.\n", 2,
+       "the item F has OCCURS ... TO without DEPENDING ON"},
+      {"TO less than the least", "01 R.\n 05 N PIC 9.\n 05 F PIC X OCCURS 5 TO 2 DEPENDING N.\n", 3,
+       "expected a number of times of at least 5 after TO"},
       {"no period at the end", "01 R.\n 05 F PIC X", 2,
        "column 12: expected the period that ends it in the entry that begins on line 2"},
       {"a clause that is none", "01 R.\n 05 F PIC X COLOUR RED.\n", 2,

@@ -80,6 +80,19 @@ struct RecordItem {
   std::string_view usage;  // of an elementary item: DISPLAY, COMP-3, ...
 };
 
+// A table whose number of entries each record gives in a field before it. The layout places
+// every entry; a record with fewer has its missing entries' fields empty, and the fields after
+// the table as many entries nearer.
+struct VariableTable {
+  std::string name;             // as the layout gives it
+  std::size_t count_field = 0;  // in the layout's fields
+  std::size_t first = 0;        // the first byte of the table, as the layout places it
+  std::size_t entry_length = 0;
+  std::size_t least = 0;
+  std::size_t most = 0;
+  std::size_t layout_line = 0;
+};
+
 enum class LayoutForm {
   start_length,           // column,start,length with starts from 0
   start_length_from_one,  // the same, whose first start is 1: starts from 1
@@ -92,9 +105,10 @@ struct Layout {
   LayoutForm form = LayoutForm::first_last;
   std::size_t extent = 0;  // the end of the last column any field reads, from 0
   // The length of a record as the layout describes it, where it does (a copybook's); 0 where
-  // it does not.
+  // it does not. With variable tables, the length with every entry.
   std::size_t record_length = 0;
   std::vector<RecordItem> items;  // a copybook's, in the order written
+  std::vector<VariableTable> tables;  // in the order of the record, none within another
 };
 
 // Packed and binary numbers hold any byte, a line feed too: they need records of a known length.
