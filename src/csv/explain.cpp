@@ -181,6 +181,7 @@ void append_items(std::string& out, const Layout& layout) {
 // Whether the given form of descriptor word reads the first records; where another form
 // reads them instead, the records are not read at all.
 void append_descriptor_check(std::string& out, DescriptorForm given, const ConversionRoom& room) {
+  if (room.start.empty()) return;  // no records: the listing says so
   const std::vector<DescriptorForm> fitting = forms_that_frame(room.start, room.start_is_whole);
   const bool reads = std::find(fitting.begin(), fitting.end(), given) != fitting.end();
   append_joined(out, {"\ndescriptor words: ", descriptor_options(given),
