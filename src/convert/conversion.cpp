@@ -144,6 +144,19 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   return FramedRecord{std::string_view(room.translated.data(), read.text.size()), read.text};
 }
 
+void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
+                    std::uint64_t number, OutputStream& output, ConversionSummary& summary,
+                    ConversionRoom& room) {
+  ++summary.records;
+  count_length(summary, record.text.size(), extent);
+  if (plan.row_bound <= output.block_size) {
+    write_row_in_place(plan, record, number, output, summary);
+  } else {
+    write_row_in_pieces(plan, record, number, output, summary, room.scratch);
+  }
+  if (output.to_terminal) flush_output(output);
+}
+
 void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});

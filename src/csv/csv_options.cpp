@@ -86,7 +86,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const ValuedOption option = split_option(argument);
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
-                      name != "-n" && name != "--record-length";
+                      name != "-n" && name != "--record-length" && name != "--output-dir" &&
+                      name != "--record-type";
     if (flag && option.inline_value) return joined({name, " takes no value"});
     std::optional<std::string> wrong;
     if (name == "--") {
@@ -117,6 +118,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.infer = true;
     } else if (name == "--script") {
       options.script = true;
+    } else if (name == "--skip-unknown") {
+      options.skip_unknown = true;
     } else if (!flag) {
       std::optional<std::string_view> given = option.inline_value;
       if (!given && k + 1 < arguments.size()) given = arguments[++k];
@@ -136,6 +139,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         wrong = set_bad(*given, options.style);
       } else if (name == "--record-length") {
         wrong = set_record_length(*given, options);
+      } else if (name == "--output-dir" || name == "--record-type") {
+        if (given->empty()) return joined({name, " needs a value"});
+        (name == "--output-dir" ? options.output_dir : options.record_type) = *given;
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;

@@ -28,6 +28,10 @@ struct CsvOptions {
   bool copybook = false;          // the layout is a copybook, whatever it looks like
   bool infer = false;             // draft a layout from the data file
   bool script = false;            // print the zel script of the layout
+  // Of a layout with record types: a CSV file of each in a folder, or one type's rows alone.
+  std::optional<std::string_view> output_dir;
+  std::optional<std::string_view> record_type;
+  bool skip_unknown = false;  // records of no type are counted rather than stop the run
   bool help = false;
   bool version = false;
 };

@@ -12,11 +12,13 @@
 #include "csv/explain.h"
 #include "csv/messages.h"
 #include "csv/script_command.h"
+#include "csv/typed_command.h"
 #include "io/early_end.h"
 #include "io/record_input.h"
 #include "io/standard_output.h"
 #include "layout/copybook_reader.h"
 #include "layout/layout_reader.h"
+#include "layout/record_types.h"
 #include "text/joined_text.h"
 
 namespace zel::csv {
@@ -273,8 +275,8 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
-      append_record_listing(out, layout, plan, source_of(input, options),
-                            options.explained_records);
+      append_record_listing(out, layout, plan, source_of(input, options), options.explained_records,
+                            options.skip_unknown);
     });
     if (data.opened) platform::close_file(data.handle);
   }
@@ -322,13 +324,22 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   } catch (const LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
   }
+  if (const std::optional<std::string> wrong = record_type_problem(options, layout)) {
+    return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
+  }
   if (options.script) return {run_script(options, layout, streams), {}};
   if (const std::optional<std::string> wrong = choose_framing(layout, options)) {
     return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
+  if (options.header_only && options.record_type) {
+    layout = record_type_layout(layout, record_type_named(layout, *options.record_type));
+  }
   const RowPlan plan = plan_rows(layout, options.style);
   if (options.header_only) return header_only(plan, layout, streams);
   if (options.explain) return explain(options, layout, plan, streams);
+  if (!layout.record_types.empty()) {
+    return {run_record_types(options, layout, layout_file.file, streams), {}};
+  }
   return convert(options, layout, layout_file.file, plan, streams);
 }
 

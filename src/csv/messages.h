@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "convert/typed_conversion.h"
 #include "io/record_input.h"
 #include "layout/layout.h"
 
@@ -24,8 +25,10 @@ std::string columns_text(std::size_t first, std::size_t length);
 
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error);
 
+// The record type, where the layout has them, follows the record's number.
 std::string bad_value_message(std::string_view data_name, const Field& field,
-                              const BadValueStop& stop, Encoding encoding);
+                              const BadValueStop& stop, Encoding encoding,
+                              std::string_view record_type = {});
 
 // What a bad value is, without where: "\"12x\" is not a number".
 std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
@@ -40,6 +43,12 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
 // A record that cannot be read whole: the file ends within it, or its descriptor word is wrong.
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length);
+
+// A record of none of the layout's types, with the bytes it begins with.
+std::string unknown_record_message(std::string_view data_name, const UnknownRecordStop& stop);
+
+// The records of no type that were skipped, as a note; nothing when there were none.
+std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown);
 
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
 
