@@ -238,7 +238,9 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
                       layout.extent, "\n\n"});
   std::size_t name_width = name_heading.size();
   for (const Field& field : layout.fields) {
-    name_width = std::max(name_width, shown_name(field.name).size());
+    // A skipped field is shown by its given name, as it gets no other.
+    const bool skipped = field.type == FieldType::skip;
+    name_width = std::max(name_width, shown_name(skipped ? field.given_name : field.name).size());
   }
   const bool typed = !layout.record_types.empty();
   std::size_t type_name_width = record_heading.size();

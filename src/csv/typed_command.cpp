@@ -1,6 +1,7 @@
 #include "csv/typed_command.h"
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "convert/typed_conversion.h"
@@ -59,29 +60,40 @@ Refusal file_problem(std::string_view verb, std::string_view name) {
                                        platform::last_failure_reason(), "\n"})};
 }
 
-std::string shown_destination(const Destination& destination) {
-  return destination.name.empty() ? std::string("standard output") : shown_name(destination.name);
-}
-
 std::string file_name(std::string_view folder, std::string_view type) {
   const bool separated = folder.ends_with('/') || folder.ends_with('\\');
   return joined({folder, separated ? "" : "/", type, ".csv"});
 }
 
-// Rows written onto a file being read would be read again and would harm it.
-void refuse_onto(const Destination& destination, const platform::OpenedFile& read,
-                 std::string_view what, std::string_view read_name) {
-  if (platform::same_file(destination.file, destination.name, read, read_name)) {
-    throw Refusal{
-        command_problem_status,
-        joined({"zel-csv: ", shown_destination(destination), " is the ", what, " ",
-                shown_name(read_name), ", which the rows would harm; write them ",
-                destination.name.empty() ? "to another file" : "into another folder", "\n"})};
+// The files being read, which no file of rows may be.
+struct ReadFiles {
+  const platform::OpenedFile& layout;
+  std::string_view layout_name;
+  platform::OpenedFile data;
+  std::string_view data_name;
+};
+
+// Rows written onto a file being read would be read again and would harm it. The name is
+// empty for standard output.
+void refuse_onto(const platform::OpenedFile& file, std::string_view name, const ReadFiles& read) {
+  platform::HandleFacts facts;
+  if (!platform::describe_handle(file.handle, facts)) return;
+  if (facts.kind != platform::FileKind::regular) return;
+  const std::string shown = name.empty() ? std::string("standard output") : shown_name(name);
+  const std::string_view elsewhere = name.empty() ? "to another file" : "into another folder";
+  for (const auto& [what, being_read, read_name] :
+       {std::tuple{"layout file", &read.layout, read.layout_name},
+        std::tuple{"data file", &read.data, read.data_name}}) {
+    if (platform::same_file(file, name, *being_read, read_name)) {
+      throw Refusal{command_problem_status,
+                    joined({"zel-csv: ", shown, " is the ", what, " ", shown_name(read_name),
+                            ", which the rows would harm; write them ", elsewhere, "\n"})};
+    }
   }
 }
 
 void open_destinations(const CsvOptions& options, const Layout& layout,
-                       platform::Handle standard_output, Run& run) {
+                       platform::Handle standard_output, const ReadFiles& read, Run& run) {
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
     const std::string_view name = layout.record_types[type].name;
     const bool chosen =
@@ -94,27 +106,43 @@ void open_destinations(const CsvOptions& options, const Layout& layout,
     out.output->handle = standard_output;
     platform::HandleFacts facts;
     if (platform::describe_handle(out.file.handle, facts)) out.file.identity = facts.identity;
+    refuse_onto(out.file, {}, read);
     out.output->to_terminal = platform::is_terminal(out.file.handle);
     if (platform::is_pipe(out.file.handle)) out.output->block_size = pipe_block_size;
     return;
+  }
+  // Files there already are checked before anything is made, so a refusal leaves no trace.
+  for (Destination& destination : run.destinations) {
+    destination.name = file_name(*options.output_dir, layout.record_types[destination.type].name);
+    platform::OpenedFile existing;
+    if (!platform::open_for_reading(destination.name, existing)) continue;
+    try {
+      refuse_onto(existing, destination.name, read);
+    } catch (const Refusal&) {
+      platform::close_file(existing.handle);
+      throw;
+    }
+    platform::close_file(existing.handle);
   }
   if (!platform::make_folder(*options.output_dir)) {
     throw file_problem("make the folder", *options.output_dir);
   }
   for (Destination& destination : run.destinations) {
-    const std::string name =
-        file_name(*options.output_dir, layout.record_types[destination.type].name);
-    if (!platform::open_for_writing(name, destination.file)) throw file_problem("create", name);
-    destination.name = name;
+    if (!platform::open_for_writing(destination.name, destination.file)) {
+      throw file_problem("create", destination.name);
+    }
     destination.output->handle = destination.file.handle;
+    refuse_onto(destination.file, destination.name, read);
   }
 }
 
 Refusal written_problem(const Run& run) {
   for (const Destination& destination : run.destinations) {
     if (!destination.output->failed) continue;
-    return {data_problem_status, joined({"zel-csv: cannot write ", shown_destination(destination),
-                                         ": ", platform::last_failure_reason(), "\n"})};
+    const std::string shown =
+        destination.name.empty() ? std::string("standard output") : shown_name(destination.name);
+    return {data_problem_status,
+            joined({"zel-csv: cannot write ", shown, ": ", platform::last_failure_reason(), "\n"})};
   }
   return {data_problem_status, "zel-csv: cannot write the rows\n"};
 }
@@ -154,14 +182,8 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
     run.data_opened = true;
   }
   run.data = data.handle;
-  open_destinations(options, layout, streams.output, run);
-  for (const Destination& destination : run.destinations) {
-    platform::HandleFacts facts;
-    if (!platform::describe_handle(destination.file.handle, facts)) continue;
-    if (facts.kind != platform::FileKind::regular) continue;
-    refuse_onto(destination, layout_file, "layout file", options.files[0]);
-    refuse_onto(destination, data, "data file", data_name);
-  }
+  open_destinations(options, layout, streams.output,
+                    {layout_file, options.files[0], data, data_name}, run);
   std::vector<std::unique_ptr<TypedTarget>> targets;
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
     targets.push_back(plan_record_type(layout, type, options.style, nullptr));
