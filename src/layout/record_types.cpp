@@ -7,16 +7,21 @@ namespace zel {
 
 namespace {
 
-bool passes(const RecordTest& test, std::string_view record) {
-  const std::size_t width = test.value.size();
-  if (test.first + width <= record.size()) {
-    return std::memcmp(record.data() + test.first, test.value.data(), width) == 0;
-  }
-  // The columns past the record's end read as blanks, as its fields there are empty.
+// The columns past the record's end read as blanks, as its fields there are empty.
+bool passes_short(const RecordTest& test, std::string_view record) {
   const std::size_t present = record.size() > test.first ? record.size() - test.first : 0;
   const std::string_view value = test.value;
   return record.substr(std::min(test.first, record.size())) == value.substr(0, present) &&
          value.find_first_not_of(' ', present) == std::string_view::npos;
+}
+
+// Most tests are of one column, and most records fail most tests at their first byte.
+bool passes(const RecordTest& test, std::string_view record) {
+  const std::size_t width = test.value.size();
+  if (test.first + width > record.size()) return passes_short(test, record);
+  const char* const at = record.data() + test.first;
+  return at[0] == test.value[0] &&
+         (width == 1 || std::memcmp(at + 1, test.value.data() + 1, width - 1) == 0);
 }
 
 }  // namespace
@@ -24,10 +29,9 @@ bool passes(const RecordTest& test, std::string_view record) {
 std::size_t record_type_of(std::span<const RecordType> types, std::string_view record) {
   for (std::size_t k = 0; k < types.size(); ++k) {
     const std::vector<RecordTest>& tests = types[k].tests;
-    if (std::all_of(tests.begin(), tests.end(),
-                    [&](const RecordTest& test) { return passes(test, record); })) {
-      return k;
-    }
+    std::size_t passed = 0;
+    while (passed < tests.size() && passes(tests[passed], record)) ++passed;
+    if (passed == tests.size()) return k;
   }
   return no_record_type;
 }
