@@ -201,6 +201,7 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
   ConversionRoom room;
   UnknownTally unknown;
   std::optional<Refusal> end;
+  bool write_failed = false;  // told before any other end, as on standard output
   try {
     if (options.header_row) {
       for (const Destination& destination : run.destinations) {
@@ -217,10 +218,19 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
     } catch (...) {
       end = records_end(options, data_name, targets, layout, current);
     }
-    // What was converted before a stop is written too, as whole rows.
-    for (const Destination& destination : run.destinations) flush_output(*destination.output);
   } catch (const Failure&) {
     end = written_problem(run);
+    write_failed = true;
+  }
+  // What was converted before a stop is written too, as whole rows; a file that cannot be
+  // written keeps none of the others from theirs.
+  for (const Destination& destination : run.destinations) {
+    try {
+      flush_output(*destination.output);
+    } catch (const Failure&) {
+      if (!write_failed) end = written_problem(run);
+      write_failed = true;
+    }
   }
   if (end) return *end;
   Refusal summary{converted_status, {}};
