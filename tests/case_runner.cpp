@@ -180,6 +180,7 @@ struct Case {
   std::string expected_stderr;
   int expected_status = 0;
   std::vector<std::string> must_not_exist;
+  std::vector<std::pair<std::string, std::string>> must_hold;  // a file's name, its bytes
   std::string posix_only;    // why the case holds on POSIX systems only; empty: everywhere
   std::string windows_only;  // why the case holds on Windows only; empty: everywhere
   std::optional<std::string> command_line;  // the whole line, for a system that hands one over
@@ -350,8 +351,8 @@ class CaseFileParser {
       const auto next_blank = repeated.find(' ');
       const std::string_view inner = repeated.substr(0, next_blank);
       if (inner != "script" && inner != "line" && inner != "data" && inner != "file" &&
-          inner != "stdin" && inner != "out" && inner != "err") {
-        return fail("repeat takes script, line, data, file, stdin, out or err");
+          inner != "stdin" && inner != "out" && inner != "err" && inner != "holds") {
+        return fail("repeat takes script, line, data, file, stdin, out, err or holds");
       }
       return parse_directive(
           inner, next_blank == std::string_view::npos ? "" : repeated.substr(next_blank + 1),
@@ -400,6 +401,21 @@ class CaseFileParser {
       c.setup.push_back(
           {keyword == "symlink" ? SetupStep::Kind::symlink : SetupStep::Kind::hardlink, (*pair)[1],
            (*pair)[0]});
+      return true;
+    }
+    if (keyword == "holds") {
+      const auto blank = rest.find(' ');
+      auto name = names(rest.substr(0, blank), 1);
+      if (!name) return false;
+      auto bytes = text(blank == std::string_view::npos ? "" : rest.substr(blank + 1), times);
+      if (!bytes) return false;
+      const auto same = [&](const auto& held) { return held.first == (*name)[0]; };
+      const auto held = std::find_if(c.must_hold.begin(), c.must_hold.end(), same);
+      if (held == c.must_hold.end()) {
+        c.must_hold.emplace_back((*name)[0], std::move(*bytes));
+      } else {
+        held->second += *bytes;
+      }
       return true;
     }
     if (keyword == "stdout") return parse_stdout(c, rest);
@@ -1155,6 +1171,14 @@ TEST_P(CaseTest, Run) {
     struct stat ignored;
     if (::lstat((folder / name).c_str(), &ignored) == 0) {
       ADD_FAILURE() << c.origin << ": " << name << " exists after the run";
+    }
+  }
+  for (const auto& [name, bytes] : c.must_hold) {
+    std::error_code missing;
+    if (!fs::is_regular_file(folder / name, missing)) {
+      ADD_FAILURE() << c.origin << ": " << name << " is no file after the run";
+    } else if (const std::string held = read_whole_file(folder / name); held != bytes) {
+      ADD_FAILURE() << c.origin << ": " << show_difference(name, bytes, held);
     }
   }
 }

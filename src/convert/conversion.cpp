@@ -287,6 +287,22 @@ PlacedFields place_fields(const RowPlan& plan, std::size_t extent, const FramedR
   return {room.placed, extent - shift};
 }
 
+void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
+                    std::uint64_t number, OutputStream& output, ConversionSummary& summary,
+                    ConversionRoom& room) {
+  ++summary.records;
+  const PlacedFields placed = plan.tables.empty()
+                                  ? PlacedFields{plan.fields, extent}
+                                  : place_fields(plan, extent, record, number, room);
+  count_length(summary, record.text.size(), placed.extent);
+  if (plan.row_bound <= output.block_size) {
+    write_row_in_place(plan, placed.fields, record, number, output, summary);
+  } else {
+    write_row_in_pieces(plan, placed.fields, record, number, output, summary, room.scratch);
+  }
+  if (output.to_terminal) flush_output(output);
+}
+
 void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});

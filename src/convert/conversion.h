@@ -129,6 +129,13 @@ void append_all_output(OutputStream& output, std::string_view bytes);
 
 void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& output);
 
+// One record's row, as convert_records writes it: for a caller that picks the plan record by
+// record. The summary's tallies are the plan's fields', and the room's scratch holds the
+// plan's widest field.
+void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
+                    std::uint64_t number, OutputStream& output, ConversionSummary& summary,
+                    ConversionRoom& room);
+
 // Converts every record of the source, in the caller's room.
 void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room);

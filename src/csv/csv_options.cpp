@@ -140,7 +140,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
                       name != "-n" && name != "--record-length" && name != "--skip" &&
                       name != "--comment" && name != "--file-header" &&
                       name != "--file-trailer" && name != "--length-field" &&
-                      name != "--length-plus";
+                      name != "--length-plus" && name != "--output-dir" &&
+                      name != "--record-type";
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;
@@ -184,6 +185,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.infer = true;
     } else if (name == "--script") {
       options.script = true;
+    } else if (name == "--skip-unknown") {
+      options.skip_unknown = true;
     } else if (!flag) {
       std::optional<std::string_view> given = option.inline_value;
       if (!given && k + 1 < arguments.size()) given = arguments[++k];
@@ -221,6 +224,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         std::uint64_t bytes = 0;
         wrong = set_edge_bytes(name, *given, most_trailer_bytes, bytes);
         options.trailer_bytes = static_cast<std::size_t>(bytes);
+      } else if (name == "--output-dir" || name == "--record-type") {
+        if (given->empty()) return joined({name, " needs a value"});
+        (name == "--output-dir" ? options.output_dir : options.record_type) = *given;
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;

@@ -39,6 +39,10 @@ struct CsvOptions {
   CopybookMachine machine;             // how the file's COMP-5 and floating-point items are stored
   bool infer = false;                  // draft a layout from the data file
   bool script = false;                 // print the zel script of the layout
+  // Of a layout with record types: a CSV file of each in a folder, or one type's rows alone.
+  std::optional<std::string_view> output_dir;
+  std::optional<std::string_view> record_type;
+  bool skip_unknown = false;  // records of no type are counted rather than stop the run
   bool help = false;
   bool version = false;
 };

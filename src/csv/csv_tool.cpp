@@ -12,11 +12,13 @@
 #include "csv/explain.h"
 #include "csv/messages.h"
 #include "csv/script_command.h"
+#include "csv/typed_command.h"
 #include "io/early_end.h"
 #include "io/record_input.h"
 #include "io/standard_output.h"
 #include "layout/copybook_reader.h"
 #include "layout/layout_reader.h"
+#include "layout/record_types.h"
 #include "text/joined_text.h"
 
 namespace zel::csv {
@@ -31,6 +33,7 @@ constexpr std::size_t largest_layout_file = 64 * mebibyte;
 
 constexpr std::string_view usage =
     "Usage: zel-csv [options] layout-file data-file\n"
+    "       zel-csv --output-dir DIR | --record-type NAME [options] layout-file data-file\n"
     "       zel-csv --header [options] layout-file\n"
     "       zel-csv --explain [-n N] [options] layout-file [data-file]\n"
     "       zel-csv --infer [-n N] [options] data-file\n"
@@ -43,7 +46,9 @@ constexpr std::string_view help =
     "both ends included), and if you like type (text, integer, decimal, date, raw, skip),\n"
     "decimals (implied decimal places) and format (a date pattern such as YYYYMMDD, or for a\n"
     "number overpunch, overpunch-leading, packed, binary or unsigned-binary); or a COBOL\n"
-    "copybook. A data-file of - is standard input.\n"
+    "copybook. A layout with a record column gives each field a record type, and with a value\n"
+    "column the value its columns hold in every record of that type.\n"
+    "A data-file of - is standard input.\n"
     "\n"
     "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
     "                     cp850, or EBCDIC: cp037 (US, Canada), cp273 (Germany, Austria),\n"
@@ -68,6 +73,9 @@ constexpr std::string_view help =
     "  --comp-5-little-endian\n"
     "                     a copybook's COMP-5 items lowest byte first, as PCs write them\n"
     "  --ieee-float       COMP-1 and COMP-2 as IEEE 754, not hexadecimal floating point\n"
+    "  --output-dir DIR   write each record type's rows to DIR/TYPE.csv, in one pass\n"
+    "  --record-type NAME write the rows of that record type alone\n"
+    "  --skip-unknown     count records of no record type rather than stop at the first\n"
     "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
     "  --quote-text       quote every text field; --quote-all quotes every field\n"
     "  --delimiter C      the field delimiter, one character (\\t for a tab); a comma by default\n"
@@ -358,7 +366,7 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
     attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
       append_record_listing(out, layout, plan, source_of(input, options, layout),
-                            options.explained_records);
+                            options.explained_records, options.skip_unknown);
     });
     if (data.opened) platform::close_file(data.handle);
     if (input.byte_order_mark) {
@@ -410,13 +418,22 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   } catch (const LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
   }
+  if (const std::optional<std::string> wrong = record_type_problem(options, layout)) {
+    return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
+  }
   if (options.script) return {run_script(options, layout, streams), {}};
   if (const std::optional<std::string> wrong = choose_framing(layout, options)) {
     return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
+  if (options.header_only && options.record_type) {
+    layout = record_type_layout(layout, record_type_named(layout, *options.record_type));
+  }
   const RowPlan plan = plan_rows(layout, options.style);
   if (options.header_only) return header_only(plan, layout, streams);
   if (options.explain) return explain(options, layout, plan, streams);
+  if (!layout.record_types.empty()) {
+    return {run_record_types(options, layout, layout_file.file, streams), {}};
+  }
   return convert(options, layout, layout_file.file, plan, streams);
 }
 

@@ -5,6 +5,7 @@
 
 #include "convert/field_writer.h"
 #include "csv/messages.h"
+#include "layout/record_types.h"
 #include "text/code_pages.h"
 #include "text/joined_text.h"
 #include "text/visible_text.h"
@@ -22,6 +23,7 @@ constexpr std::size_t most_listed_overlaps = 20;
 // The columns of the field table, as wide as their headings.
 constexpr std::string_view field_heading = "field";
 constexpr std::string_view name_heading = "name";
+constexpr std::string_view record_heading = "record";
 constexpr std::size_t span_width = std::string_view("columns      ").size();
 constexpr std::size_t length_width = std::string_view("length").size();
 constexpr std::size_t type_width = std::string_view("decimal").size();
@@ -189,6 +191,101 @@ void append_descriptor_check(std::string& out, DescriptorForm given, const Conve
                             : " does not read the first records, nor does another form\n"});
 }
 
+void append_header_row(std::string& out, std::string_view title, const Layout& layout,
+                       const RowPlan& plan) {
+  append_joined(out, {title, " ("});
+  append_counted(out, plan.fields.size(), "field");
+  append_joined(out, {"):\n", indent});
+  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
+    if (k > 0) out += plan.style.delimiter;
+    out += shown_name(layout.fields[plan.fields[k].layout_index].name);
+  }
+  out += '\n';
+}
+
+// Each type's tests and fields, then the overlaps and the header row of each: overlaps only
+// matter within a type, whose fields read the same record.
+void append_record_types(std::string& out, const Layout& layout, const CsvStyle& style) {
+  append_counted(out, layout.record_types.size(), "record type");
+  out += "; a record is of the first whose columns hold its values:\n";
+  for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
+    const RecordType& record_type = layout.record_types[type];
+    append_joined(out, {indent, record_type.name, ": "});
+    for (std::size_t k = 0; k < record_type.tests.size(); ++k) {
+      const RecordTest& test = record_type.tests[k];
+      if (k > 0) out += " and ";
+      append_joined(out, {columns_text(test.first, test.value.size()), " \"",
+                          quoted_bytes(test.value), "\""});
+    }
+    const Layout own = record_type_layout(layout, type);
+    if (writes_fields(layout, type)) {
+      append_joined(out, {"; read through column ", own.extent, "\n"});
+    } else {
+      out += "; its records are written nowhere, as all its fields are skipped\n";
+    }
+  }
+  for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
+    if (!writes_fields(layout, type)) continue;
+    const Layout own = record_type_layout(layout, type);
+    out += '\n';
+    append_overlaps(out, own);
+    append_header_row(out, joined({"header row of ", layout.record_types[type].name}), own,
+                      plan_rows(own, style));
+  }
+}
+
+// The record's values as its plan writes them, and the row it makes.
+void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
+                   std::span<const WrittenField> fields, const FramedRecord& framed,
+                   std::vector<char>& room) {
+  std::size_t name_width = name_heading.size();
+  for (const WrittenField& field : fields) {
+    name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
+  }
+  room.resize(std::max(room.size(), plan.field_bound));
+  const std::string_view record = framed.text;
+  std::string row;
+  bool stops = false;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const WrittenField& written = fields[k];
+    const Field& field = layout.fields[written.layout_index];
+    const std::string_view bytes = field_bytes(written, record);
+    const std::string_view stored = field_bytes(written, framed.stored);
+    BadKind bad = BadKind::none;
+    const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
+    const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
+    std::string line(indent);
+    append_cell(line, shown_name(field.name), name_width, false);
+    // An entry past the count of its table has no columns in this record.
+    append_cell(line,
+                written.length == 0 ? std::string("no entry")
+                                    : span_text(written.first + 1, written.first + written.length),
+                span_width, false);
+    if (bad != BadKind::none) {
+      append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
+      if (plan.style.bad == BadValues::stop) {
+        stops = true;
+      } else {
+        append_joined(line, {"; written as ",
+                             value.empty() ? std::string("an empty field") : visible_utf8(value)});
+      }
+    } else if (value.empty()) {
+      line.erase(line.find_last_not_of(' ') + 1);
+    } else {
+      line += visible_utf8(value);  // its blanks too: they are part of what is written
+    }
+    append_joined(out, {line, "\n"});
+    if (k > 0) row += plan.style.delimiter;
+    row += value;
+  }
+  if (row.empty()) row = "\"\"";  // as the row is written
+  if (stops) {
+    out += "row: none; the run stops at this record (--bad=keep or --bad=empty goes on)\n";
+  } else {
+    append_joined(out, {"row: ", visible_utf8(row), "\n"});
+  }
+}
+
 }  // namespace
 
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
@@ -199,9 +296,17 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
                       layout.extent, "\n\n"});
   std::size_t name_width = name_heading.size();
   for (const Field& field : layout.fields) {
-    name_width = std::max(name_width, shown_name(field.name).size());
+    // A skipped field is shown by its given name, as it gets no other.
+    const bool skipped = field.type == FieldType::skip;
+    name_width = std::max(name_width, shown_name(skipped ? field.given_name : field.name).size());
+  }
+  const bool typed = !layout.record_types.empty();
+  std::size_t type_name_width = record_heading.size();
+  for (const RecordType& type : layout.record_types) {
+    type_name_width = std::max(type_name_width, type.name.size());
   }
   append_cell(out, field_heading, field_heading.size(), false);
+  if (typed) append_cell(out, record_heading, type_name_width, false);
   append_cell(out, name_heading, name_width, false);
   append_cell(out, "columns", span_width, false);
   append_cell(out, "from 0", span_width, false);
@@ -215,6 +320,9 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     const std::size_t line_start = out.size();
     const bool skipped = field.type == FieldType::skip;
     append_cell(out, k + 1, field_heading.size(), true);
+    if (typed) {
+      append_cell(out, layout.record_types[field.record_type].name, type_name_width, false);
+    }
     append_cell(out, shown_name(skipped ? field.given_name : field.name), name_width, false);
     append_cell(out, span_text(field.first + 1, field.first + field.length), span_width, false);
     append_cell(out, span_text(field.first, field.first + field.length - 1), span_width, false);
@@ -249,24 +357,26 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
                         " says; the columns after it move nearer by the entries left out\n"});
   }
   if (!layout.tables.empty()) out += '\n';
-  append_overlaps(out, layout);
-  out += "header row (";
-  append_counted(out, plan.fields.size(), "field");
-  append_joined(out, {"):\n", indent});
-  for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-    if (k > 0) out += plan.style.delimiter;
-    out += shown_name(layout.fields[plan.fields[k].layout_index].name);
+  if (typed) {
+    append_record_types(out, layout, plan.style);
+    return;
   }
-  out += '\n';
+  append_overlaps(out, layout);
+  append_header_row(out, "header row", layout, plan);
 }
 
 void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                           const RecordSource& source, std::size_t records) {
-  std::size_t name_width = name_heading.size();
-  for (const WrittenField& field : plan.fields) {
-    name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
+                           const RecordSource& source, std::size_t records, bool skip_unknown) {
+  // Each type's own fields and plan; the whole layout's where it has no types.
+  std::vector<Layout> own;
+  std::vector<RowPlan> plans;
+  own.reserve(layout.record_types.size());
+  plans.reserve(layout.record_types.size());
+  for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
+    own.push_back(record_type_layout(layout, type));
   }
-  std::vector<char> room(plan.field_bound);
+  for (const Layout& type_layout : own) plans.push_back(plan_rows(type_layout, plan.style));
+  std::vector<char> room;
   ConversionRoom record_room;
   begin_records(source, record_room);
   if (source.framing == RecordFraming::descriptors) {
@@ -282,10 +392,22 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     }
     const std::string_view record = framed->text;
     const std::uint64_t number = source.input->records;
-    const PlacedFields placed = place_fields(plan, layout.extent, *framed, number, record_room);
+    const std::size_t type = own.empty() ? 0 : record_type_of(layout.record_types, record);
+    const bool known = type != no_record_type;
+    const PlacedFields placed =
+        own.empty() ? place_fields(plan, layout.extent, *framed, number, record_room)
+                    : PlacedFields{known ? std::span<const WrittenField>(plans[type].fields)
+                                         : std::span<const WrittenField>(),
+                                   known ? own[type].extent : layout.extent};
     append_joined(out, {"\nrecord ", number, " ("});
     append_counted(out, record.size(), "column");
-    if (record.size() < placed.extent) {
+    if (!own.empty()) {
+      append_joined(out, {", ", known ? std::string_view(layout.record_types[type].name)
+                                      : std::string_view("of no record type")});
+    }
+    if (!known) {
+      // Nothing to compare its length with.
+    } else if (record.size() < placed.extent) {
       append_joined(out, {", ", placed.extent - record.size(),
                           " short of the layout: the fields past its end are empty"});
     } else if (record.size() > placed.extent) {
@@ -293,46 +415,15 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     }
     out += "):\n";
     append_record_text(out, record, plan);
-    std::string row;
-    bool stops = false;
-    for (std::size_t k = 0; k < placed.fields.size(); ++k) {
-      const WrittenField& written = placed.fields[k];
-      const Field& field = layout.fields[written.layout_index];
-      const std::string_view bytes = field_bytes(written, record);
-      const std::string_view stored = field_bytes(written, framed->stored);
-      BadKind bad = BadKind::none;
-      const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
-      const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
-      std::string line(indent);
-      append_cell(line, shown_name(field.name), name_width, false);
-      // An entry past the count of its table has no columns in this record.
-      append_cell(line,
-                  written.length == 0
-                      ? std::string("no entry")
-                      : span_text(written.first + 1, written.first + written.length),
-                  span_width, false);
-      if (bad != BadKind::none) {
-        append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
-        if (plan.style.bad == BadValues::stop) {
-          stops = true;
-        } else {
-          append_joined(line, {"; written as ", value.empty() ? std::string("an empty field")
-                                                              : visible_utf8(value)});
-        }
-      } else if (value.empty()) {
-        line.erase(line.find_last_not_of(' ') + 1);
-      } else {
-        line += visible_utf8(value);  // its blanks too: they are part of what is written
-      }
-      append_joined(out, {line, "\n"});
-      if (k > 0) row += plan.style.delimiter;
-      row += value;
-    }
-    if (row.empty()) row = "\"\"";  // as the row is written
-    if (stops) {
-      out += "row: none; the run stops at this record (--bad=keep or --bad=empty goes on)\n";
+    if (!known) {
+      out += skip_unknown ? "row: none; skipped\n"
+                          : "row: none; the run stops at this record (--skip-unknown goes on)\n";
+    } else if (own.empty()) {
+      append_values(out, layout, plan, placed.fields, *framed, room);
+    } else if (plans[type].fields.empty()) {
+      out += "row: none; its type is written nowhere\n";
     } else {
-      append_joined(out, {"row: ", visible_utf8(row), "\n"});
+      append_values(out, own[type], plans[type], placed.fields, *framed, room);
     }
   }
   if (shown_records == 0) out += "\n(the data file has no records)\n";

@@ -15,9 +15,9 @@ namespace zel::csv {
 void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
                            const RowPlan& plan);
 
-// The first records of the source, each with its values. A record that cannot be read throws
-// as convert_records does.
+// The first records of the source, each with its type, where the layout has types, and its
+// values. A record that cannot be read throws as convert_records does.
 void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                           const RecordSource& source, std::size_t records);
+                           const RecordSource& source, std::size_t records, bool skip_unknown);
 
 }  // namespace zel::csv

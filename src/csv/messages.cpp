@@ -51,10 +51,13 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 }
 
 std::string bad_value_message(std::string_view data_name, const Field& field,
-                              const BadValueStop& stop, Encoding encoding) {
+                              const BadValueStop& stop, Encoding encoding,
+                              std::string_view record_type) {
   constexpr std::string_view advice =
       "\nzel-csv: --bad=keep or --bad=empty converts every record and counts the bad values\n";
-  return joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record, ", field ",
+  const std::string type =
+      record_type.empty() ? std::string() : joined({" (", shown_name(record_type), ")"});
+  return joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record, type, ", field ",
                  shown_name(field.name), " (", columns_text(field.first, field.length),
                  "): ", bad_value_text(field, stop.kind, stop.bytes, encoding), advice});
 }
@@ -186,6 +189,27 @@ std::string byte_order_mark_note(std::string_view data_name, Encoding encoding) 
     append_joined(note, {"; the file may be UTF-8 rather than ", encoding_name(encoding)});
   }
   note += "\n";
+  return note;
+}
+
+std::string unknown_record_message(std::string_view data_name, const UnknownRecordStop& stop) {
+  return joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record,
+                 " is of none of the layout's record types: \"", quoted_bytes(stop.first_bytes),
+                 stop.more ? "\"...\n" : "\"\n",
+                 "zel-csv: --skip-unknown converts the other records and counts these\n"});
+}
+
+std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown) {
+  if (unknown.count == 0) return {};
+  std::string note =
+      joined({"zel-csv: ", shown_name(data_name), ": skipped ", counted(unknown.count, "record"),
+              " of no record type (", unknown.count == 1 ? "record " : "records "});
+  const std::size_t listed = std::min<std::uint64_t>(unknown.count, unknown.first_records.size());
+  for (std::size_t r = 0; r < listed; ++r) {
+    if (r > 0) note += ", ";
+    append_joined(note, {unknown.first_records[r]});
+  }
+  note += unknown.count > listed ? ", ...)\n" : ")\n";
   return note;
 }
 

@@ -9,6 +9,7 @@
 
 #include "convert/conversion.h"
 #include "csv/csv_options.h"
+#include "convert/typed_conversion.h"
 #include "io/record_input.h"
 #include "layout/layout.h"
 
@@ -26,8 +27,10 @@ std::string columns_text(std::size_t first, std::size_t length);
 
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error);
 
+// The record type, where the layout has them, follows the record's number.
 std::string bad_value_message(std::string_view data_name, const Field& field,
-                              const BadValueStop& stop, Encoding encoding);
+                              const BadValueStop& stop, Encoding encoding,
+                              std::string_view record_type = {});
 
 // What a bad value is, without where: "\"12x\" is not a number".
 std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
@@ -66,6 +69,12 @@ std::string bad_record_length_message(std::string_view data_name, const CsvOptio
 // A note, which leaves the exit status as it is: a UTF-8 byte-order mark began the data and
 // was skipped.
 std::string byte_order_mark_note(std::string_view data_name, Encoding encoding);
+
+// A record of none of the layout's types, with the bytes it begins with.
+std::string unknown_record_message(std::string_view data_name, const UnknownRecordStop& stop);
+
+// The records of no type that were skipped, as a note; nothing when there were none.
+std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown);
 
 std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
 

@@ -67,6 +67,25 @@ struct Field {
   bool is_signed = true;        // of a binary number: two's complement rather than unsigned
   std::size_t layout_line = 0;  // where the layout file describes it
   std::string note;  // what --explain tells beyond the columns, such as what a field redefines
+  std::size_t record_type = 0;  // in the layout's record_types, where it has any
+};
+
+// A test a record must pass to be of a record type: its columns hold the value, padded with
+// blanks to their width. A record too short for them is read as ending in blanks.
+struct RecordTest {
+  std::size_t first = 0;
+  std::string value;  // as wide as the columns
+  std::size_t layout_line = 0;
+};
+
+// One kind of record in a file of several, such as a header, a detail or a trailer: a record
+// is of the first type whose tests it all passes. Each type is written as a CSV file of its own
+// fields. A layout table names them in its record column; each 01 record of a copybook could be
+// one.
+struct RecordType {
+  std::string name;  // letters, digits, _ and -: a file name on every system
+  std::vector<RecordTest> tests;
+  std::size_t layout_line = 0;  // of its first field
 };
 
 // An item of a copybook as the record holds it, for a user to set beside a compiler's listing.
@@ -109,6 +128,8 @@ struct Layout {
   std::size_t record_length = 0;
   std::vector<RecordItem> items;  // a copybook's, in the order written
   std::vector<VariableTable> tables;  // in the order of the record, none within another
+  // None where every record is of the one kind the fields describe.
+  std::vector<RecordType> record_types;
 };
 
 // Packed and binary numbers hold any byte, a line feed too: they need records of a known length.

@@ -36,11 +36,14 @@ struct HeaderColumns {
   std::optional<std::size_t> column, start, length;  // the start,length form
   std::optional<std::size_t> name, first, last;      // the first,last form
   std::optional<std::size_t> type, decimals, format;
+  // Of a file of several record types: the field's type, and the value its columns hold in
+  // every record of that type, if they tell the type.
+  std::optional<std::size_t> record, value;
 };
 
 HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t line) {
   HeaderColumns header;
-  const std::array<std::pair<std::string_view, std::optional<std::size_t>*>, 9> known = {{
+  const std::array<std::pair<std::string_view, std::optional<std::size_t>*>, 10> known = {{
       {"column", &header.column},
       {"start", &header.start},
       {"length", &header.length},
@@ -50,6 +53,7 @@ HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t 
       {"type", &header.type},
       {"decimals", &header.decimals},
       {"format", &header.format},
+      {"record", &header.record},
   }};
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const std::string name = lower_case(trimmed(cells[k]));
@@ -60,6 +64,12 @@ HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t 
       }
       *place = k;
     }
+  }
+  // Without record types a value column is only a note, ignored as before.
+  for (std::size_t k = 0; header.record && k < cells.size(); ++k) {
+    if (lower_case(trimmed(cells[k])) != "value") continue;
+    if (header.value) fail_layout(line, {"the header row names the column value twice"});
+    header.value = k;
   }
   const bool start_length = header.column && header.start && header.length;
   const bool first_last = header.name && header.first && header.last;
@@ -184,15 +194,16 @@ DateFormat read_format(std::string_view text, FieldType type, std::size_t line) 
   fail_layout(line, {"the date format \"", text, "\" ", fault, expected});
 }
 
-// A name used before is written with the first free suffix _2, _3, ... in layout order.
-void make_names_unique(std::vector<Field>& fields) {
+// A name used before in the same record type is written with the first free suffix _2, _3,
+// ... in layout order.
+void make_names_unique(std::vector<Field>& fields, std::size_t type) {
   std::set<std::string> given;
   for (const Field& field : fields) {
-    if (field.type != FieldType::skip) given.insert(field.given_name);
+    if (field.type != FieldType::skip && field.record_type == type) given.insert(field.given_name);
   }
   std::set<std::string> taken;
   for (Field& field : fields) {
-    if (field.type == FieldType::skip) continue;
+    if (field.type == FieldType::skip || field.record_type != type) continue;
     // A suffixed name that another field is given is left to that field.
     field.name = field.given_name;
     for (std::size_t suffix = 2; taken.contains(field.name) ||
@@ -211,6 +222,61 @@ bool is_utf8(std::string_view text) {
     text.remove_prefix(length);
   }
   return true;
+}
+
+// Names that Windows takes for devices whatever follows the point: CON.csv is the console.
+bool is_device_name(std::string_view lower) {
+  constexpr std::array<std::string_view, 4> devices = {"con", "prn", "aux", "nul"};
+  if (std::find(devices.begin(), devices.end(), lower) != devices.end()) return true;
+  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
+         lower[3] >= '1' && lower[3] <= '9';
+}
+
+// The record type of the field's row, added to the layout where it is new.
+std::size_t read_record_type(std::string_view name, Layout& layout, std::size_t line) {
+  for (std::size_t k = 0; k < layout.record_types.size(); ++k) {
+    if (layout.record_types[k].name == name) return k;
+  }
+  constexpr std::size_t longest_type_name = 64;
+  const bool usable = !name.empty() && name.size() <= longest_type_name &&
+                      std::all_of(name.begin(), name.end(), [](char c) {
+                        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '_' || c == '-';
+                      });
+  if (!usable) {
+    if (name.empty()) fail_layout(line, {"no record type; every field of this layout names one"});
+    fail_layout(
+        line, {"the record type \"", name, "\" is not a name of letters, digits, _ and - (at most ",
+               longest_type_name, "), as its file is named after it"});
+  }
+  const std::string lower = lower_case(name);
+  if (is_device_name(lower)) {
+    fail_layout(line, {"the record type ", name,
+                       " is a device on Windows, which its file cannot be named after"});
+  }
+  for (const RecordType& type : layout.record_types) {
+    if (lower_case(type.name) == lower) {
+      fail_layout(line, {"the record types ", type.name, " and ", name,
+                         " differ only in letter case, which some systems' file names do not"});
+    }
+  }
+  layout.record_types.push_back({std::string(name), {}, line});
+  return layout.record_types.size() - 1;
+}
+
+// The value that the field's columns hold in every record of its type.
+RecordTest read_record_test(std::string_view value, const Field& field, std::size_t line) {
+  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
+    fail_layout(line, {"the value \"", value,
+                       "\" is not ASCII text, which is compared with the record's bytes"});
+  }
+  if (value.size() > field.length) {
+    fail_layout(line, {"the value \"", value, "\" is wider than the field's ", field.length,
+                       field.length == 1 ? " column" : " columns"});
+  }
+  RecordTest test{field.first, std::string(value), line};
+  test.value.resize(field.length, ' ');
+  return test;
 }
 
 }  // namespace
@@ -311,6 +377,14 @@ Layout read_layout(std::string_view text) {
       fail_layout(line, {"expected a field of at least ", field.date.pattern.size(),
                          " columns for the date format ", field.date.pattern});
     }
+    if (header.record) {
+      field.record_type = read_record_type(cell_at(cells, header.record), layout, line);
+      const std::string_view value = cell_at(cells, header.value);
+      if (!value.empty()) {
+        layout.record_types[field.record_type].tests.push_back(
+            read_record_test(value, field, line));
+      }
+    }
     layout.extent = std::max(layout.extent, field.first + field.length);
     layout.fields.push_back(std::move(field));
   }
@@ -321,7 +395,14 @@ Layout read_layout(std::string_view text) {
                   [](const Field& field) { return field.type == FieldType::skip; })) {
     fail_layout(0, {"expected at least one field that is not skipped"});
   }
-  make_names_unique(layout.fields);
+  for (const RecordType& type : layout.record_types) {
+    if (type.tests.empty()) {
+      fail_layout(type.layout_line, {"the record type ", type.name,
+                                     " has no field with a value, which tells its records"});
+    }
+  }
+  const std::size_t types = std::max<std::size_t>(1, layout.record_types.size());
+  for (std::size_t type = 0; type < types; ++type) make_names_unique(layout.fields, type);
   return layout;
 }
 

@@ -52,6 +52,14 @@ inline constexpr std::size_t longest_name = 4095;
 bool open_for_reading(std::string_view name, OpenedFile& file);
 void close_file(Handle handle);
 
+// Makes the folder, or finds it made already; fails where the name is anything else.
+bool make_folder(std::string_view name);
+
+// Opens a file for writing, made where there is none, its bytes left as they are until
+// empty_file: so the caller can first tell whether it is a file it must not harm.
+bool open_for_writing(std::string_view name, OpenedFile& file);
+bool empty_file(Handle handle);
+
 // Whether two open files are one, each with the name it was opened by. A handle the tool was
 // given rather than opened, such as standard output, has no name: an empty one matches none.
 bool same_file(const OpenedFile& first, std::string_view first_name, const OpenedFile& second,

@@ -16,6 +16,10 @@ namespace {
 // Room for the longest name and its terminating NUL; Linux takes no longer path anyway.
 constexpr std::size_t path_capacity = longest_name + 1;
 
+// What the user's file mode creation mask leaves of these is what a folder or file gets.
+constexpr mode_t folder_mode = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t file_mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
 int descriptor(Handle handle) {
   return static_cast<int>(handle.value);
 }
@@ -87,6 +91,50 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
   file.handle = handle_of(opened);
   file.identity = identity_of(status);
   return true;
+}
+
+bool make_folder(std::string_view name) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+  if (::mkdir(path, folder_mode) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat status;
+  if (::stat(path, &status) != 0) return false;
+  if (S_ISDIR(status.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+bool open_for_writing(std::string_view name, OpenedFile& file) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return false;
+  int opened;
+  do {
+    opened = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, file_mode);
+  } while (opened < 0 && errno == EINTR);
+  if (opened < 0) return false;
+  struct stat status;
+  if (::fstat(opened, &status) != 0) {
+    const int reason = errno;
+    ::close(opened);
+    errno = reason;
+    return false;
+  }
+  file.handle = handle_of(opened);
+  file.identity = identity_of(status);
+  return true;
+}
+
+bool empty_file(Handle handle) {
+  struct stat status;
+  if (::fstat(descriptor(handle), &status) != 0) return false;
+  // A device or a pipe has nothing to cut.
+  if (!S_ISREG(status.st_mode)) return true;
+  int result;
+  do {
+    result = ::ftruncate(descriptor(handle), 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 void close_file(Handle handle) {

@@ -184,6 +184,44 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
   return true;
 }
 
+bool make_folder(std::string_view name) {
+  wchar_t path[path_capacity];
+  if (!wide_name(name, path)) return false;
+  if (CreateDirectoryW(path, nullptr)) return true;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS) return failed_with(error);
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return true;
+  }
+  return failed_with(ERROR_DIRECTORY);
+}
+
+bool open_for_writing(std::string_view name, OpenedFile& file) {
+  wchar_t path[path_capacity];
+  if (!wide_name(name, path)) return false;
+  // Reading attributes too, for the identity that tells it from the files being read.
+  HANDLE opened = CreateFileW(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return failed_with(GetLastError());
+  file.handle = handle_of(opened);
+  file.identity = {};
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(opened, &information)) file.identity = identity_of(information);
+  return true;
+}
+
+bool empty_file(Handle handle) {
+  HANDLE system = system_handle(handle);
+  if (GetFileType(system) != FILE_TYPE_DISK) return true;
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(system, start, nullptr, FILE_BEGIN) || !SetEndOfFile(system)) {
+    return failed_with(GetLastError());
+  }
+  return true;
+}
+
 void close_file(Handle handle) {
   HANDLE system = system_handle(handle);
   if (system != INVALID_HANDLE_VALUE && system != nullptr) CloseHandle(system);
