@@ -144,7 +144,7 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   return FramedRecord{std::string_view(room.translated.data(), read.text.size()), read.text};
 }
 
-void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
+void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
   const bool in_place = plan.row_bound <= output.block_size;
@@ -152,12 +152,13 @@ void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
     const std::uint64_t number = source.input->records;
     ++summary.records;
-    count_length(summary, record->text.size(), extent);
+    count_length(summary, record->text.size(), unread.extent);
     if (in_place) {
       write_row_in_place(plan, *record, number, output, summary);
     } else {
       write_row_in_pieces(plan, *record, number, output, summary, room.scratch);
     }
+    check_unread(unread, record->text, number);
     if (output.to_terminal) flush_output(output);
   }
 }

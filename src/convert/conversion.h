@@ -10,6 +10,7 @@
 
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
+#include "convert/unread_columns.h"
 #include "io/record_input.h"
 #include "io/standard_output.h"
 #include "layout/layout.h"
@@ -73,8 +74,9 @@ void append_all_output(OutputStream& output, std::string_view bytes);
 
 void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& output);
 
-// Converts every record of the source, in the caller's room.
-void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
+// Converts every record of the source, in the caller's room, and checks the columns that no
+// field reads.
+void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room);
 
 }  // namespace zel

@@ -240,14 +240,14 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   RecordInput input;
   attach_records(input, data.handle, buffers->records.bytes(), longest_record);
   ConversionSummary summary;
+  UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
   RunEnd end;
   try {
     refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      convert_records(plan, layout.extent, source_of(input, options), output, summary,
-                      buffers->room);
+      convert_records(plan, unread, source_of(input, options), output, summary, buffers->room);
     });
     flush_output(output);
   } catch (const Failure&) {
@@ -256,9 +256,13 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     end = early;
   }
   if (data.opened) platform::close_file(data.handle);
-  if (end.message.empty() && summary.bad_values > 0) {
-    end = {data_problem_status, summary_message(data_name, layout, plan, summary)};
+  const bool read_through = end.message.empty();
+  // The bad values kept so far are told whatever ends the run, before what ended it.
+  if (summary.bad_values > 0) {
+    end = {data_problem_status,
+           joined({summary_message(data_name, layout, plan, summary), end.message})};
   }
+  if (read_through) end.message += unread_notes(data_name, unread);
   return end;
 }
 

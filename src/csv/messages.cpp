@@ -87,6 +87,34 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
   return message;
 }
 
+std::string unread_notes(std::string_view data_name, const UnreadCheck& check) {
+  const std::string prefix = joined({"zel-csv: ", shown_name(data_name), ": note: "});
+  const auto first_of = [](const FilledTally& tally) {
+    const std::string_view bytes = tally.first_bytes;
+    const bool cut = bytes.size() > most_shown_unread_bytes;
+    return joined({", the first record ", tally.first_record, " (\"",
+                   quoted_bytes(bytes.substr(0, most_shown_unread_bytes)),
+                   cut ? "\"...)\n" : "\")\n"});
+  };
+  std::string notes;
+  for (std::size_t k = 0; k < check.gaps.size(); ++k) {
+    const FilledTally& tally = check.filled_gaps[k];
+    if (tally.records == 0) continue;
+    const ByteRange gap = check.gaps[k];
+    append_joined(notes, {prefix, columns_text(gap.first, gap.length),
+                          gap.length == 1 ? " is" : " are", " read by no field but not blank in ",
+                          counted(tally.records, "record"), first_of(tally)});
+  }
+  const FilledTally& past = check.filled_past_extent;
+  if (past.records > 0) {
+    append_joined(notes,
+                  {prefix, counted(past.records, "record"), past.records == 1 ? " goes" : " go",
+                   " on past the layout's ", check.extent, " columns, not blank up to column ",
+                   check.filled_end, first_of(past)});
+  }
+  return notes;
+}
+
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length) {
   std::string message = joined({"zel-csv: ", shown_name(data_name), ": "});

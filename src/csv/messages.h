@@ -37,6 +37,10 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary);
 
+// Notes of columns that no field reads and that are not blank in some records, and of
+// records that go on past the layout with more than blanks; nothing where there are none.
+std::string unread_notes(std::string_view data_name, const UnreadCheck& check);
+
 // A record that cannot be read whole: the file ends within it, or its descriptor word is wrong.
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length);
