@@ -178,6 +178,8 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     }
     if (!field.note.empty()) {
       out += field.note;
+    } else if (!skipped && field.given_name.empty()) {
+      append_joined(out, {"no name given: written as ", shown_name(field.name)});
     } else if (!skipped && field.name != field.given_name) {
       append_joined(out, {"the name \"", shown_name(field.given_name),
                           "\" is used before: written as ", shown_name(field.name)});
