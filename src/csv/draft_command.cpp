@@ -1,6 +1,7 @@
 #include "csv/draft_command.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,6 @@ namespace zel::csv {
 
 namespace {
 
-constexpr std::size_t default_sampled_records = 1000;
-
 struct DraftEnd {
   int status = converted_status;
   std::string message;
@@ -29,12 +28,13 @@ DraftEnd file_problem(std::string_view verb, std::string_view name) {
                                        platform::last_failure_reason(), "\n"})};
 }
 
-// The facts of the first records, as zel-csv reads them for a conversion; a message where a
-// record cannot be read.
+// The facts of every record, or of the first -n N, as zel-csv reads them for a conversion; a
+// message where a record cannot be read. A column can be blank for thousands of records and
+// filled later, so the whole file is read by default.
 DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, SampleFacts& facts) {
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
-      options.records_given ? options.explained_records : default_sampled_records;
+      options.records_given ? options.explained_records : std::numeric_limits<std::uint64_t>::max();
   RecordBuffer buffer{longest_record};
   RecordInput input;
   attach_records(input, handle, buffer.bytes(), longest_record);
