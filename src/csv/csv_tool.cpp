@@ -11,6 +11,7 @@
 #include "csv/draft_command.h"
 #include "csv/explain.h"
 #include "csv/messages.h"
+#include "csv/output_guard.h"
 #include "csv/script_command.h"
 #include "io/early_end.h"
 #include "io/record_input.h"
@@ -147,16 +148,12 @@ DataSource open_data(std::string_view name, const CsvStreams& streams) {
   return source;
 }
 
-// Rows written onto the file being read would be read again, without end, and would harm it.
 void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& file,
-                        std::string_view what, std::string_view name) {
-  platform::HandleFacts output;
-  if (!platform::describe_handle(streams.output, output)) return;
-  if (output.kind != platform::FileKind::regular) return;
-  if (platform::same_file({streams.output, output.identity}, {}, file, name)) {
-    throw RunEnd{command_problem_status,
-                 joined({"zel-csv: standard output is the ", what, " ", shown_name(name),
-                         ", which the rows would harm; write them to another file\n"})};
+                        std::string_view what, std::string_view name,
+                        Written written = {"rows", "them"}) {
+  if (std::optional<std::string> refused =
+          output_onto_input(streams.output, file, what, name, written)) {
+    throw RunEnd{command_problem_status, std::move(*refused)};
   }
 }
 
@@ -266,13 +263,23 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   return end;
 }
 
-RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& plan,
+RunEnd explain(const CsvOptions& options, const Layout& layout,
+               const platform::OpenedFile& layout_file, const RowPlan& plan,
                const CsvStreams& streams) {
+  constexpr Written listing{"listing", "it"};
+  refuse_output_onto(streams, layout_file, "layout file", options.files[0], listing);
   std::string out;
   append_layout_listing(out, options.files[0], layout, plan);
   RunEnd end;
   if (options.files.size() == 2) {
     const DataSource data = open_data(options.files[1], streams);
+    try {
+      refuse_output_onto(streams, {data.handle, data.identity}, "data file", options.files[1],
+                         listing);
+    } catch (const RunEnd&) {
+      if (data.opened) platform::close_file(data.handle);
+      throw;
+    }
     RecordBuffer buffer{longest_record};
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), longest_record);
@@ -288,7 +295,10 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
   return end;
 }
 
-RunEnd header_only(const RowPlan& plan, const Layout& layout, const CsvStreams& streams) {
+RunEnd header_only(const RowPlan& plan, const Layout& layout,
+                   const platform::OpenedFile& layout_file, std::string_view layout_name,
+                   const CsvStreams& streams) {
+  refuse_output_onto(streams, layout_file, "layout file", layout_name, {"header row", "it"});
   const auto output = std::make_unique<OutputStream>();
   output->handle = streams.output;
   try {
@@ -326,13 +336,16 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   } catch (const LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
   }
-  if (options.script) return {run_script(options, layout, streams), {}};
+  if (options.script) {
+    refuse_output_onto(streams, layout_file.file, "layout file", layout_name, {"script", "it"});
+    return {run_script(options, layout, streams), {}};
+  }
   if (const std::optional<std::string> wrong = choose_framing(layout, options)) {
     return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
   const RowPlan plan = plan_rows(layout, options.style);
-  if (options.header_only) return header_only(plan, layout, streams);
-  if (options.explain) return explain(options, layout, plan, streams);
+  if (options.header_only) return header_only(plan, layout, layout_file.file, layout_name, streams);
+  if (options.explain) return explain(options, layout, layout_file.file, plan, streams);
   return convert(options, layout, layout_file.file, plan, streams);
 }
 

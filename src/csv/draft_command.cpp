@@ -10,6 +10,7 @@
 #include "convert/row_plan.h"
 #include "convert/sample_facts.h"
 #include "csv/messages.h"
+#include "csv/output_guard.h"
 #include "io/record_input.h"
 #include "layout/layout_table.h"
 #include "text/joined_text.h"
@@ -69,6 +70,15 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   platform::OpenedFile file{streams.input, {}};
   const bool opened = name != "-";
   if (opened && !platform::open_for_reading(name, file)) return file_problem("open", name);
+  if (!opened) {
+    platform::HandleFacts input;
+    if (platform::describe_handle(streams.input, input)) file.identity = input.identity;
+  }
+  if (std::optional<std::string> refused =
+          output_onto_input(streams.output, file, "data file", name, {"layout", "it"})) {
+    if (opened) platform::close_file(file.handle);
+    return {command_problem_status, std::move(*refused)};
+  }
   SampleFacts facts = start_sample(options.style.encoding);
   DraftEnd sampled = sample_records(options, file.handle, facts);
   if (opened) platform::close_file(file.handle);
