@@ -268,30 +268,42 @@ RunEnd explain(const CsvOptions& options, const Layout& layout,
                const CsvStreams& streams) {
   constexpr Written listing{"listing", "it"};
   refuse_output_onto(streams, layout_file, "layout file", options.files[0], listing);
+  struct NotWritten {};
+  const auto spill = [&](std::string& text) {
+    if (platform::write_all(streams.output, text) != platform::WriteOutcome::written) {
+      throw NotWritten{};
+    }
+    text.clear();
+  };
   std::string out;
   append_layout_listing(out, options.files[0], layout, plan);
-  RunEnd end;
-  if (options.files.size() == 2) {
-    const DataSource data = open_data(options.files[1], streams);
+  if (options.files.size() < 2) {
     try {
-      refuse_output_onto(streams, {data.handle, data.identity}, "data file", options.files[1],
-                         listing);
-    } catch (const RunEnd&) {
-      if (data.opened) platform::close_file(data.handle);
-      throw;
+      spill(out);
+    } catch (const NotWritten&) {
+      return output_problem();
     }
+    return {};
+  }
+  const DataSource data = open_data(options.files[1], streams);
+  RunEnd end;
+  try {
+    refuse_output_onto(streams, {data.handle, data.identity}, "data file", options.files[1],
+                       listing);
     RecordBuffer buffer{longest_record};
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
-      append_record_listing(out, layout, plan, source_of(input, options),
-                            options.explained_records);
+      append_record_listing(out, layout, plan, source_of(input, options), options.explained_records,
+                            spill);
     });
-    if (data.opened) platform::close_file(data.handle);
+    spill(out);
+  } catch (const NotWritten&) {
+    end = output_problem();
+  } catch (const RunEnd& early) {
+    end = early;
   }
-  if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
-    return output_problem();
-  }
+  if (data.opened) platform::close_file(data.handle);
   return end;
 }
 

@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view indent = "  ";
 // Columns of a record shown under the ruler; the rest are counted.
 constexpr std::size_t most_shown_columns = 1000;
+// The listing is handed on once it holds this much, a write for many records.
+constexpr std::size_t listing_block = 64 * 1024;
 // Overlaps listed one by one; the rest are counted.
 constexpr std::size_t most_listed_overlaps = 20;
 
@@ -201,7 +203,8 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
 }
 
 void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                           const RecordSource& source, std::size_t records) {
+                           const RecordSource& source, std::size_t records,
+                           const ListingSpill& spill) {
   std::size_t name_width = name_heading.size();
   for (const WrittenField& field : plan.fields) {
     name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
@@ -258,6 +261,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     } else {
       append_joined(out, {"row: ", visible_utf8(row), "\n"});
     }
+    if (out.size() >= listing_block) spill(out);
   }
   if (shown_records == 0) out += "\n(the data file has no records)\n";
 }
