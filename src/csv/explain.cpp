@@ -172,14 +172,14 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     append_cell(out, type_name(field.type), type_width, false);
     append_cell(out, field.decimals > 0 ? TextPiece(field.decimals) : TextPiece(""), decimals_width,
                 true);
-    append_cell(out, field.type == FieldType::date ? field.date.pattern : std::string_view(),
+    append_cell(out, field.type == FieldType::date ? shown_name(field.date.pattern) : std::string(),
                 format_width, false);
     if (skipped) {
       out += "not written";
       if (!field.note.empty()) out += ": ";
     }
     if (!field.note.empty()) {
-      out += field.note;
+      out += shown_name(field.note);
     } else if (!skipped && field.given_name.empty()) {
       append_joined(out, {"no name given: written as ", shown_name(field.name)});
     } else if (!skipped && field.name != field.given_name) {

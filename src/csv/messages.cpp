@@ -35,15 +35,17 @@ std::string columns_text(std::size_t first, std::size_t length) {
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error) {
   std::string message = joined({"zel-csv: ", shown_name(layout_name)});
   if (error.line > 0) append_joined(message, {":", error.line});
-  append_joined(message, {": ", error.message, "\n"});
+  // The message quotes the layout's own bytes, which must not steer the terminal.
+  append_joined(message, {": ", shown_name(error.message), "\n"});
   return message;
 }
 
 std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
                            Encoding encoding) {
   std::string text = joined({"\"", quoted_bytes(bytes), "\" ", bad_kind_text(kind)});
-  if (kind == BadKind::not_a_date) append_joined(text, {" ", field.date.pattern});
-  if (kind == BadKind::impossible_date) append_joined(text, {" (format ", field.date.pattern, ")"});
+  if (kind == BadKind::not_a_date) append_joined(text, {" ", shown_name(field.date.pattern)});
+  if (kind == BadKind::impossible_date)
+    append_joined(text, {" (format ", shown_name(field.date.pattern), ")"});
   if (kind == BadKind::not_in_encoding) append_joined(text, {" ", encoding_name(encoding)});
   return text;
 }
