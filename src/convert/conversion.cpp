@@ -9,6 +9,9 @@ namespace zel {
 
 namespace {
 
+// Enough of a record too long to tell what its bytes look like.
+constexpr std::size_t too_long_sample = 4096;
+
 void count_bad_value(ConversionSummary& summary, FieldTally& tally, std::uint64_t record) {
   if (tally.count < tally.first_records.size()) tally.first_records[tally.count] = record;
   ++tally.count;
@@ -127,7 +130,7 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
     case RecordStatus::end:
       return std::nullopt;
     case RecordStatus::too_long:
-      throw RecordTooLong{input.records};
+      throw RecordTooLong{input.records, std::string(read.text.substr(0, too_long_sample))};
     case RecordStatus::read_failed:
       throw DataReadFailed{};
     case RecordStatus::partial:

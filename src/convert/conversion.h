@@ -40,6 +40,7 @@ struct BadValueStop {
 };
 struct RecordTooLong {
   std::uint64_t record = 0;
+  std::string start;  // its first bytes, where they are known, for what they look like
 };
 struct DataReadFailed {};
 // The file ends within a record, or a descriptor word gives no length a record can have.

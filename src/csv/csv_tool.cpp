@@ -194,7 +194,8 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
     const Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(data_name, too_long.record)};
+    return {data_problem_status,
+            record_too_long_message(data_name, too_long, options.style.encoding)};
   } catch (const RecordCut& cut) {
     return {data_problem_status,
             record_cut_message(data_name, cut, options.framing, options.record_length)};

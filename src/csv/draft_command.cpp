@@ -50,7 +50,7 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
       add_sample_record(facts, record->text);
     }
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(name, too_long.record)};
+    return {data_problem_status, record_too_long_message(name, too_long, options.style.encoding)};
   } catch (const RecordCut& cut) {
     return {data_problem_status,
             record_cut_message(name, cut, options.framing, options.record_length)};

@@ -45,6 +45,9 @@ std::string unread_notes(std::string_view data_name, const UnreadCheck& check);
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length);
 
-std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
+// The record, and where its start shows no line end, what reads it: records of a length, and
+// the code page of bytes that look like EBCDIC.
+std::string record_too_long_message(std::string_view data_name, const RecordTooLong& too_long,
+                                    Encoding encoding);
 
 }  // namespace zel::csv

@@ -134,7 +134,7 @@ RecordRead read_record(RecordInput& input) {
     // The longest record, a carriage return and a line feed fit: without one, it is longer.
     if (available >= input.longest + 2) {
       ++input.records;
-      return {RecordStatus::too_long, {}};
+      return {RecordStatus::too_long, std::string_view(start, available)};
     }
     bool failed = false;
     if (!refill(input, failed)) {
@@ -151,7 +151,7 @@ RecordRead read_record(RecordInput& input) {
   if (padding_only) return {RecordStatus::end, {}};
   ++input.records;
   const std::string_view text = without_carriage_return(start, available);
-  if (text.size() > input.longest) return {RecordStatus::too_long, {}};
+  if (text.size() > input.longest) return {RecordStatus::too_long, text};
   return {RecordStatus::record, text};
 }
 

@@ -31,9 +31,11 @@ void PrintTo(const Read& read, std::ostream* out) {
 Read record(std::string text, std::uint64_t number) {
   return {RecordStatus::record, std::move(text), number};
 }
-Read too_long(std::uint64_t number) {
-  return {RecordStatus::too_long, "", number};
+// start: the first bytes of its text, which a record without a line feed in reach gives.
+Read too_long(std::uint64_t number, std::string start = "") {
+  return {RecordStatus::too_long, std::move(start), number};
 }
+constexpr std::size_t compared_start = 3;
 
 // Every read of a file holding bytes, through the first that is not a record.
 std::vector<Read> reads_of(const std::string& bytes, std::size_t longest) {
@@ -49,7 +51,10 @@ std::vector<Read> reads_of(const std::string& bytes, std::size_t longest) {
   for (std::size_t k = 0; k <= bytes.size() + 1; ++k) {
     const RecordRead read = read_record(input);
     if (read.status == RecordStatus::end) break;
-    reads.push_back({read.status, std::string(read.text), input.records});
+    const bool too_long = read.status == RecordStatus::too_long;
+    reads.push_back({read.status,
+                     std::string(read.text.substr(0, too_long ? compared_start : read.text.size())),
+                     input.records});
     if (read.status != RecordStatus::record) break;
   }
   platform::close_file(opened.handle);
@@ -79,7 +84,12 @@ TEST(ReadRecord, LineEndsAndTheEndOfTheFile) {
       {"mixed padding", "ab\n\0\x1a"s, {record("ab", 1)}},
       {"a file of padding only", "\x1a", {}},
       {"padding behind data is data", "ab\ncd\x1a", {record("ab", 1), record("cd\x1a", 2)}},
-      {"padding before data is data", "\x1a" "ab\n", {record("\x1a" "ab", 1)}},
+      {"padding before data is data",
+       "\x1a"
+       "ab\n",
+       {record("\x1a"
+               "ab",
+               1)}},
       {"NUL inside a record", "a\0b\n"s, {record("a\0b"s, 1)}},
   };
   for (const RecordCase& c : cases) {
@@ -98,9 +108,12 @@ TEST(ReadRecord, TheLongestRecordAndOneByteMore) {
       {"the longest and a CR without a line end", ten + "\r", {record(ten, 1)}, longest},
       {"one more", "ab\n" + ten + "y\n", {record("ab", 1), too_long(2)}, longest},
       {"one more, then CR LF", ten + "y\r\n", {too_long(1)}, longest},
-      {"one more without a line end", ten + "y", {too_long(1)}, longest},
+      {"one more without a line end", ten + "y", {too_long(1, "xxx")}, longest},
       {"one CR more", ten + "\r\r\n", {too_long(1)}, longest},
-      {"far more", std::string(100000, 'z') + "\n", {too_long(1)}, longest},
+      {"far more, no line feed in reach",
+       std::string(100000, 'z') + "\n",
+       {too_long(1, "zzz")},
+       longest},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,10 +133,23 @@ std::string record_text(std::size_t number, std::size_t length) {
 
 TEST(ReadRecord, RecordsAcrossReadBoundaries) {
   // Lengths around the size of one read and of the whole buffer, the line ends both ways.
-  const std::vector<std::size_t> lengths = {
-      0,          1,          record_read_size - 2, record_read_size - 1, record_read_size,
-      record_read_size + 1, 3,          2 * record_read_size, 0, 5 * record_read_size + 7,
-      1,          record_read_size - 1, 0, 1 << 20, 2, (1 << 20) - 1, 4};
+  const std::vector<std::size_t> lengths = {0,
+                                            1,
+                                            record_read_size - 2,
+                                            record_read_size - 1,
+                                            record_read_size,
+                                            record_read_size + 1,
+                                            3,
+                                            2 * record_read_size,
+                                            0,
+                                            5 * record_read_size + 7,
+                                            1,
+                                            record_read_size - 1,
+                                            0,
+                                            1 << 20,
+                                            2,
+                                            (1 << 20) - 1,
+                                            4};
   const std::size_t longest = 1 << 20;
   std::string bytes;
   std::vector<Read> expected;
