@@ -49,7 +49,8 @@ constexpr std::string_view help =
     "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
     "                     cp850, or EBCDIC: cp037, cp500, cp1047, cp1140\n"
     "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
-    "  --rdw              records each after a 4-byte record descriptor word\n"
+    "  --rdw              records each after a 4-byte record descriptor word (not with\n"
+    "                     --record-length)\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
     "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
     "  --quote-text       quote every text field; --quote-all quotes every field\n"
@@ -60,14 +61,15 @@ constexpr std::string_view help =
     "                     as they stand, --bad=empty an empty field, and both list them at the "
     "end\n"
     "  --explain          show the fields, the header row and the first records with their values\n"
-    "  --infer            draft a layout from the first records of data-file\n"
+    "  --infer            draft a layout from the records of data-file\n"
     "  --script           print the zel script that writes the layout's fields\n"
-    "  -n N               records shown by --explain (5 by default) or read by --infer (1000)\n"
+    "  -n N               records shown by --explain (5 by default) or read by --infer (all)\n"
     "  --help             show this help; --version shows the version\n"
     "\n"
     "Exit status: 0 when every record converted, 1 for a bad value, a record longer than\n"
     "1 MiB, a cut record or a file that cannot be read or written, 2 for a wrong command line\n"
-    "or layout.\n";
+    "or layout. Columns that no field reads but that hold more than blanks, and records that\n"
+    "go on past the layout, are noted on standard error, the exit status unchanged.\n";
 
 void write(platform::Handle handle, std::string_view text) {
   // Nothing is left to say when the message cannot be written; the status still tells.
