@@ -152,16 +152,19 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
   const bool in_place = plan.row_bound <= output.block_size;
   if (!in_place) room.scratch.resize(plan.field_bound);
+  // Held here, as the writes of the rows could otherwise change them for all the compiler knows.
+  const std::size_t extent = unread.extent;
+  const bool has_gaps = !unread.gaps.empty();
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
     const std::uint64_t number = source.input->records;
     ++summary.records;
-    count_length(summary, record->text.size(), unread.extent);
+    count_length(summary, record->text.size(), extent);
     if (in_place) {
       write_row_in_place(plan, *record, number, output, summary);
     } else {
       write_row_in_pieces(plan, *record, number, output, summary, room.scratch);
     }
-    check_unread(unread, record->text, number);
+    if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
     if (output.to_terminal) flush_output(output);
   }
 }

@@ -1,6 +1,7 @@
 #include "convert/unread_columns.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "convert/byte_words.h"
 
@@ -8,12 +9,27 @@ namespace zel {
 
 namespace {
 
-void count_filled(FilledTally& tally, std::string_view filled, std::uint64_t number) {
-  if (tally.records == 0) {
-    tally.first_record = number;
-    tally.first_bytes.assign(filled.substr(0, most_shown_unread_bytes + 1));
+// Stops at the first word that is not all blanks: a filled gap is mostly filled from its start.
+bool holds_more_than_blanks(std::string_view bytes) {
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  for (; end - at >= static_cast<std::ptrdiff_t>(word_bytes); at += word_bytes) {
+    if (word_at(at) != all_blanks) return true;
   }
-  ++tally.records;
+  for (; at < end; ++at) {
+    if (*at != ' ') return true;
+  }
+  return false;
+}
+
+// The first filled record's, once: out of the way of the records after it.
+void keep_first(FilledTally& tally, std::string_view bytes, std::uint64_t number) {
+  tally.first_record = number;
+  tally.first_bytes.assign(without_blanks(bytes).substr(0, most_shown_unread_bytes + 1));
+}
+
+void count_filled(FilledTally& tally, std::string_view bytes, std::uint64_t number) {
+  if (tally.records++ == 0) keep_first(tally, bytes, number);
 }
 
 }  // namespace
@@ -42,11 +58,13 @@ UnreadCheck start_unread_check(std::vector<ByteRange> gaps, std::size_t extent) 
 }
 
 void check_unread(UnreadCheck& check, std::string_view record, std::uint64_t number) {
-  for (std::size_t k = 0; k < check.gaps.size(); ++k) {
-    const ByteRange gap = check.gaps[k];
+  FilledTally* tally = check.filled_gaps.data();
+  for (const ByteRange& gap : check.gaps) {
     if (gap.first >= record.size()) break;
-    const std::string_view filled = without_blanks(record.substr(gap.first, gap.length));
-    if (!filled.empty()) count_filled(check.filled_gaps[k], filled, number);
+    const std::string_view bytes(record.data() + gap.first,
+                                 std::min(gap.length, record.size() - gap.first));
+    if (holds_more_than_blanks(bytes)) count_filled(*tally, bytes, number);
+    ++tally;
   }
   if (record.size() <= check.extent) return;
   const std::string_view filled = without_blanks(record.substr(check.extent));
