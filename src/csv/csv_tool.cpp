@@ -152,7 +152,7 @@ DataSource open_data(std::string_view name, const CsvStreams& streams) {
 
 void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& file,
                         std::string_view what, std::string_view name,
-                        Written written = {"rows", "them"}) {
+                        const Written& written = {"rows", "them"}) {
   if (std::optional<std::string> refused =
           output_onto_input(streams.output, file, what, name, written)) {
     throw RunEnd{command_problem_status, std::move(*refused)};

@@ -8,7 +8,7 @@ namespace zel::csv {
 std::optional<std::string> output_onto_input(platform::Handle output,
                                              const platform::OpenedFile& file,
                                              std::string_view what, std::string_view name,
-                                             Written written) {
+                                             const Written& written) {
   platform::HandleFacts facts;
   if (!platform::describe_handle(output, facts)) return std::nullopt;
   if (facts.kind != platform::FileKind::regular) return std::nullopt;

@@ -21,6 +21,6 @@ struct Written {
 std::optional<std::string> output_onto_input(platform::Handle output,
                                              const platform::OpenedFile& file,
                                              std::string_view what, std::string_view name,
-                                             Written written);
+                                             const Written& written);
 
 }  // namespace zel::csv

@@ -1,6 +1,9 @@
 #include "text/encoding_guess.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <utility>
 
 namespace zel {
 
@@ -18,23 +21,27 @@ bool is_ascii_letter_or_digit(unsigned char byte) {
 }
 
 // The letters a-i, j-r, s-z in either case and the digits, as the EBCDIC pages place them.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 7> ebcdic_letters_and_digits = {{
+    {0x81, 0x89},
+    {0x91, 0x99},
+    {0xA2, 0xA9},
+    {0xC1, 0xC9},
+    {0xD1, 0xD9},
+    {0xE2, 0xE9},
+    {0xF0, 0xF9},
+}};
+
 bool is_ebcdic_letter_or_digit(unsigned char byte) {
-  const unsigned char low = byte & 0x0F;
-  switch (byte & 0xF0) {
-    case 0x80:
-    case 0x90:
-    case 0xC0:
-    case 0xD0:
-      return low >= 1 && low <= 9;
-    case 0xA0:
-    case 0xE0:
-      return low >= 2 && low <= 9;
-    case 0xF0:
-      return low <= 9;
-    default:
-      return false;
-  }
+  return std::any_of(
+      ebcdic_letters_and_digits.begin(), ebcdic_letters_and_digits.end(),
+      [byte](const auto& range) { return byte >= range.first && byte <= range.second; });
 }
+
+// EBCDIC text is mostly its letters, digits and blanks, and hardly any of ASCII's: at least
+// three quarters the one, at most an eighth the other.
+constexpr std::size_t ebcdic_share_parts = 4;
+constexpr std::size_t ebcdic_share_at_least = 3;
+constexpr std::size_t ascii_share_parts = 8;
 
 }  // namespace
 
@@ -55,9 +62,9 @@ std::optional<Encoding> likely_encoding(std::string_view bytes) {
       cp1252_text = cp1252_text && cp1252[byte].length > 0;
     }
   }
-  // Mostly EBCDIC's characters, hardly one of ASCII's: an eighth and three quarters.
-  if (ebcdic_characters >= fewest_ebcdic_characters && 4 * ebcdic >= 3 * bytes.size() &&
-      8 * ascii <= bytes.size()) {
+  if (ebcdic_characters >= fewest_ebcdic_characters &&
+      ebcdic_share_parts * ebcdic >= ebcdic_share_at_least * bytes.size() &&
+      ascii_share_parts * ascii <= bytes.size()) {
     return Encoding::cp037;
   }
   if (ascii == 0) return std::nullopt;
