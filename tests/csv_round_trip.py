@@ -487,7 +487,9 @@ def run_case(job):
             out.write(case["data"])
         command = [zel_csv] + case["args"] + [layout, data]
         done = subprocess.run(command, capture_output=True, timeout=60)
-        if done.returncode != 0 or done.stderr:
+        # Filler in the columns no field reads, and tails past the layout, are noted.
+        said = [line for line in done.stderr.splitlines() if b": note: " not in line]
+        if done.returncode != 0 or said:
             fault = f"exit status {done.returncode}, stderr {done.stderr[:500]!r}"
         else:
             fault = check_output(case, done.stdout)

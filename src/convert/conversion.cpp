@@ -14,6 +14,9 @@ namespace {
 // for no row.
 constexpr std::string_view empty_field = "\"\"";
 
+// Enough of a record too long to tell what its bytes look like.
+constexpr std::size_t too_long_sample = 4096;
+
 void count_bad_value(ConversionSummary& summary, FieldTally& tally, std::uint64_t record) {
   if (tally.count < tally.first_records.size()) tally.first_records[tally.count] = record;
   ++tally.count;
@@ -231,7 +234,7 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
     case RecordStatus::end:
       return std::nullopt;
     case RecordStatus::too_long:
-      throw RecordTooLong{input.records};
+      throw RecordTooLong{input.records, std::string(read.text.substr(0, too_long_sample))};
     case RecordStatus::read_failed:
       throw DataReadFailed{};
     case RecordStatus::partial:
@@ -303,12 +306,15 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
   if (output.to_terminal) flush_output(output);
 }
 
-void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
+void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
   begin_records(source, room);
   const bool in_place = plan.row_bound <= output.block_size;
   if (!in_place) room.scratch.resize(plan.field_bound);
+  // Held here, as the writes of the rows could otherwise change them for all the compiler knows.
+  const std::size_t extent = unread.extent;
+  const bool has_gaps = !unread.gaps.empty();
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
     const std::uint64_t number = source.input->records;
     ++summary.records;
@@ -322,6 +328,7 @@ void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource
     } else {
       write_row_in_pieces(plan, placed.fields, *record, number, output, summary, room.scratch);
     }
+    if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
     if (output.to_terminal) flush_output(output);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
+#include "convert/unread_columns.h"
 #include "io/record_input.h"
 #include "io/standard_output.h"
 #include "layout/layout.h"
@@ -40,6 +41,7 @@ struct BadValueStop {
 };
 struct RecordTooLong {
   std::uint64_t record = 0;
+  std::string start;  // its first bytes, where they are known, for what they look like
 };
 struct DataReadFailed {};
 // The count of a variable table is no number, or one outside the table's entries.
@@ -136,8 +138,9 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
                     std::uint64_t number, OutputStream& output, ConversionSummary& summary,
                     ConversionRoom& room);
 
-// Converts every record of the source, in the caller's room.
-void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource& source,
+// Converts every record of the source, in the caller's room, and checks the columns that no
+// field reads.
+void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room);
 
 }  // namespace zel

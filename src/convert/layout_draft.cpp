@@ -110,7 +110,15 @@ void choose_type(const SampleFacts& facts, Field& field) {
   KindSet kinds = 0;
   for (std::size_t c = field.first; c <= last; ++c) kinds |= facts.columns[c].kinds;
   const KindSet sign_or_point = kind_bit(CharKind::sign) | kind_bit(CharKind::point);
-  field.type = (kinds & sign_or_point) != 0 ? FieldType::decimal : FieldType::integer;
+  if ((kinds & sign_or_point) != 0) {
+    field.type = FieldType::decimal;
+    return;
+  }
+  // Digits padded with zeros are mostly codes and ids, whose zeros are part of the value.
+  for (std::size_t c = field.first; c < last; ++c) {
+    if (facts.columns[c].zero_leads_digits) return;
+  }
+  field.type = FieldType::integer;
 }
 
 }  // namespace

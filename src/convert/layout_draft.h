@@ -1,6 +1,7 @@
 // A layout drafted from what sample records show: a field wherever columns that are not blank
 // in every record run together, split where every record changes from digits to letters or
-// back; typed as the narrowest type every record reads as.
+// back; typed as the narrowest type every record reads as, where digits that some record pads
+// with zeros stay text, keeping the zeros.
 //
 // What it cannot see: two fields that touch, with no column blank in every record between
 // them, and that meet in a kind of character they share (digits against digits, letters

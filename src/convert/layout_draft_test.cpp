@@ -56,7 +56,13 @@ TEST(LayoutDraft, BoundariesWhereEveryRecordShowsOne) {
 
 TEST(LayoutDraft, TypesEveryRecordReadsAs) {
   const std::vector<DraftCase> cases = {
-      {"digits padded with zeros or blanks", {"0042", "  17", "    "}, "1-4 integer"},
+      {"digits padded with blanks", {"  42", "1017", "    "}, "1-4 integer"},
+      {"digits padded with zeros in one record", {"  42", "0017", "1234"}, "1-4 text"},
+      {"zeros after blanks", {"  42", " 007"}, "2-4 text"},
+      {"a zero alone, or inside the digits", {"   0", "1007", "  10"}, "1-4 integer"},
+      {"zeros before a sign or a point", {"  0.5", "007.5", "-0012"}, "1-5 decimal"},
+      {"zeros of a field after letters", {"AB007", "CD123"}, "1-2 text, 3-5 text"},
+      {"zeros of a field after a number", {"12 007", "34 123"}, "1-2 integer, 4-6 text"},
       {"a sign after, a point", {"  1.50-", " 12.25 ", "  3.00+"}, "2-7 decimal"},
       {"a sign alone before the digits", {" -12", "  +7"}, "2-4 decimal"},
       {"a blank between a sign and digits", {"- 12", "12 -"}, "1-4 decimal"},
@@ -79,7 +85,7 @@ TEST(LayoutDraft, DatesOfEightDigitsInEveryRecord) {
       {"the day or the month first, both possible", {"01022023"}, "1-8 date DDMMYYYY"},
       {"no date in some records", {"20230115", "00000000", "        "}, "1-8 date YYYYMMDD"},
       {"a day that does not exist", {"20230115", "20230229"}, "1-8 integer"},
-      {"zeros only", {"00000000"}, "1-8 integer"},
+      {"zeros only", {"00000000"}, "1-8 text"},
       {"nine digits", {"202301151"}, "1-9 integer"},
       {"among letters", {"AB20230115CD"}, "1-2 text, 3-10 date YYYYMMDD, 11-12 text"},
       {"cut by a short record", {"20230115", "2023"}, "1-8 integer"},

@@ -184,6 +184,10 @@ void add_sample_record(SampleFacts& facts, std::string_view record) {
     column.kind_changes_everywhere =
         column.kind_changes_everywhere && digits_meet_letters(kinds[c - 1], kinds[c]);
   }
+  for (std::size_t c = 0; c + 1 < record.size(); ++c) {
+    if (record[c] != '0' || kinds[c + 1] != CharKind::digit) continue;
+    if (c == 0 || kinds[c - 1] != CharKind::digit) facts.columns[c].zero_leads_digits = true;
+  }
   for (std::size_t c = 0; c + sampled_date_length <= width; ++c) {
     ColumnFacts& column = facts.columns[c];
     if (column.dates_everywhere == 0) continue;

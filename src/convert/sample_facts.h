@@ -38,6 +38,8 @@ struct ColumnFacts {
   std::array<KindSet, char_kind_count> follows{};
   // Every record changes here, from the column before, from a digit to a letter or back.
   bool kind_changes_everywhere = true;
+  // Some record holds a zero here that leads digits: no digit before it, a digit after it.
+  bool zero_leads_digits = false;
   // The patterns by which the eight columns from here hold a date, or nothing (blanks or
   // zeros), in every record; and those by which one record at least holds a date.
   DateSet dates_everywhere = every_date_pattern;

@@ -127,6 +127,9 @@ std::optional<std::string> set_records(std::string_view value, std::size_t& reco
 
 std::optional<std::string> parse_options(std::span<const std::string_view> arguments,
                                          CsvOptions& options) {
+  // Records follow each other one way: the later option must not win silently.
+  constexpr std::string_view framed_both_ways =
+      "--rdw and --record-length exclude each other: records have descriptor words or one length";
   bool options_end = false;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const std::string_view argument = arguments[k];
@@ -171,6 +174,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     } else if (name == "--explain") {
       options.explain = true;
     } else if (name == "--rdw") {
+      if (options.framing == RecordFraming::fixed_length) return std::string(framed_both_ways);
       options.framing = RecordFraming::descriptors;
     } else if (name == "--bdw") {
       options.framing = RecordFraming::descriptors;
@@ -206,6 +210,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--bad") {
         wrong = set_bad(*given, options.style);
       } else if (name == "--record-length") {
+        if (options.framing == RecordFraming::descriptors) return std::string(framed_both_ways);
         wrong = set_record_length(*given, options);
       } else if (name == "--skip") {
         wrong = set_skip(*given, options);

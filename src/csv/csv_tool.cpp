@@ -11,6 +11,7 @@
 #include "csv/draft_command.h"
 #include "csv/explain.h"
 #include "csv/messages.h"
+#include "csv/output_guard.h"
 #include "csv/script_command.h"
 #include "csv/typed_command.h"
 #include "io/early_end.h"
@@ -61,7 +62,7 @@ constexpr std::string_view help =
     "                     counts: each as long as its variable tables' counts make it\n"
     "  --rdw[=FORM]       records each after a 4-byte record descriptor word: big (the\n"
     "                     default), little, big-exclusive or little-exclusive (a length that\n"
-    "                     does not count the word)\n"
+    "                     does not count the word); not with --record-length\n"
     "  --bdw              blocks of such records, each after a block descriptor word\n"
     "  --length-field F   records each as long as its field F says; --length-plus K adds K\n"
     "  --file-header N    read past N bytes before the first record; --file-trailer N, after\n"
@@ -85,14 +86,16 @@ constexpr std::string_view help =
     "                     as they stand, --bad=empty an empty field, and both list them at the "
     "end\n"
     "  --explain          show the fields, the header row and the first records with their values\n"
-    "  --infer            draft a layout from the first records of data-file\n"
+    "  --infer            draft a layout from the records of data-file\n"
     "  --script           print the zel script that writes the layout's fields\n"
-    "  -n N               records shown by --explain (5 by default) or read by --infer (1000)\n"
+    "  -n N               records shown by --explain (5 by default) or read by --infer (all)\n"
     "  --help             show this help; --version shows the version\n"
     "\n"
     "Exit status: 0 when every record converted (a note, such as of a byte-order mark skipped,\n"
     "may stand on standard error), 1 for a bad value, a record longer than 1 MiB, a cut record\n"
-    "or a file that cannot be read or written, 2 for a wrong command line or layout.\n";
+    "or a file that cannot be read or written, 2 for a wrong command line or layout. Columns\n"
+    "that no field reads but that hold more than blanks, and records that go on past the\n"
+    "layout, are noted on standard error, the exit status unchanged.\n";
 
 void write(platform::Handle handle, std::string_view text) {
   // Nothing is left to say when the message cannot be written; the status still tells.
@@ -173,16 +176,12 @@ DataSource open_data(std::string_view name, const CsvStreams& streams) {
   return source;
 }
 
-// Rows written onto the file being read would be read again, without end, and would harm it.
 void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& file,
-                        std::string_view what, std::string_view name) {
-  platform::HandleFacts output;
-  if (!platform::describe_handle(streams.output, output)) return;
-  if (output.kind != platform::FileKind::regular) return;
-  if (platform::same_file({streams.output, output.identity}, {}, file, name)) {
-    throw RunEnd{command_problem_status,
-                 joined({"zel-csv: standard output is the ", what, " ", shown_name(name),
-                         ", which the rows would harm; write them to another file\n"})};
+                        std::string_view what, std::string_view name,
+                        const Written& written = {"rows", "them"}) {
+  if (std::optional<std::string> refused =
+          output_onto_input(streams.output, file, what, name, written)) {
+    throw RunEnd{command_problem_status, std::move(*refused)};
   }
 }
 
@@ -265,7 +264,8 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
     const Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(data_name, too_long.record)};
+    return {data_problem_status,
+            record_too_long_message(data_name, too_long, options.style.encoding)};
   } catch (const RecordCut& cut) {
     return {data_problem_status, record_cut_message(data_name, cut, options)};
   } catch (const DataReadFailed&) {
@@ -329,13 +329,14 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   RecordInput input;
   attach_records(input, data.handle, buffers->records.bytes(), longest_record);
   ConversionSummary summary;
+  UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
   RunEnd end;
   try {
     refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      convert_records(plan, layout.extent, source_of(input, options, layout), output, summary,
+      convert_records(plan, unread, source_of(input, options, layout), output, summary,
                       buffers->room);
     });
     flush_output(output);
@@ -345,42 +346,71 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     end = early;
   }
   if (data.opened) platform::close_file(data.handle);
-  if (end.message.empty() && summary.bad_values > 0) {
-    end = {data_problem_status, summary_message(data_name, layout, plan, summary)};
+  const bool read_through = end.message.empty();
+  // The bad values kept so far are told whatever ends the run, before what ended it.
+  if (summary.bad_values > 0) {
+    end = {data_problem_status,
+           joined({summary_message(data_name, layout, plan, summary), end.message})};
   }
   if (input.byte_order_mark) {
     end.message = joined({byte_order_mark_note(data_name, plan.style.encoding), end.message});
   }
+  if (read_through) end.message += unread_notes(data_name, unread);
   return end;
 }
 
-RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& plan,
+RunEnd explain(const CsvOptions& options, const Layout& layout,
+               const platform::OpenedFile& layout_file, const RowPlan& plan,
                const CsvStreams& streams) {
+  constexpr Written listing{"listing", "it"};
+  refuse_output_onto(streams, layout_file, "layout file", options.files[0], listing);
+  struct NotWritten {};
+  const auto spill = [&](std::string& text) {
+    if (platform::write_all(streams.output, text) != platform::WriteOutcome::written) {
+      throw NotWritten{};
+    }
+    text.clear();
+  };
   std::string out;
   append_layout_listing(out, options.files[0], layout, plan);
+  if (options.files.size() < 2) {
+    try {
+      spill(out);
+    } catch (const NotWritten&) {
+      return output_problem();
+    }
+    return {};
+  }
+  const DataSource data = open_data(options.files[1], streams);
   RunEnd end;
-  if (options.files.size() == 2) {
-    const DataSource data = open_data(options.files[1], streams);
+  try {
+    refuse_output_onto(streams, {data.handle, data.identity}, "data file", options.files[1],
+                       listing);
     RecordBuffer buffer{longest_record};
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), longest_record);
     end = run_over_records(options.files[1], layout, plan, options, [&] {
       append_record_listing(out, layout, plan, source_of(input, options, layout),
-                            options.explained_records, options.skip_unknown);
+                            options.explained_records, options.skip_unknown, spill);
     });
-    if (data.opened) platform::close_file(data.handle);
+    spill(out);
     if (input.byte_order_mark) {
       end.message =
           joined({byte_order_mark_note(options.files[1], plan.style.encoding), end.message});
     }
+  } catch (const NotWritten&) {
+    end = output_problem();
+  } catch (const RunEnd& early) {
+    end = early;
   }
-  if (platform::write_all(streams.output, out) != platform::WriteOutcome::written) {
-    return output_problem();
-  }
+  if (data.opened) platform::close_file(data.handle);
   return end;
 }
 
-RunEnd header_only(const RowPlan& plan, const Layout& layout, const CsvStreams& streams) {
+RunEnd header_only(const RowPlan& plan, const Layout& layout,
+                   const platform::OpenedFile& layout_file, std::string_view layout_name,
+                   const CsvStreams& streams) {
+  refuse_output_onto(streams, layout_file, "layout file", layout_name, {"header row", "it"});
   const auto output = std::make_unique<OutputStream>();
   output->handle = streams.output;
   try {
@@ -421,7 +451,10 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   if (const std::optional<std::string> wrong = record_type_problem(options, layout)) {
     return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
-  if (options.script) return {run_script(options, layout, streams), {}};
+  if (options.script) {
+    refuse_output_onto(streams, layout_file.file, "layout file", layout_name, {"script", "it"});
+    return {run_script(options, layout, streams), {}};
+  }
   if (const std::optional<std::string> wrong = choose_framing(layout, options)) {
     return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
@@ -429,8 +462,8 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
     layout = record_type_layout(layout, record_type_named(layout, *options.record_type));
   }
   const RowPlan plan = plan_rows(layout, options.style);
-  if (options.header_only) return header_only(plan, layout, streams);
-  if (options.explain) return explain(options, layout, plan, streams);
+  if (options.header_only) return header_only(plan, layout, layout_file.file, layout_name, streams);
+  if (options.explain) return explain(options, layout, layout_file.file, plan, streams);
   if (!layout.record_types.empty()) {
     return {run_record_types(options, layout, layout_file.file, streams), {}};
   }

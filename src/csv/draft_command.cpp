@@ -1,6 +1,7 @@
 #include "csv/draft_command.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "convert/row_plan.h"
 #include "convert/sample_facts.h"
 #include "csv/messages.h"
+#include "csv/output_guard.h"
 #include "io/record_input.h"
 #include "layout/layout_table.h"
 #include "text/joined_text.h"
@@ -16,8 +18,6 @@
 namespace zel::csv {
 
 namespace {
-
-constexpr std::size_t default_sampled_records = 1000;
 
 struct DraftEnd {
   int status = converted_status;
@@ -29,12 +29,13 @@ DraftEnd file_problem(std::string_view verb, std::string_view name) {
                                        platform::last_failure_reason(), "\n"})};
 }
 
-// The facts of the first records, as zel-csv reads them for a conversion; a message where a
-// record cannot be read, or a note.
+// The facts of every record, or of the first -n N, as zel-csv reads them for a conversion; a
+// message where a record cannot be read, or a note. A column can be blank for thousands of
+// records and filled later, so the whole file is read by default.
 DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, SampleFacts& facts) {
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
-      options.records_given ? options.explained_records : default_sampled_records;
+      options.records_given ? options.explained_records : std::numeric_limits<std::uint64_t>::max();
   RecordBuffer buffer{longest_record};
   RecordInput input;
   attach_records(input, handle, buffer.bytes(), longest_record);
@@ -58,7 +59,7 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
       add_sample_record(facts, record->text);
     }
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(name, too_long.record)};
+    return {data_problem_status, record_too_long_message(name, too_long, options.style.encoding)};
   } catch (const RecordCut& cut) {
     return {data_problem_status, record_cut_message(name, cut, options)};
   } catch (const DataReadFailed&) {
@@ -102,6 +103,15 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   platform::OpenedFile file{streams.input, {}};
   const bool opened = name != "-";
   if (opened && !platform::open_for_reading(name, file)) return file_problem("open", name);
+  if (!opened) {
+    platform::HandleFacts input;
+    if (platform::describe_handle(streams.input, input)) file.identity = input.identity;
+  }
+  if (std::optional<std::string> refused =
+          output_onto_input(streams.output, file, "data file", name, {"layout", "it"})) {
+    if (opened) platform::close_file(file.handle);
+    return {command_problem_status, std::move(*refused)};
+  }
   SampleFacts facts = start_sample(options.style.encoding);
   DraftEnd sampled = sample_records(options, file.handle, facts);
   if (opened) platform::close_file(file.handle);

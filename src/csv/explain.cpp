@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view indent = "  ";
 // Columns of a record shown under the ruler; the rest are counted.
 constexpr std::size_t most_shown_columns = 1000;
+// The listing is handed on once it holds this much, a write for many records.
+constexpr std::size_t listing_block = 64 * 1024;
 // Overlaps listed one by one; the rest are counted.
 constexpr std::size_t most_listed_overlaps = 20;
 
@@ -330,14 +332,16 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     append_cell(out, type_name(field.type), type_width, false);
     append_cell(out, field.decimals > 0 ? TextPiece(field.decimals) : TextPiece(""), decimals_width,
                 true);
-    append_cell(out, field.type == FieldType::date ? field.date.pattern : std::string_view(),
+    append_cell(out, field.type == FieldType::date ? shown_name(field.date.pattern) : std::string(),
                 format_width, false);
     if (skipped) {
       out += "not written";
       if (!field.note.empty()) out += ": ";
     }
     if (!field.note.empty()) {
-      out += field.note;
+      out += shown_name(field.note);
+    } else if (!skipped && field.given_name.empty()) {
+      append_joined(out, {"no name given: written as ", shown_name(field.name)});
     } else if (!skipped && field.name != field.given_name) {
       append_joined(out, {"the name \"", shown_name(field.given_name),
                           "\" is used before: written as ", shown_name(field.name)});
@@ -366,7 +370,8 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
 }
 
 void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                           const RecordSource& source, std::size_t records, bool skip_unknown) {
+                           const RecordSource& source, std::size_t records, bool skip_unknown,
+                           const ListingSpill& spill) {
   // Each type's own fields and plan; the whole layout's where it has no types.
   std::vector<Layout> own;
   std::vector<RowPlan> plans;
@@ -425,6 +430,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     } else {
       append_values(out, own[type], plans[type], placed.fields, *framed, room);
     }
+    if (out.size() >= listing_block) spill(out);
   }
   if (shown_records == 0) out += "\n(the data file has no records)\n";
 }

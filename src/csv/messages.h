@@ -42,6 +42,10 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
 std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
                             const ConversionSummary& summary);
 
+// Notes of columns that no field reads and that are not blank in some records, and of
+// records that go on past the layout with more than blanks; nothing where there are none.
+std::string unread_notes(std::string_view data_name, const UnreadCheck& check);
+
 // Lines end where a line feed is, so nothing tells the last of them from a trailer.
 inline constexpr std::string_view trailer_needs_lengths =
     "a trailer is told from the last record by the records' lengths: give --record-length N, "
@@ -76,6 +80,9 @@ std::string unknown_record_message(std::string_view data_name, const UnknownReco
 // The records of no type that were skipped, as a note; nothing when there were none.
 std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown);
 
-std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
+// The record, and where its start shows no line end, what reads it: records of a length, and
+// the code page of bytes that look like EBCDIC.
+std::string record_too_long_message(std::string_view data_name, const RecordTooLong& too_long,
+                                    Encoding encoding);
 
 }  // namespace zel::csv

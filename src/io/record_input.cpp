@@ -194,7 +194,11 @@ RecordRead take_line(RecordInput& input, std::size_t length, std::size_t line_en
   if (line_end_length > 0 && length > 0 && start[length - 1] == '\r' && input.line_end == '\n') {
     --length;
   }
-  if (length > input.longest) return {RecordStatus::too_long, {}};
+  // Its bytes tell what a record without a line end may be; one that has a line end is a line.
+  if (length > input.longest) {
+    return {RecordStatus::too_long,
+            line_end_length == 0 ? std::string_view(start, length) : std::string_view()};
+  }
   return {RecordStatus::record, std::string_view(start, length)};
 }
 
@@ -250,7 +254,7 @@ RecordRead read_record(RecordInput& input) {
     // The longest record, a carriage return and a line feed fit: without one, it is longer.
     if (available >= input.longest + 2) {
       ++input.records;
-      return {RecordStatus::too_long, {}};
+      return {RecordStatus::too_long, std::string_view(start, available)};
     }
     bool failed = false;
     if (!refill(input, failed)) {

@@ -74,9 +74,11 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
                     std::size_t longest);
 
 enum class RecordStatus {
-  record,    // text holds the record
-  end,       // no more records; a last line of only NUL or Ctrl-Z bytes is padding, not one
-  too_long,  // the record passes the longest; records counts it
+  record,  // text holds the record
+  end,     // no more records; a last line of only NUL or Ctrl-Z bytes is padding, not one
+  // The record passes the longest; records counts it. Where no line feed ends it, text holds
+  // its start.
+  too_long,
   read_failed,
   partial,               // the file ends within a record, which starts at offset
   bad_descriptor,        // a descriptor word at offset that gives no length a record can have

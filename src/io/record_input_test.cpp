@@ -32,9 +32,11 @@ void PrintTo(const Read& read, std::ostream* out) {
 Read record(std::string text, std::uint64_t number) {
   return {RecordStatus::record, std::move(text), number};
 }
-Read too_long(std::uint64_t number) {
-  return {RecordStatus::too_long, "", number};
+// start: the first bytes of its text, which a record without a line feed in reach gives.
+Read too_long(std::uint64_t number, std::string start = "") {
+  return {RecordStatus::too_long, std::move(start), number};
 }
+constexpr std::size_t compared_start = 3;
 
 // Every read of a file holding bytes, through the first that is not a record.
 std::vector<Read> reads_of(const std::string& bytes, std::size_t longest) {
@@ -50,7 +52,10 @@ std::vector<Read> reads_of(const std::string& bytes, std::size_t longest) {
   for (std::size_t k = 0; k <= bytes.size() + 1; ++k) {
     const RecordRead read = read_record(input);
     if (read.status == RecordStatus::end) break;
-    reads.push_back({read.status, std::string(read.text), input.records});
+    const bool too_long = read.status == RecordStatus::too_long;
+    reads.push_back({read.status,
+                     std::string(read.text.substr(0, too_long ? compared_start : read.text.size())),
+                     input.records});
     if (read.status != RecordStatus::record) break;
   }
   platform::close_file(opened.handle);
@@ -135,10 +140,13 @@ TEST(ReadRecord, TheLongestRecordAndOneByteMore) {
       {"the longest and a CR without a line end", ten + "\r", {record(ten, 1)}, longest},
       {"one more", "ab\n" + ten + "y\n", {record("ab", 1), too_long(2)}, longest},
       {"one more, then CR LF", ten + "y\r\n", {too_long(1)}, longest},
-      {"one more without a line end", ten + "y", {too_long(1)}, longest},
+      {"one more without a line end", ten + "y", {too_long(1, "xxx")}, longest},
       {"one CR more", ten + "\r\r\n", {too_long(1)}, longest},
       {"one more, ended by CR", "ab\r" + ten + "y\r", {record("ab", 1), too_long(2)}, longest},
-      {"far more", std::string(100000, 'z') + "\n", {too_long(1)}, longest},
+      {"far more, no line feed in reach",
+       std::string(100000, 'z') + "\n",
+       {too_long(1, "zzz")},
+       longest},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 
 #include "layout/copybook_entries.h"
 #include "layout/copybook_source.h"
+#include "layout/unique_names.h"
 
 namespace zel {
 
@@ -457,17 +458,13 @@ class RecordBuilder {
         changed = true;
       }
     }
-    std::set<std::string> taken;
+    UniqueNames taken;
     for (std::size_t k = 0; k < fields.size(); ++k) {
       Field& field = fields[k];
       if (field.type == FieldType::skip) continue;
       const std::size_t item = origins_[k].item;
       const std::string base = joined({qualified[item], origins_[k].suffix});
-      field.name = base;
-      for (std::size_t extra = 2; taken.contains(upper_case(field.name)); ++extra) {
-        field.name = joined({base, "_", extra});
-      }
-      taken.insert(upper_case(field.name));
+      field.name = taken.take(base);
       if (reached[item] != item) {
         field.note = joined({"the name ", entries_.items[item].name,
                              " is used more than once: qualified by its group"});

@@ -53,6 +53,9 @@ inline constexpr std::size_t longest_stored_number = 64;
 // Two-digit years below this are 20YY, the others 19YY.
 inline constexpr int two_digit_year_pivot = 69;
 
+// What a field without a name is called, before its number in the layout: column_7.
+inline constexpr std::string_view unnamed_field_prefix = "column_";
+
 struct Field {
   std::string name;        // as written in the header row, made unique
   std::string given_name;  // as the layout gives it

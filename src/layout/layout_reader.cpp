@@ -9,6 +9,7 @@
 
 #include "layout/csv_cells.h"
 #include "layout/date_format.h"
+#include "layout/unique_names.h"
 #include "text/code_pages.h"
 
 namespace zel {
@@ -194,24 +195,24 @@ DateFormat read_format(std::string_view text, FieldType type, std::size_t line) 
   fail_layout(line, {"the date format \"", text, "\" ", fault, expected});
 }
 
-// A name used before in the same record type is written with the first free suffix _2, _3,
-// ... in layout order.
+// A name used before in the same record type, in any letter case, is written with the first
+// free suffix _2, _3, ... in layout order; a field without a name is named after its place, as
+// column_7.
 void make_names_unique(std::vector<Field>& fields, std::size_t type) {
-  std::set<std::string> given;
-  for (const Field& field : fields) {
-    if (field.type != FieldType::skip && field.record_type == type) given.insert(field.given_name);
-  }
-  std::set<std::string> taken;
-  for (Field& field : fields) {
-    if (field.type == FieldType::skip || field.record_type != type) continue;
-    // A suffixed name that another field is given is left to that field.
-    field.name = field.given_name;
-    for (std::size_t suffix = 2; taken.contains(field.name) ||
-                                 (field.name != field.given_name && given.contains(field.name));
-         ++suffix) {
-      field.name = field.given_name + "_" + std::to_string(suffix);
+  const auto base_name = [&](std::size_t k) {
+    const std::string& given = fields[k].given_name;
+    return given.empty() ? joined({unnamed_field_prefix, k + 1}) : given;
+  };
+  UniqueNames names;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (fields[k].type != FieldType::skip && fields[k].record_type == type) {
+      names.reserve(base_name(k));
     }
-    taken.insert(field.name);
+  }
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (fields[k].type != FieldType::skip && fields[k].record_type == type) {
+      fields[k].name = names.take(base_name(k));
+    }
   }
 }
 

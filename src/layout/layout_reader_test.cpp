@@ -160,12 +160,16 @@ TEST(ReadLayout, NamesMadeUnique) {
       {"a suffixed name used twice is suffixed in turn",
        "a_2,1,1\na_2,2,2\na,3,3\na,4,4\n",
        {"a_2", "a_2_2", "a", "a_3"}},
-      {"names differ by letter case", "A,1,1\na,2,2\n", {"A", "a"}},
+      {"names that differ only in letter case are one name",
+       "Id,1,1\nID,2,2\nid_2,3,3\n",
+       {"Id", "ID_3", "id_2"}},
       {"a skipped field neither takes a name nor gets a suffix",
        "a,1,1,skip\na,2,2\nb,3,3\nb,4,4,skip\n",
        {"a", "a", "b", "b"}},
       {"blanks around a name are not part of it", " a ,1,1\na,2,2\n", {"a", "a_2"}},
-      {"empty names", ",1,1\n\"\",2,2\n", {"", "_2"}},
+      {"empty names are named after their place",
+       ",1,1\n\"\",2,2\nx,3,3,skip\n  ,4,4\ncolumn_2,5,5\n",
+       {"column_1", "column_2", "x", "column_4", "column_2_2"}},
       {"many repeats",
        "x,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\nx,1,1\n",
        {"x", "x_2", "x_3", "x_4", "x_5", "x_6", "x_7", "x_8", "x_9", "x_10", "x_11"}},
@@ -184,6 +188,15 @@ TEST(ReadLayout, NamesMadeUnique) {
       EXPECT_TRUE(field.name.starts_with(field.given_name)) << field.name;
     }
   }
+}
+
+TEST(ReadLayout, ManyRepeatsOfANameAreSuffixedInTurn) {
+  constexpr std::size_t repeats = 20000;
+  std::string text = "name,first,last\n";
+  for (std::size_t k = 0; k < repeats; ++k) text += k % 2 == 0 ? "x,1,1\n" : "X,1,1\n";
+  const Layout layout = read_layout(text);
+  EXPECT_EQ(layout.fields[1].name, "X_2");
+  EXPECT_EQ(layout.fields[repeats - 1].name, "X_" + std::to_string(repeats));
 }
 
 struct ErrorCase {

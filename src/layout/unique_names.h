@@ -1,0 +1,28 @@
+// Names for a header row that a database can take: no two alike, letter case aside, since
+// databases fold the case of column names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zel {
+
+class UniqueNames {
+ public:
+  // A name some field is given, which no other field gets as a suffixed name.
+  void reserve(std::string_view name);
+
+  // The name, or where it is taken, the name with the first free suffix _2, _3, ...: each try
+  // is made once for a name, however often it repeats.
+  std::string take(std::string_view name);
+
+ private:
+  std::unordered_set<std::string> taken_;  // in lower case, as all three
+  std::unordered_set<std::string> reserved_;
+  std::unordered_map<std::string, std::size_t> next_suffix_;
+};
+
+}  // namespace zel
