@@ -54,11 +54,17 @@ struct RecordSource {
   std::size_t record_length = 0;  // of fixed-length records
 };
 struct ConversionRoom {
-  std::vector<char> scratch;     // one field, where rows may not fit the output buffer
-  std::vector<char> translated;  // an EBCDIC record's Latin-1 form
+  std::vector<char> scratch;                 // one field, where rows may not fit the output buffer
+  std::vector<char> translated;              // an EBCDIC record's Latin-1 form
+  std::vector<std::uint32_t> column_starts;  // a record's columns, where they are characters
 };
 
-// The next record, as source frames it; where the plan reads EBCDIC, its Latin-1 form is put
+// The most bytes a record may take: the limit counts columns, and a column of UTF-8 characters
+// may take four.
+std::size_t record_byte_bound(const RowPlan& plan);
+
+// The next record, as source frames it (one of more than the longest record's columns is too
+// long); where the plan reads EBCDIC, its Latin-1 form is put
 // in room and returned as text, the record's own bytes as stored. Nothing at the end; throws
 // at a record that cannot be read.
 struct FramedRecord {

@@ -109,6 +109,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.header_only = true;
     } else if (name == "--explain") {
       options.explain = true;
+    } else if (name == "--bytes") {
+      options.style.byte_columns = true;
     } else if (name == "--rdw") {
       options.framing = RecordFraming::descriptors;
     } else if (name == "--copybook") {

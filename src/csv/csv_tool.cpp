@@ -47,6 +47,7 @@ constexpr std::string_view help =
     "\n"
     "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
     "                     cp850, or EBCDIC: cp037, cp500, cp1047, cp1140\n"
+    "  --bytes            UTF-8 data's columns are bytes; by default they are characters\n"
     "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC)\n"
     "  --rdw              records each after a 4-byte record descriptor word\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
@@ -182,7 +183,8 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
 }
 
 struct Buffers {
-  RecordBuffer records{longest_record};
+  explicit Buffers(std::size_t record_bytes) : records(record_bytes) {}
+  RecordBuffer records;
   OutputStream output;
   ConversionRoom room;
 };
@@ -197,7 +199,8 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
     const Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(data_name, too_long.record)};
+    return {data_problem_status,
+            record_too_long_message(data_name, too_long.record, plan.character_columns)};
   } catch (const RecordCut& cut) {
     return {data_problem_status,
             record_cut_message(data_name, cut, options.framing, options.record_length)};
@@ -232,13 +235,14 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
                const CsvStreams& streams) {
   const std::string_view data_name = options.files[1];
   const DataSource data = open_data(data_name, streams);
-  const auto buffers = std::make_unique<Buffers>();
+  const std::size_t record_bytes = record_byte_bound(plan);
+  const auto buffers = std::make_unique<Buffers>(record_bytes);
   OutputStream& output = buffers->output;
   output.handle = streams.output;
   output.to_terminal = platform::is_terminal(streams.output);
   if (platform::is_pipe(streams.output)) output.block_size = pipe_block_size;
   RecordInput input;
-  attach_records(input, data.handle, buffers->records.bytes(), longest_record);
+  attach_records(input, data.handle, buffers->records.bytes(), record_bytes);
   ConversionSummary summary;
   RunEnd end;
   try {
@@ -269,9 +273,9 @@ RunEnd explain(const CsvOptions& options, const Layout& layout, const RowPlan& p
   RunEnd end;
   if (options.files.size() == 2) {
     const DataSource data = open_data(options.files[1], streams);
-    RecordBuffer buffer{longest_record};
+    RecordBuffer buffer{record_byte_bound(plan)};
     RecordInput input;
-    attach_records(input, data.handle, buffer.bytes(), longest_record);
+    attach_records(input, data.handle, buffer.bytes(), record_byte_bound(plan));
     end = run_over_records(options.files[1], layout, plan, options, [&] {
       append_record_listing(out, layout, plan, source_of(input, options),
                             options.explained_records);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "convert/field_writer.h"
+#include "convert/record_columns.h"
 #include "csv/messages.h"
 #include "text/code_pages.h"
 #include "text/joined_text.h"
@@ -99,15 +100,16 @@ void append_overlaps(std::string& out, const Layout& layout) {
   if (listed > 0) out += "\n";
 }
 
-// The record as a person can read it: decoded, one screen cell a byte where its encoding has
-// one byte a character, with control and undefined bytes spelled out. The ruler counts cells.
+// The record as a person can read it: decoded, one screen cell a column, with control and
+// undefined bytes spelled out. The ruler counts columns: a character of several bytes is one
+// where columns are characters, and its later bytes stand in its cell where they are bytes.
 void append_record_text(std::string& out, std::string_view record, const RowPlan& plan) {
-  const std::string_view shown_part = record.substr(0, std::min(record.size(), most_shown_columns));
   std::string text;
   Shown cells;  // its text only gives the width the ruler spans
   std::size_t width = 0;
-  for (std::size_t k = 0; k < shown_part.size();) {
-    const auto byte = static_cast<unsigned char>(shown_part[k]);
+  std::size_t k = 0;
+  for (; k < record.size() && cells.starts.size() < most_shown_columns;) {
+    const auto byte = static_cast<unsigned char>(record[k]);
     cells.starts.push_back(width);
     std::size_t length = 1;
     std::string piece;
@@ -116,13 +118,14 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
       const Utf8Char& decoded = (*plan.code_page)[byte];
       piece = visible_utf8(std::string_view(decoded.bytes.data(), decoded.length));
     } else if (upper && plan.code_page == nullptr) {
-      length = std::max<std::size_t>(1, utf8_sequence_length(shown_part.substr(k)));
-      piece = visible_utf8(shown_part.substr(k, length));
+      length = character_size(record.substr(k));
+      piece = visible_utf8(record.substr(k, length));
     } else {
-      piece = visible(shown_part.substr(k, 1));
+      piece = visible(record.substr(k, 1));
     }
-    // A character of several bytes takes one cell: its later bytes' columns stand there too.
-    for (std::size_t later = 1; later < length; ++later) cells.starts.push_back(width);
+    for (std::size_t later = 1; later < length && !plan.character_columns; ++later) {
+      cells.starts.push_back(width);
+    }
     width += piece.size() == 1 || (upper && piece.front() != '\\') ? 1 : piece.size();
     text += piece;
     k += length;
@@ -130,9 +133,11 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
   cells.text.assign(width, ' ');
   append_ruler(out, cells, indent);
   append_joined(out, {indent, text, "\n"});
-  if (shown_part.size() < record.size()) {
+  if (k < record.size()) {
+    const std::string_view rest = record.substr(k);
     append_joined(out, {indent, "("});
-    append_counted(out, record.size() - shown_part.size(), "more column");
+    append_counted(out, plan.character_columns ? count_characters(rest) : rest.size(),
+                   "more column");
     out += " not shown)\n";
   }
 }
@@ -206,28 +211,35 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   }
   std::vector<char> room(plan.field_bound);
   ConversionRoom record_room;
+  std::vector<std::uint32_t> column_starts(layout.extent + 1);
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
     if (!framed) break;
     const std::string_view record = framed->text;
+    const std::size_t length = plan.character_columns ? count_characters(record) : record.size();
     append_joined(out, {"\nrecord ", source.input->records, " ("});
-    append_counted(out, record.size(), "column");
-    if (record.size() < layout.extent) {
-      append_joined(out, {", ", layout.extent - record.size(),
+    append_counted(out, length, "column");
+    if (length != record.size()) append_joined(out, {" in ", record.size(), " bytes"});
+    if (length < layout.extent) {
+      append_joined(out, {", ", layout.extent - length,
                           " short of the layout: the fields past its end are empty"});
-    } else if (record.size() > layout.extent) {
-      append_joined(out, {", ", record.size() - layout.extent, " past the layout, not read"});
+    } else if (length > layout.extent) {
+      append_joined(out, {", ", length - layout.extent, " past the layout, not read"});
     }
     out += "):\n";
     append_record_text(out, record, plan);
+    const bool by_characters = plan.character_columns && has_upper_byte(record);
+    const CharacterColumns characters =
+        by_characters ? map_columns(record, column_starts) : CharacterColumns{};
     std::string row;
     bool stops = false;
     for (std::size_t k = 0; k < plan.fields.size(); ++k) {
       const WrittenField& written = plan.fields[k];
       const Field& field = layout.fields[written.layout_index];
-      const std::string_view bytes = field_bytes(written, record);
-      const std::string_view stored = field_bytes(written, framed->stored);
+      const std::string_view bytes =
+          by_characters ? characters.field(written, record) : field_bytes(written, record);
+      const std::string_view stored = by_characters ? bytes : field_bytes(written, framed->stored);
       BadKind bad = BadKind::none;
       const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));

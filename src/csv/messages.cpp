@@ -102,9 +102,11 @@ std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
   return message;
 }
 
-std::string record_too_long_message(std::string_view data_name, std::uint64_t record) {
+std::string record_too_long_message(std::string_view data_name, std::uint64_t record,
+                                    bool in_characters) {
   return joined({"zel-csv: ", shown_name(data_name), ": record ", record, " is longer than ",
-                 longest_record, " bytes, the longest zel-csv reads\n"});
+                 longest_record, in_characters ? " characters" : " bytes",
+                 ", the longest zel-csv reads\n"});
 }
 
 }  // namespace zel::csv

@@ -41,6 +41,7 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
 std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
                                RecordFraming framing, std::size_t record_length);
 
-std::string record_too_long_message(std::string_view data_name, std::uint64_t record);
+std::string record_too_long_message(std::string_view data_name, std::uint64_t record,
+                                    bool in_characters = false);
 
 }  // namespace zel::csv
