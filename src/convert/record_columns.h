@@ -13,6 +13,7 @@
 #include "convert/byte_words.h"
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
+#include "text/utf8_characters.h"
 
 namespace zel {
 
@@ -33,14 +34,6 @@ ZEL_ALWAYS_INLINE bool has_upper_byte(std::string_view text) {
   for (; at < end; ++at) high |= static_cast<unsigned char>(*at);
   return (high & every_byte_high) != 0;
 }
-
-// The bytes one UTF-8 character takes at the start of text: an invalid byte takes one.
-std::size_t character_size(std::string_view text);
-
-std::size_t count_characters(std::string_view text);
-
-// The byte where the character at column starts, the end where the text is shorter.
-std::size_t byte_of_column(std::string_view text, std::size_t column);
 
 // Columns that are the record's bytes.
 struct ByteColumns {

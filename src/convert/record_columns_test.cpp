@@ -89,14 +89,6 @@ TEST(RecordColumns, LengthIsExactUpToTheLayoutsEndAndOneMorePastIt) {
   EXPECT_EQ(count_characters("\xC3\xA9\xE9"
                              "a\xF0\x9F\x98\x80"),
             4U);
-  EXPECT_EQ(byte_of_column("\xC3\xA9"
-                           "ab",
-                           1),
-            2U);
-  EXPECT_EQ(byte_of_column("\xC3\xA9"
-                           "ab",
-                           9),
-            4U);
 }
 
 }  // namespace
