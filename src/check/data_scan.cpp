@@ -42,12 +42,13 @@ void append_character_padding(std::string& out, std::string_view data_name,
       lengths.fewest_bytes == lengths.most_bytes) {
     return;
   }
+  constexpr std::string_view effect =
+      " bytes: their columns count characters, and zel counts bytes, so every piece after a "
+      "letter of several bytes is shifted.\n    fix: Convert the file with zel-csv, whose "
+      "columns in UTF-8 data are characters.\n";
   out += joined({data_name, ": note [", padded_by_characters, "]: the records are all ",
                  lengths.most_characters, " characters long but ", lengths.fewest_bytes, " to ",
-                 lengths.most_bytes,
-                 " bytes: their columns count characters, and zel counts bytes, so every piece "
-                 "after a letter of several bytes is shifted.\n    fix: Convert the file with "
-                 "zel-csv, whose columns in UTF-8 data are characters.\n"});
+                 lengths.most_bytes, effect});
 }
 
 // Reads every record, or the first alone when zel stops there.

@@ -107,9 +107,13 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
   std::string text;
   Shown cells;  // its text only gives the width the ruler spans
   std::size_t width = 0;
+  // Where columns are bytes, a character the last shown column cuts is shown as cut.
+  const std::string_view shown =
+      plan.character_columns ? record
+                             : record.substr(0, std::min(record.size(), most_shown_columns));
   std::size_t k = 0;
-  for (; k < record.size() && cells.starts.size() < most_shown_columns;) {
-    const auto byte = static_cast<unsigned char>(record[k]);
+  for (; k < shown.size() && cells.starts.size() < most_shown_columns;) {
+    const auto byte = static_cast<unsigned char>(shown[k]);
     cells.starts.push_back(width);
     std::size_t length = 1;
     std::string piece;
@@ -118,10 +122,10 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
       const Utf8Char& decoded = (*plan.code_page)[byte];
       piece = visible_utf8(std::string_view(decoded.bytes.data(), decoded.length));
     } else if (upper && plan.code_page == nullptr) {
-      length = character_size(record.substr(k));
-      piece = visible_utf8(record.substr(k, length));
+      length = character_size(shown.substr(k));
+      piece = visible_utf8(shown.substr(k, length));
     } else {
-      piece = visible(record.substr(k, 1));
+      piece = visible(shown.substr(k, 1));
     }
     for (std::size_t later = 1; later < length && !plan.character_columns; ++later) {
       cells.starts.push_back(width);
