@@ -44,10 +44,13 @@ struct LengthRange {
 
 // The first records' facts with their columns as bytes and, for UTF-8, as characters.
 struct Samples {
+  explicit Samples(Encoding encoding)
+      : bytes(start_sample(encoding)), characters(start_sample(encoding)) {}
   SampleFacts bytes;
   SampleFacts characters;
   LengthRange byte_lengths;
   LengthRange character_lengths;
+  std::string record_characters;  // a record with one byte a character, its room kept
 };
 
 // The facts of the first records, as zel-csv reads them for a conversion; a message where a
@@ -64,7 +67,6 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
   const RecordSource source{&input, options.framing, options.record_length};
   ConversionRoom room;
-  std::string characters;
   try {
     while (samples.bytes.records < wanted) {
       const std::optional<FramedRecord> record = next_record(plan, source, room);
@@ -72,7 +74,8 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
       add_sample_record(samples.bytes, record->text);
       samples.byte_lengths.add(record->text.size());
       if (!utf8) continue;
-      const std::string_view columns = one_byte_a_character(record->text, characters);
+      const std::string_view columns =
+          one_byte_a_character(record->text, samples.record_characters);
       add_sample_record(samples.characters, columns);
       samples.character_lengths.add(columns.size());
     }
@@ -123,8 +126,7 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   platform::OpenedFile file{streams.input, {}};
   const bool opened = name != "-";
   if (opened && !platform::open_for_reading(name, file)) return file_problem("open", name);
-  Samples samples{
-      start_sample(options.style.encoding), start_sample(options.style.encoding), {}, {}};
+  Samples samples{options.style.encoding};
   DraftEnd sampled = sample_records(options, file.handle, samples);
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
