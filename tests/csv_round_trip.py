@@ -391,6 +391,8 @@ def make_case(seed, index):
         "header": rng.random() < 0.9,
     }
     args = ["--encoding", encoding_name]
+    if encoding_name == "utf-8":
+        args.append("--bytes")  # the records are made with fields of so many bytes
     if options["quoting"] != "needed":
         args.append("--quote-" + options["quoting"])
     if options["delimiter"] != "," or rng.random() < 0.1:

@@ -1,6 +1,7 @@
 # Fails when the zel-csv section of README.md is not what zel-csv does today: its layout and
 # data are those of examples/accounts-csv, and the two sessions shown are what zel-csv prints
-# there (the rows without their CR, as a terminal shows them).
+# there (the rows without their CR, as a terminal shows them); so is the session of
+# examples/stations-csv.
 #   cmake -DZEL_CSV=<zel-csv> -DSOURCE_DIR=<repo> -P tests/readme_csv_session.cmake
 foreach(required ZEL_CSV SOURCE_DIR)
   if(NOT DEFINED ${required})
@@ -55,6 +56,16 @@ function(check_session prompt)
 endfunction()
 
 check_session("$ zel-csv layout.csv data.txt > out.csv\n$ cat out.csv\n" layout.csv data.txt)
+# The stations-csv example, where columns are characters.
+set(example ${SOURCE_DIR}/examples/stations-csv)
+text_after(shown "$ cat data.txt\n" "$ ")
+file(READ ${example}/data.txt bytes)
+if(NOT shown STREQUAL bytes)
+  list(APPEND faults "README.md shows as data.txt\n${shown}\nexamples/stations-csv/data.txt holds\n${bytes}")
+endif()
+check_session("$ zel-csv layout.csv data.txt\n" layout.csv data.txt)
+set(example ${SOURCE_DIR}/examples/accounts-csv)
+
 check_session("$ zel-csv --explain -n 1 layout.csv data.txt\n" --explain -n 1 layout.csv data.txt)
 
 if(faults)

@@ -159,6 +159,8 @@ std::string listed_checks() {
     out += data_kind_name(static_cast<DataKind>(k));
     out += '\n';
   }
+  out += padded_by_characters;
+  out += '\n';
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "check/data_scan.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 #include "check/data_findings.h"
@@ -10,16 +12,50 @@
 #include "io/line_input.h"
 #include "io/stop_messages.h"
 #include "platform/platform.h"
+#include "text/joined_text.h"
+#include "text/utf8_characters.h"
 #include "text/visible_text.h"
 
 namespace zel::check {
 
 namespace {
 
+// The shortest and longest records, in bytes and in UTF-8 characters.
+struct RecordLengths {
+  std::size_t fewest_bytes = std::numeric_limits<std::size_t>::max();
+  std::size_t most_bytes = 0;
+  std::size_t fewest_characters = std::numeric_limits<std::size_t>::max();
+  std::size_t most_characters = 0;
+  void add(std::string_view record) {
+    const std::size_t characters = count_characters(record);
+    fewest_bytes = std::min(fewest_bytes, record.size());
+    most_bytes = std::max(most_bytes, record.size());
+    fewest_characters = std::min(fewest_characters, characters);
+    most_characters = std::max(most_characters, characters);
+  }
+};
+
+// Records of one length in characters and of several in bytes were padded by characters: zel
+// counts bytes, so what follows a letter of several bytes comes out shifted.
+void append_character_padding(std::string& out, std::string_view data_name,
+                              const RecordLengths& lengths) {
+  if (lengths.most_characters == 0 || lengths.fewest_characters != lengths.most_characters ||
+      lengths.fewest_bytes == lengths.most_bytes) {
+    return;
+  }
+  constexpr std::string_view effect =
+      " bytes: their columns count characters, and zel counts bytes, so every piece after a "
+      "letter of several bytes is shifted.\n    fix: Convert the file with zel-csv, whose "
+      "columns in UTF-8 data are characters.\n";
+  out += joined({data_name, ": note [", padded_by_characters, "]: the records are all ",
+                 lengths.most_characters, " characters long but ", lengths.fewest_bytes, " to ",
+                 lengths.most_bytes, effect});
+}
+
 // Reads every record, or the first alone when zel stops there. The bytes of the first read
 // are noted in start, which tells whether the file has line feeds at all.
 DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only,
-                        HiddenBytes& start) {
+                        HiddenBytes& start, RecordLengths& lengths) {
   DataTally tally;
   std::array<char, record_width> record_buffer;
   RecordFindings findings;
@@ -31,6 +67,7 @@ DataTally tally_records(const DataRules& rules, InputFile& file, bool first_only
         tally.kinds[static_cast<std::size_t>(DataKind::padding_in_quoted_piece)].records <
         shown_records_per_kind;
     find_in_record(rules, ++number, *record, findings);
+    lengths.add(*record);
     add_findings(tally, number, findings);
     if (first_only) break;
   }
@@ -60,8 +97,9 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   const bool stops = in.plan.stop != StopCause::none;
   DataTally tally;
   HiddenBytes start;
+  RecordLengths lengths;
   try {
-    tally = tally_records(rules, *file, stops, start);
+    tally = tally_records(rules, *file, stops, start, lengths);
   } catch (const Failure&) {
     platform::close_file(file->handle);
     return {FileProblem{shown_name, "a read failed", true}};
@@ -71,6 +109,7 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   append_scan_findings(out, shown_name, rules, tally);
   const bool carriage_return_lines = has_carriage_return_lines(start);
   if (carriage_return_lines) append_carriage_return_lines(out, shown_name);
+  append_character_padding(out, shown_name, lengths);
   if (stops && tally.records > 0) {
     out += shown_name + ": zel stops at record 1 with `" + std::string(script_error_message) +
            "` at entry " + std::to_string(in.plan.piece_count + 1) +

@@ -10,6 +10,9 @@
 
 namespace zel::check {
 
+// The note of records padded by characters, which only the whole file shows.
+inline constexpr std::string_view padded_by_characters = "padded-by-characters";
+
 struct ScanOutcome {
   std::optional<FileProblem> problem;  // the file cannot be opened or read
   bool breaks_a_reader = false;        // or zel stops at its first record

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/field_integer.h"
+#include "convert/record_columns.h"
 #include "platform/compiler.h"
 
 namespace zel {
@@ -28,18 +29,20 @@ void count_length(ConversionSummary& summary, std::size_t length, std::size_t ex
   if (length > extent) ++summary.long_records;
 }
 
-[[noreturn]] void stop_at(const WrittenField& field, std::size_t index, std::string_view record,
-                          std::uint64_t number, BadKind kind) {
-  throw BadValueStop{number, index, kind, std::string(field_bytes(field, record))};
+[[noreturn]] void stop_at(std::string_view bytes, std::size_t index, std::uint64_t number,
+                          BadKind kind) {
+  throw BadValueStop{number, index, kind, std::string(bytes)};
 }
 
 // Most records are their own text: their stored bytes are then the text's.
+template <typename Columns>
 ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& field,
-                                    const FramedRecord& record, char*& out) {
+                                    const FramedRecord& record, const Columns& columns,
+                                    char*& out) {
   BadKind bad = BadKind::none;
-  const std::string_view bytes = field_bytes(field, record.text);
+  const std::string_view bytes = columns.field(field, record.text);
   const std::string_view stored =
-      plan.ebcdic == nullptr ? bytes : field_bytes(field, record.stored);
+      plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
   out = write_field(plan, field, bytes, stored, out, bad);
   return bad;
 }
@@ -47,17 +50,20 @@ ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& fie
 // The row goes straight into the output buffer, which has room for the longest it can be; a
 // bad value under the stop style leaves the buffer as it was, so what is written ends with a
 // whole row.
+template <typename Columns>
 void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> fields,
-                        const FramedRecord& record, std::uint64_t number, OutputStream& output,
-                        ConversionSummary& summary) {
+                        const FramedRecord& record, const Columns& columns, std::uint64_t number,
+                        OutputStream& output, ConversionSummary& summary) {
   char* const start = output_space(output, plan.row_bound);
   char* out = start;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const WrittenField& field = fields[k];
     if (k > 0) *out++ = plan.style.delimiter;
-    const BadKind bad = write_one(plan, field, record, out);
+    const BadKind bad = write_one(plan, field, record, columns, out);
     if (bad != BadKind::none) {
-      if (plan.style.bad == BadValues::stop) stop_at(field, k, record.text, number, bad);
+      if (plan.style.bad == BadValues::stop) {
+        stop_at(columns.field(field, record.text), k, number, bad);
+      }
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
   }
@@ -69,20 +75,22 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
 
 // A row that may not fit the output buffer goes out field by field through scratch; under the
 // stop style every field is read first, so no part of a row with a bad value is written.
+template <typename Columns>
 void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fields,
-                         const FramedRecord& record, std::uint64_t number, OutputStream& output,
-                         ConversionSummary& summary, std::vector<char>& scratch) {
+                         const FramedRecord& record, const Columns& columns, std::uint64_t number,
+                         OutputStream& output, ConversionSummary& summary,
+                         std::vector<char>& scratch) {
   if (plan.style.bad == BadValues::stop) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
       char* out = scratch.data();
-      const BadKind bad = write_one(plan, fields[k], record, out);
-      if (bad != BadKind::none) stop_at(fields[k], k, record.text, number, bad);
+      const BadKind bad = write_one(plan, fields[k], record, columns, out);
+      if (bad != BadKind::none) stop_at(columns.field(fields[k], record.text), k, number, bad);
     }
   }
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) append_output(output, std::string_view(&plan.style.delimiter, 1));
     char* end = scratch.data();
-    if (write_one(plan, fields[k], record, end) != BadKind::none) {
+    if (write_one(plan, fields[k], record, columns, end) != BadKind::none) {
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
     if (end == scratch.data() && plan.fields.size() == 1) {
@@ -92,6 +100,18 @@ void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fiel
         output, std::string_view(scratch.data(), static_cast<std::size_t>(end - scratch.data())));
   }
   append_output(output, plan.style.line_end);
+}
+
+// In place where the longest row fits the output buffer, else in pieces through the scratch.
+template <typename Columns>
+void write_row(const RowPlan& plan, std::span<const WrittenField> fields,
+               const FramedRecord& record, const Columns& columns, std::uint64_t number,
+               OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
+  if (room.scratch.empty()) {
+    write_row_in_place(plan, fields, record, columns, number, output, summary);
+  } else {
+    write_row_in_pieces(plan, fields, record, columns, number, output, summary, room.scratch);
+  }
 }
 
 // The first byte is compared alone first: most lines are records.
@@ -114,6 +134,11 @@ void append_all_output(OutputStream& output, std::string_view bytes) {
     append_output(output, bytes.substr(0, piece));
     bytes.remove_prefix(piece);
   }
+}
+
+std::size_t record_byte_bound(const RowPlan& plan) {
+  constexpr std::size_t most_bytes_of_a_character = 4;
+  return plan.character_columns ? most_bytes_of_a_character * longest_record : longest_record;
 }
 
 void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& output) {
@@ -251,6 +276,14 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
       throw RecordCut{input.offset, CutAt::block_descriptor,
                       forms_that_frame(room.start, room.start_is_whole)};
   }
+  // Only a record of more bytes than the limit can have more characters.
+  if (plan.character_columns && read.text.size() > longest_record &&
+      count_characters(read.text) > longest_record) {
+    // As the reader tells it: a record that ran to the end of the file shows its start.
+    const bool to_the_end = input.system_at_end && input.begin == input.end;
+    throw RecordTooLong{input.records,
+                        to_the_end ? std::string(read.text.substr(0, too_long_sample)) : ""};
+  }
   // A line's bytes end before its line end, other records' where the offset stands.
   const std::uint64_t offset =
       source.framing == RecordFraming::lines ? before : input.offset - read.text.size();
@@ -297,11 +330,26 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
   const PlacedFields placed = plan.tables.empty()
                                   ? PlacedFields{plan.fields, extent}
                                   : place_fields(plan, extent, record, number, room);
-  count_length(summary, record.text.size(), placed.extent);
-  if (plan.row_bound <= output.block_size) {
-    write_row_in_place(plan, placed.fields, record, number, output, summary);
+  const bool in_place = plan.row_bound <= output.block_size;
+  if (plan.character_columns && has_upper_byte(record.text.substr(0, placed.extent))) {
+    if (room.column_starts.size() < placed.extent + 1) room.column_starts.resize(extent + 1);
+    const CharacterColumns columns =
+        map_columns(record.text, std::span(room.column_starts).first(placed.extent + 1));
+    count_length(summary, columns_read(columns, record.text), placed.extent);
+    if (in_place) {
+      write_row_in_place(plan, placed.fields, record, columns, number, output, summary);
+    } else {
+      write_row_in_pieces(plan, placed.fields, record, columns, number, output, summary,
+                          room.scratch);
+    }
   } else {
-    write_row_in_pieces(plan, placed.fields, record, number, output, summary, room.scratch);
+    count_length(summary, record.text.size(), placed.extent);
+    if (in_place) {
+      write_row_in_place(plan, placed.fields, record, ByteColumns{}, number, output, summary);
+    } else {
+      write_row_in_pieces(plan, placed.fields, record, ByteColumns{}, number, output, summary,
+                          room.scratch);
+    }
   }
   if (output.to_terminal) flush_output(output);
 }
@@ -310,11 +358,12 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
   begin_records(source, room);
-  const bool in_place = plan.row_bound <= output.block_size;
-  if (!in_place) room.scratch.resize(plan.field_bound);
+  room.scratch.clear();
+  if (plan.row_bound > output.block_size) room.scratch.resize(plan.field_bound);
   // Held here, as the writes of the rows could otherwise change them for all the compiler knows.
   const std::size_t extent = unread.extent;
   const bool has_gaps = !unread.gaps.empty();
+  if (plan.character_columns) room.column_starts.resize(extent + 1);
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
     const std::uint64_t number = source.input->records;
     ++summary.records;
@@ -322,13 +371,20 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
     const PlacedFields placed = plan.tables.empty()
                                     ? PlacedFields{plan.fields, extent}
                                     : place_fields(plan, extent, *record, number, room);
-    count_length(summary, record->text.size(), placed.extent);
-    if (in_place) {
-      write_row_in_place(plan, placed.fields, *record, number, output, summary);
+    // A record whose columns the layout reads are all ASCII is its own columns, and so is its
+    // length: any byte past them is a column past them too.
+    if (plan.character_columns && has_upper_byte(record->text.substr(0, placed.extent))) {
+      const CharacterColumns columns = map_columns(
+          record->text, std::span(room.column_starts).first(placed.extent + 1));
+      count_length(summary, columns_read(columns, record->text), placed.extent);
+      write_row(plan, placed.fields, *record, columns, number, output, summary, room);
+      // The unread ranges are byte ranges of records that are their own columns: this one is
+      // not, so it is left out of the check rather than noted wrongly.
     } else {
-      write_row_in_pieces(plan, placed.fields, *record, number, output, summary, room.scratch);
+      count_length(summary, record->text.size(), placed.extent);
+      write_row(plan, placed.fields, *record, ByteColumns{}, number, output, summary, room);
+      if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
     }
-    if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
     if (output.to_terminal) flush_output(output);
   }
 }

@@ -98,6 +98,7 @@ struct ConversionRoom {
   std::vector<WrittenField> placed;
   std::vector<std::size_t> shifts;
   std::vector<std::size_t> counts;
+  std::vector<std::uint32_t> column_starts;  // a record's columns, where they are characters
 };
 
 // Reads past the file's header, and keeps the start of described records in room; throws
@@ -105,9 +106,14 @@ struct ConversionRoom {
 // only, which the given form would read as other records. Before the first record.
 void begin_records(const RecordSource& source, ConversionRoom& room);
 
-// The next record, as source frames it; where the plan reads EBCDIC, its Latin-1 form is put
-// in room and returned as text, the record's own bytes as stored. Skipped lines are passed.
-// Nothing at the end; throws at a record that cannot be read.
+// The most bytes a record may take: the limit counts columns, and a column of UTF-8 characters
+// may take four.
+std::size_t record_byte_bound(const RowPlan& plan);
+
+// The next record, as source frames it (one of more than the longest record's columns is too
+// long); where the plan reads EBCDIC, its Latin-1 form is put in room and returned as text, the
+// record's own bytes as stored. Skipped lines are passed. Nothing at the end; throws at a record
+// that cannot be read.
 struct FramedRecord {
   std::string_view text;
   std::string_view stored;

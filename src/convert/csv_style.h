@@ -26,6 +26,7 @@ struct CsvStyle {
   Quoting quoting = Quoting::needed;
   bool keep_blanks = false;
   Encoding encoding = Encoding::utf8;
+  bool byte_columns = false;  // UTF-8 data's columns are bytes, not characters
   BadValues bad = BadValues::stop;
 };
 

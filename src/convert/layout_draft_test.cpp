@@ -113,6 +113,43 @@ TEST(LayoutDraft, LettersAsTheEncodingHasThem) {
   for (const EncodingCase& c : cases) EXPECT_EQ(drafted(c.records, c.encoding), c.fields) << c.what;
 }
 
+// Records with one byte a character keep the kind of each character, so the draft's columns
+// are characters and its boundaries fall where they did.
+TEST(LayoutDraft, OneByteACharacterKeepsEachCharactersKind) {
+  const std::vector<DraftCase> cases = {
+      {"a letter of two bytes",
+       {"Zo\xC3\xAB"
+        "12",
+        "Bob34"},
+       "1-3 text, 4-5 integer"},
+      {"a sign that is no letter",
+       {"Zo\xC2\xB0"
+        "12",
+        "Bob34"},
+       "1-5 text"},
+      {"a byte that is no UTF-8",
+       {"Zo\xE9"
+        "12",
+        "Bob34"},
+       "1-5 text"},
+      {"a letter of three bytes", {"\xE1\xB8\x80 1", "a 2"}, "1-1 text, 3-3 integer"},
+  };
+  for (const DraftCase& c : cases) {
+    std::string room;
+    SampleFacts facts = start_sample(Encoding::utf8);
+    for (const std::string_view record : c.records) {
+      add_sample_record(facts, one_byte_a_character(record, room));
+    }
+    std::string shown;
+    for (const Field& field : draft_fields(facts)) {
+      if (!shown.empty()) shown += ", ";
+      shown += std::to_string(field.first + 1) + "-" + std::to_string(field.first + field.length) +
+               " " + std::string(type_name(field.type));
+    }
+    EXPECT_EQ(shown, c.fields) << c.what;
+  }
+}
+
 // Whether zel-csv reads the value as the field's type: no bad value.
 bool reads_as_its_type(const Field& field, std::string_view record) {
   std::string value(field.first < record.size() ? record.substr(field.first, field.length) : "");

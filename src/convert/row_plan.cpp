@@ -9,8 +9,9 @@ namespace zel {
 
 namespace {
 
-// A byte becomes at most three of UTF-8, a quote two.
-constexpr std::size_t most_bytes_of_a_byte = 3;
+// A column becomes at most four bytes of UTF-8 (a character of UTF-8 data; a byte of a code
+// page takes three), a quote two.
+constexpr std::size_t most_bytes_of_a_column = 4;
 // A number may gain a sign, a leading zero, a point and its implied places; a date is ten
 // bytes; any field may have two quotes around it.
 constexpr std::size_t most_bytes_gained = 12;
@@ -51,7 +52,7 @@ WrittenField written_field(const Field& field, std::size_t index) {
 }
 
 std::size_t field_size_bound(std::size_t length, unsigned decimals) {
-  return most_bytes_of_a_byte * length + decimals + most_bytes_gained;
+  return most_bytes_of_a_column * length + decimals + most_bytes_gained;
 }
 
 RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
@@ -76,6 +77,8 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   for (const char c : {style.delimiter, '"', '\r', '\n'}) {
     plan.byte_class[static_cast<unsigned char>(c)] = csv_byte;
   }
+  plan.character_columns =
+      style.encoding == Encoding::utf8 && !style.byte_columns && !has_binary_fields(layout);
   if (style.encoding != Encoding::utf8) plan.code_page = &code_page_table(style.encoding);
   if (is_ebcdic(style.encoding)) plan.ebcdic = &ebcdic_as_latin1(style.encoding);
   plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);

@@ -64,6 +64,9 @@ struct RowPlan {
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
   // For an EBCDIC record: each byte's Latin-1 form, which its text is read as.
   const std::array<unsigned char, byte_values>* ebcdic = nullptr;
+  // Columns are UTF-8 characters rather than bytes. Never where packed or binary numbers are
+  // read: their bytes are no text.
+  bool character_columns = false;
   // Words of eight delimiters, quotes, carriage returns and line feeds, which a text field's
   // bytes are compared with eight at a time. A line feed ends a line, but records of a given
   // length may hold one, and names of the header row too.

@@ -198,4 +198,22 @@ void add_sample_record(SampleFacts& facts, std::string_view record) {
   ++facts.records;
 }
 
+std::string_view one_byte_a_character(std::string_view record, std::string& room) {
+  constexpr char letter = 'a';
+  constexpr char other = '~';
+  room.clear();
+  for (std::size_t k = 0; k < record.size();) {
+    if (static_cast<unsigned char>(record[k]) < first_upper_byte) {
+      room += record[k++];
+      continue;
+    }
+    const std::size_t length = utf8_sequence_length(record.substr(k));
+    const bool is_letter =
+        length > 0 && upper_kind(code_point_of(record.substr(k, length))) == CharKind::letter;
+    room += is_letter ? letter : other;
+    k += length == 0 ? 1 : length;
+  }
+  return room;
+}
+
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,5 +61,9 @@ struct SampleFacts {
 SampleFacts start_sample(Encoding encoding);
 
 void add_sample_record(SampleFacts& facts, std::string_view record);
+
+// A UTF-8 record with one byte a character, for facts of its columns as characters: ASCII as it
+// stands, any other character, or byte that is not UTF-8, a stand-in of its kind. In room.
+std::string_view one_byte_a_character(std::string_view record, std::string& room);
 
 }  // namespace zel

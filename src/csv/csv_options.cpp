@@ -173,6 +173,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       options.header_only = true;
     } else if (name == "--explain") {
       options.explain = true;
+    } else if (name == "--bytes") {
+      options.style.byte_columns = true;
     } else if (name == "--rdw") {
       if (options.framing == RecordFraming::fixed_length) return std::string(framed_both_ways);
       options.framing = RecordFraming::descriptors;

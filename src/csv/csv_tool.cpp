@@ -58,6 +58,7 @@ constexpr std::string_view help =
     "                     cp500 (international), cp871 (Iceland), cp1047 (Unix), and\n"
     "                     cp1140 to cp1149: 037, 273, 277, 278, 280, 284, 285, 297, 500\n"
     "                     and 871 with the euro sign\n"
+    "  --bytes            UTF-8 data's columns are bytes; by default they are characters\n"
     "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC);\n"
     "                     counts: each as long as its variable tables' counts make it\n"
     "  --rdw[=FORM]       records each after a 4-byte record descriptor word: big (the\n"
@@ -249,7 +250,8 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
 }
 
 struct Buffers {
-  RecordBuffer records{longest_record};
+  explicit Buffers(std::size_t record_bytes) : records(record_bytes) {}
+  RecordBuffer records;
   OutputStream output;
   ConversionRoom room;
 };
@@ -265,7 +267,8 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
   } catch (const RecordTooLong& too_long) {
     return {data_problem_status,
-            record_too_long_message(data_name, too_long, options.style.encoding)};
+            record_too_long_message(data_name, too_long, options.style.encoding,
+                                    plan.character_columns)};
   } catch (const RecordCut& cut) {
     return {data_problem_status, record_cut_message(data_name, cut, options)};
   } catch (const DataReadFailed&) {
@@ -321,13 +324,14 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
                const CsvStreams& streams) {
   const std::string_view data_name = options.files[1];
   const DataSource data = open_data(data_name, streams);
-  const auto buffers = std::make_unique<Buffers>();
+  const std::size_t record_bytes = record_byte_bound(plan);
+  const auto buffers = std::make_unique<Buffers>(record_bytes);
   OutputStream& output = buffers->output;
   output.handle = streams.output;
   output.to_terminal = platform::is_terminal(streams.output);
   if (platform::is_pipe(streams.output)) output.block_size = pipe_block_size;
   RecordInput input;
-  attach_records(input, data.handle, buffers->records.bytes(), longest_record);
+  attach_records(input, data.handle, buffers->records.bytes(), record_bytes);
   ConversionSummary summary;
   UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
   RunEnd end;
@@ -386,9 +390,9 @@ RunEnd explain(const CsvOptions& options, const Layout& layout,
   try {
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", options.files[1],
                        listing);
-    RecordBuffer buffer{longest_record};
+    RecordBuffer buffer{record_byte_bound(plan)};
     RecordInput input;
-    attach_records(input, data.handle, buffer.bytes(), longest_record);
+    attach_records(input, data.handle, buffer.bytes(), record_byte_bound(plan));
     end = run_over_records(options.files[1], layout, plan, options, [&] {
       append_record_listing(out, layout, plan, source_of(input, options, layout),
                             options.explained_records, options.skip_unknown, spill);

@@ -1,5 +1,6 @@
 #include "csv/draft_command.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -29,13 +30,36 @@ DraftEnd file_problem(std::string_view verb, std::string_view name) {
                                        platform::last_failure_reason(), "\n"})};
 }
 
+// The shortest and the longest of the records read.
+struct LengthRange {
+  std::size_t shortest = std::numeric_limits<std::size_t>::max();
+  std::size_t longest = 0;
+  void add(std::size_t length) {
+    shortest = std::min(shortest, length);
+    longest = std::max(longest, length);
+  }
+  [[nodiscard]] bool agrees() const { return shortest == longest; }
+};
+
+// The records' facts with their columns as bytes and, for UTF-8, as characters.
+struct Samples {
+  explicit Samples(Encoding encoding)
+      : bytes(start_sample(encoding)), characters(start_sample(encoding)) {}
+  SampleFacts bytes;
+  SampleFacts characters;
+  LengthRange byte_lengths;
+  LengthRange character_lengths;
+  std::string record_characters;  // a record with one byte a character, its room kept
+};
+
 // The facts of every record, or of the first -n N, as zel-csv reads them for a conversion; a
 // message where a record cannot be read, or a note. A column can be blank for thousands of
 // records and filled later, so the whole file is read by default.
-DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, SampleFacts& facts) {
+DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samples& samples) {
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
       options.records_given ? options.explained_records : std::numeric_limits<std::uint64_t>::max();
+  const bool utf8 = options.style.encoding == Encoding::utf8;
   RecordBuffer buffer{longest_record};
   RecordInput input;
   attach_records(input, handle, buffer.bytes(), longest_record);
@@ -53,10 +77,16 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   ConversionRoom room;
   try {
     begin_records(source, room);
-    while (facts.records < wanted) {
+    while (samples.bytes.records < wanted) {
       const std::optional<FramedRecord> record = next_record(plan, source, room);
       if (!record) break;
-      add_sample_record(facts, record->text);
+      add_sample_record(samples.bytes, record->text);
+      samples.byte_lengths.add(record->text.size());
+      if (!utf8) continue;
+      const std::string_view columns =
+          one_byte_a_character(record->text, samples.record_characters);
+      add_sample_record(samples.characters, columns);
+      samples.character_lengths.add(columns.size());
     }
   } catch (const RecordTooLong& too_long) {
     return {data_problem_status, record_too_long_message(name, too_long, options.style.encoding)};
@@ -70,6 +100,32 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
 }
 
 // The layout drafted from the facts, on standard output.
+std::string length_range_text(const LengthRange& range, std::string_view unit) {
+  if (range.agrees()) return joined({"all ", range.longest, " ", unit, " long"});
+  return joined({range.shortest, " to ", range.longest, " ", unit});
+}
+
+// Where the records' lengths agree in one count of columns alone, that is the producer's: the
+// draft counts so, and says why, and what the conversion needs where it would count otherwise.
+// Otherwise the draft counts as the conversion would.
+bool draft_in_characters(const CsvOptions& options, const Samples& samples, std::string& note) {
+  const bool converted_so = !options.style.byte_columns;
+  if (options.style.encoding != Encoding::utf8) return false;
+  const bool characters_agree = samples.character_lengths.agrees();
+  if (characters_agree == samples.byte_lengths.agrees()) return converted_so;
+  const LengthRange& agreeing = characters_agree ? samples.character_lengths : samples.byte_lengths;
+  const LengthRange& other = characters_agree ? samples.byte_lengths : samples.character_lengths;
+  note = joined({"zel-csv: ", shown_name(options.files[0]), ": the records are ",
+                 length_range_text(agreeing, characters_agree ? "characters" : "bytes"), " but ",
+                 length_range_text(other, characters_agree ? "bytes" : "characters"),
+                 ": the drafted columns count ", characters_agree ? "characters" : "bytes"});
+  if (characters_agree != converted_so) {
+    append_joined(note, {"; convert ", characters_agree ? "without" : "with", " --bytes"});
+  }
+  note += "\n";
+  return characters_agree;
+}
+
 DraftEnd write_draft(std::string_view name, const SampleFacts& facts, const CsvStreams& streams) {
   if (facts.records == 0) {
     return {data_problem_status,
@@ -112,12 +168,16 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
     if (opened) platform::close_file(file.handle);
     return {command_problem_status, std::move(*refused)};
   }
-  SampleFacts facts = start_sample(options.style.encoding);
-  DraftEnd sampled = sample_records(options, file.handle, facts);
+  Samples samples{options.style.encoding};
+  DraftEnd sampled = sample_records(options, file.handle, samples);
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
+  std::string note;
+  const SampleFacts& facts =
+      draft_in_characters(options, samples, note) ? samples.characters : samples.bytes;
   DraftEnd drafted = write_draft(name, facts, streams);
-  drafted.message = joined({sampled.message, drafted.message});
+  drafted.message = joined({sampled.message, drafted.status == converted_status ? note : "",
+                            drafted.message});
   return drafted;
 }
 

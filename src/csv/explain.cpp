@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "convert/field_writer.h"
+#include "convert/record_columns.h"
 #include "csv/messages.h"
 #include "layout/record_types.h"
 #include "text/code_pages.h"
@@ -103,15 +104,20 @@ void append_overlaps(std::string& out, const Layout& layout) {
   if (listed > 0) out += "\n";
 }
 
-// The record as a person can read it: decoded, one screen cell a byte where its encoding has
-// one byte a character, with control and undefined bytes spelled out. The ruler counts cells.
+// The record as a person can read it: decoded, one screen cell a column, with control and
+// undefined bytes spelled out. The ruler counts columns: a character of several bytes is one
+// where columns are characters, and its later bytes stand in its cell where they are bytes.
 void append_record_text(std::string& out, std::string_view record, const RowPlan& plan) {
-  const std::string_view shown_part = record.substr(0, std::min(record.size(), most_shown_columns));
   std::string text;
   Shown cells;  // its text only gives the width the ruler spans
   std::size_t width = 0;
-  for (std::size_t k = 0; k < shown_part.size();) {
-    const auto byte = static_cast<unsigned char>(shown_part[k]);
+  // Where columns are bytes, a character the last shown column cuts is shown as cut.
+  const std::string_view shown =
+      plan.character_columns ? record
+                             : record.substr(0, std::min(record.size(), most_shown_columns));
+  std::size_t k = 0;
+  for (; k < shown.size() && cells.starts.size() < most_shown_columns;) {
+    const auto byte = static_cast<unsigned char>(shown[k]);
     cells.starts.push_back(width);
     std::size_t length = 1;
     std::string piece;
@@ -120,13 +126,14 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
       const Utf8Char& decoded = (*plan.code_page)[byte];
       piece = visible_utf8(std::string_view(decoded.bytes.data(), decoded.length));
     } else if (upper && plan.code_page == nullptr) {
-      length = std::max<std::size_t>(1, utf8_sequence_length(shown_part.substr(k)));
-      piece = visible_utf8(shown_part.substr(k, length));
+      length = character_size(shown.substr(k));
+      piece = visible_utf8(shown.substr(k, length));
     } else {
-      piece = visible(shown_part.substr(k, 1));
+      piece = visible(shown.substr(k, 1));
     }
-    // A character of several bytes takes one cell: its later bytes' columns stand there too.
-    for (std::size_t later = 1; later < length; ++later) cells.starts.push_back(width);
+    for (std::size_t later = 1; later < length && !plan.character_columns; ++later) {
+      cells.starts.push_back(width);
+    }
     width += piece.size() == 1 || (upper && piece.front() != '\\') ? 1 : piece.size();
     text += piece;
     k += length;
@@ -134,9 +141,11 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
   cells.text.assign(width, ' ');
   append_ruler(out, cells, indent);
   append_joined(out, {indent, text, "\n"});
-  if (shown_part.size() < record.size()) {
+  if (k < record.size()) {
+    const std::string_view rest = record.substr(k);
     append_joined(out, {indent, "("});
-    append_counted(out, record.size() - shown_part.size(), "more column");
+    append_counted(out, plan.character_columns ? count_characters(rest) : rest.size(),
+                   "more column");
     out += " not shown)\n";
   }
 }
@@ -239,7 +248,7 @@ void append_record_types(std::string& out, const Layout& layout, const CsvStyle&
 // The record's values as its plan writes them, and the row it makes.
 void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
                    std::span<const WrittenField> fields, const FramedRecord& framed,
-                   std::vector<char>& room) {
+                   const CharacterColumns* characters, std::vector<char>& room) {
   std::size_t name_width = name_heading.size();
   for (const WrittenField& field : fields) {
     name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
@@ -251,8 +260,11 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const WrittenField& written = fields[k];
     const Field& field = layout.fields[written.layout_index];
-    const std::string_view bytes = field_bytes(written, record);
-    const std::string_view stored = field_bytes(written, framed.stored);
+    // Where the record's columns are characters, its bytes are its own text: no EBCDIC.
+    const std::string_view bytes =
+        characters != nullptr ? characters->field(written, record) : field_bytes(written, record);
+    const std::string_view stored =
+        characters != nullptr ? bytes : field_bytes(written, framed.stored);
     BadKind bad = BadKind::none;
     const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
     const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
@@ -387,6 +399,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   if (source.framing == RecordFraming::descriptors) {
     append_descriptor_check(out, source.descriptor, record_room);
   }
+  std::vector<std::uint32_t> column_starts(layout.extent + 1);
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
@@ -404,31 +417,37 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
                     : PlacedFields{known ? std::span<const WrittenField>(plans[type].fields)
                                          : std::span<const WrittenField>(),
                                    known ? own[type].extent : layout.extent};
+    const std::size_t length = plan.character_columns ? count_characters(record) : record.size();
     append_joined(out, {"\nrecord ", number, " ("});
-    append_counted(out, record.size(), "column");
+    append_counted(out, length, "column");
+    if (length != record.size()) append_joined(out, {" in ", record.size(), " bytes"});
     if (!own.empty()) {
       append_joined(out, {", ", known ? std::string_view(layout.record_types[type].name)
                                       : std::string_view("of no record type")});
     }
     if (!known) {
       // Nothing to compare its length with.
-    } else if (record.size() < placed.extent) {
-      append_joined(out, {", ", placed.extent - record.size(),
+    } else if (length < placed.extent) {
+      append_joined(out, {", ", placed.extent - length,
                           " short of the layout: the fields past its end are empty"});
-    } else if (record.size() > placed.extent) {
-      append_joined(out, {", ", record.size() - placed.extent, " past the layout, not read"});
+    } else if (length > placed.extent) {
+      append_joined(out, {", ", length - placed.extent, " past the layout, not read"});
     }
     out += "):\n";
     append_record_text(out, record, plan);
+    const bool by_characters = plan.character_columns && has_upper_byte(record);
+    const CharacterColumns characters =
+        by_characters ? map_columns(record, column_starts) : CharacterColumns{};
+    const CharacterColumns* columns = by_characters ? &characters : nullptr;
     if (!known) {
       out += skip_unknown ? "row: none; skipped\n"
                           : "row: none; the run stops at this record (--skip-unknown goes on)\n";
     } else if (own.empty()) {
-      append_values(out, layout, plan, placed.fields, *framed, room);
+      append_values(out, layout, plan, placed.fields, *framed, columns, room);
     } else if (plans[type].fields.empty()) {
       out += "row: none; its type is written nowhere\n";
     } else {
-      append_values(out, own[type], plans[type], placed.fields, *framed, room);
+      append_values(out, own[type], plans[type], placed.fields, *framed, columns, room);
     }
     if (out.size() >= listing_block) spill(out);
   }

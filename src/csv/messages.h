@@ -81,8 +81,9 @@ std::string unknown_record_message(std::string_view data_name, const UnknownReco
 std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown);
 
 // The record, and where its start shows no line end, what reads it: records of a length, and
-// the code page of bytes that look like EBCDIC.
+// the code page of bytes that look like EBCDIC. The limit is told in characters where columns
+// are characters.
 std::string record_too_long_message(std::string_view data_name, const RecordTooLong& too_long,
-                                    Encoding encoding);
+                                    Encoding encoding, bool in_characters = false);
 
 }  // namespace zel::csv
