@@ -15,9 +15,10 @@ void count_bad_value(ConversionSummary& summary, FieldTally& tally, std::uint64_
   ++summary.bad_values;
 }
 
-void count_length(ConversionSummary& summary, std::size_t length, std::size_t extent) {
+void count_length(ConversionSummary& summary, std::size_t length, std::size_t extent,
+                  bool open_end) {
   if (length < extent) ++summary.short_records;
-  if (length > extent) ++summary.long_records;
+  if (length > extent && !open_end) ++summary.long_records;
 }
 
 [[noreturn]] void stop_at(const WrittenField& field, std::size_t index, std::string_view record,
@@ -152,7 +153,7 @@ void convert_records(const RowPlan& plan, std::size_t extent, const RecordSource
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
     const std::uint64_t number = source.input->records;
     ++summary.records;
-    count_length(summary, record->text.size(), extent);
+    count_length(summary, record->text.size(), extent, plan.open_end);
     if (in_place) {
       write_row_in_place(plan, *record, number, output, summary);
     } else {

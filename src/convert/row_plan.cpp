@@ -10,9 +10,30 @@ namespace {
 
 // A byte becomes at most three of UTF-8, a quote two.
 constexpr std::size_t most_bytes_of_a_byte = 3;
-// A number may gain a sign, a leading zero, a point and its implied places; a date is ten
-// bytes; any field may have two quotes around it.
-constexpr std::size_t most_bytes_gained = 12;
+// A number may gain a sign, a leading zero, a point and its implied places; a date and time is
+// 19 bytes; any field may have two quotes around it.
+constexpr std::size_t most_bytes_gained = 21;
+
+WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls) {
+  const bool formed = has_nulls || field.pad != no_pad || number_style != NumberStyle::plain ||
+                      field.type == FieldType::datetime || field.type == FieldType::time ||
+                      (field.type == FieldType::date && !field.date.is_plain_date());
+  if (formed) return WriteRoute::formed;
+  switch (field.type) {
+    case FieldType::integer:
+      return WriteRoute::integer;
+    case FieldType::decimal:
+      return WriteRoute::decimal;
+    case FieldType::date:
+      return WriteRoute::date;
+    case FieldType::raw:
+      return WriteRoute::raw;
+    case FieldType::skip:
+      return WriteRoute::skip;
+    default:
+      return WriteRoute::text;
+  }
+}
 
 }  // namespace
 
@@ -26,24 +47,39 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
     if (field.type == FieldType::skip) continue;
-    plan.fields.push_back({field.first, field.length, field.type, field.decimals, &field.date,
-                           field.storage, field.sign_place, field.is_signed, k});
+    WrittenField written{field.first,      field.length,     field.type,
+                         WriteRoute::text, field.decimals,   &field.date,
+                         field.storage,    field.sign_place, field.is_signed};
+    written.number_style = field.number_style;
+    if (written.number_style == NumberStyle::plain && field.storage == NumberStorage::display &&
+        (field.type == FieldType::integer || field.type == FieldType::decimal)) {
+      written.number_style = style.numbers;
+    }
+    written.pad = field.pad;
+    written.layout_index = k;
+    std::vector<std::string> nulls = field.nulls;
+    nulls.insert(nulls.end(), style.null_tokens.begin(), style.null_tokens.end());
+    written.nulls_at = static_cast<std::uint32_t>(plan.null_tokens.size());
+    written.null_count = static_cast<std::uint32_t>(nulls.size());
+    plan.null_tokens.insert(plan.null_tokens.end(), nulls.begin(), nulls.end());
+    written.route = route_of(field, written.number_style, !nulls.empty());
+    plan.fields.push_back(written);
     const std::size_t bound = field_size_bound(field.length, field.decimals);
     plan.row_bound += bound + 1;
     plan.field_bound = std::max(plan.field_bound, bound);
   }
   plan.row_bound += style.line_end.size();
+  plan.open_end = layout.open_end;
   for (std::size_t byte = first_upper_byte; byte < byte_values; ++byte)
     plan.byte_class[byte] = upper_byte;
   for (const char c : {style.delimiter, '"', '\r', '\n'}) {
     plan.byte_class[static_cast<unsigned char>(c)] = csv_byte;
   }
+  plan.byte_class[0] = nul_byte;
   if (style.encoding != Encoding::utf8) plan.code_page = &code_page_table(style.encoding);
   if (is_ebcdic(style.encoding)) plan.ebcdic = &ebcdic_as_latin1(style.encoding);
   plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);
   plan.quote_word = every_byte_one * '"';
-  plan.carriage_return_word = every_byte_one * '\r';
-  plan.line_feed_word = every_byte_one * '\n';
   return plan;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "layout/layout.h"
+#include "layout/layout_reader.h"
 #include "text/joined_text.h"
 
 namespace zel::csv {
@@ -86,7 +87,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const ValuedOption option = split_option(argument);
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
-                      name != "-n" && name != "--record-length";
+                      name != "-n" && name != "--record-length" && name != "--null";
     if (flag && option.inline_value) return joined({name, " takes no value"});
     std::optional<std::string> wrong;
     if (name == "--") {
@@ -101,6 +102,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       if (options.style.quoting == Quoting::needed) options.style.quoting = Quoting::text;
     } else if (name == "--quote-all") {
       options.style.quoting = Quoting::all;
+    } else if (name == "--decimal-comma") {
+      options.style.numbers = NumberStyle::decimal_comma;
     } else if (name == "--lf") {
       options.style.line_end = "\n";
     } else if (name == "--no-header") {
@@ -136,6 +139,11 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         wrong = set_bad(*given, options.style);
       } else if (name == "--record-length") {
         wrong = set_record_length(*given, options);
+      } else if (name == "--null") {
+        if (!is_null_token(*given)) {
+          wrong = not_taken("--null takes a value of printable ASCII characters", *given);
+        }
+        options.style.null_tokens.push_back(*given);
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;

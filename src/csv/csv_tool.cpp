@@ -314,7 +314,8 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   if (options.infer) return {run_draft(options, streams), {}};
   const std::string_view layout_name = options.files[0];
   LayoutFile layout_file;
-  const std::string text = read_layout_text(layout_name, layout_file.file);
+  const std::string file_text = read_layout_text(layout_name, layout_file.file);
+  const std::string_view text = layout_body(file_text);
   Layout layout;
   try {
     const bool copybook = options.copybook || looks_like_copybook(text);

@@ -47,6 +47,44 @@ std::string span_text(std::size_t first, std::size_t last) {
   return first == last ? joined({first}) : joined({first, "-", last});
 }
 
+// The field's columns counted from base; an open field's up to the record's end.
+std::string field_span_text(const Field& field, std::size_t base) {
+  if (field.open_end) return joined({field.first + base, "-end"});
+  return span_text(field.first + base, field.first + field.length - 1 + base);
+}
+
+std::string_view format_text(const Field& field) {
+  switch (field.type) {
+    case FieldType::date:
+    case FieldType::datetime:
+    case FieldType::time:
+      return field.date.pattern;
+    case FieldType::integer:
+    case FieldType::decimal:
+      if (field.number_style == NumberStyle::grouped) return "grouped";
+      if (field.number_style == NumberStyle::decimal_comma) return "decimal-comma";
+      return {};
+    default:
+      return {};
+  }
+}
+
+// The padding and null tokens a field is read with, after its note.
+void append_forms(std::string& out, const Field& field) {
+  if (field.pad != no_pad) {
+    if (out.back() != ' ') out += "; ";
+    out += "pad ";
+    out += field.pad == '\0' ? std::string("nul") : std::string(1, field.pad);
+  }
+  if (!field.nulls.empty()) {
+    if (out.back() != ' ') out += "; ";
+    out += "null";
+    for (std::size_t k = 0; k < field.nulls.size(); ++k) {
+      append_joined(out, {k == 0 ? " " : "|", shown_name(field.nulls[k])});
+    }
+  }
+}
+
 std::string_view form_text(LayoutForm form) {
   switch (form) {
     case LayoutForm::start_length:
@@ -56,6 +94,8 @@ std::string_view form_text(LayoutForm form) {
              "at 1)";
     case LayoutForm::first_last:
       return "in the name,first,last form (columns from 1, both ends included)";
+    case LayoutForm::widths:
+      return "in the name,width form (each field after the one before, from column 1)";
     case LayoutForm::copybook:
       return "from a copybook";
   }
@@ -143,8 +183,19 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
                            const RowPlan& plan) {
   append_joined(out, {shown_name(layout_name), ": "});
   append_counted(out, layout.fields.size(), "field");
-  append_joined(out, {" ", form_text(layout.form), "; a record is read through column ",
-                      layout.extent, "\n\n"});
+  if (layout.open_end) {
+    append_joined(out, {" ", form_text(layout.form), "; a record is read to its end\n\n"});
+  } else {
+    append_joined(out, {" ", form_text(layout.form), "; a record is read through column ",
+                        layout.extent, "\n\n"});
+  }
+  // Wider columns only for the types and formats that need them, so that other listings stay.
+  std::size_t type_column = type_width;
+  std::size_t format_column = format_width;
+  for (const Field& field : layout.fields) {
+    type_column = std::max(type_column, type_name(field.type).size());
+    format_column = std::max(format_column, format_text(field).size());
+  }
   std::size_t name_width = name_heading.size();
   for (const Field& field : layout.fields) {
     name_width = std::max(name_width, shown_name(field.name).size());
@@ -154,9 +205,9 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   append_cell(out, "columns", span_width, false);
   append_cell(out, "from 0", span_width, false);
   append_cell(out, "length", length_width, false);
-  append_cell(out, "type", type_width, false);
+  append_cell(out, "type", type_column, false);
   append_cell(out, "decimals", decimals_width, false);
-  append_cell(out, "format", format_width, false);
+  append_cell(out, "format", format_column, false);
   out += "note\n";
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
@@ -164,14 +215,13 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     const bool skipped = field.type == FieldType::skip;
     append_cell(out, k + 1, field_heading.size(), true);
     append_cell(out, shown_name(skipped ? field.given_name : field.name), name_width, false);
-    append_cell(out, span_text(field.first + 1, field.first + field.length), span_width, false);
-    append_cell(out, span_text(field.first, field.first + field.length - 1), span_width, false);
-    append_cell(out, field.length, length_width, true);
-    append_cell(out, type_name(field.type), type_width, false);
+    append_cell(out, field_span_text(field, 1), span_width, false);
+    append_cell(out, field_span_text(field, 0), span_width, false);
+    append_cell(out, field.open_end ? TextPiece("") : TextPiece(field.length), length_width, true);
+    append_cell(out, type_name(field.type), type_column, false);
     append_cell(out, field.decimals > 0 ? TextPiece(field.decimals) : TextPiece(""), decimals_width,
                 true);
-    append_cell(out, field.type == FieldType::date ? field.date.pattern : std::string_view(),
-                format_width, false);
+    append_cell(out, format_text(field), format_column, false);
     if (skipped) {
       out += "not written";
       if (!field.note.empty()) out += ": ";
@@ -182,6 +232,7 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
       append_joined(out, {"the name \"", shown_name(field.given_name),
                           "\" is used before: written as ", shown_name(field.name)});
     }
+    append_forms(out, field);
     // No blanks at the end of a line without a note.
     while (out.size() > line_start && out.back() == ' ') out.pop_back();
     out += '\n';
@@ -216,7 +267,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     if (record.size() < layout.extent) {
       append_joined(out, {", ", layout.extent - record.size(),
                           " short of the layout: the fields past its end are empty"});
-    } else if (record.size() > layout.extent) {
+    } else if (record.size() > layout.extent && !layout.open_end) {
       append_joined(out, {", ", record.size() - layout.extent, " past the layout, not read"});
     }
     out += "):\n";
@@ -233,7 +284,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
       const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
       std::string line(indent);
       append_cell(line, shown_name(field.name), name_width, false);
-      append_cell(line, span_text(field.first + 1, field.first + field.length), span_width, false);
+      append_cell(line, field_span_text(field, 1), span_width, false);
       if (bad != BadKind::none) {
         append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
         if (plan.style.bad == BadValues::stop) {

@@ -32,6 +32,11 @@ std::string columns_text(std::size_t first, std::size_t length) {
   return joined({"columns ", first + 1, "-", first + length});
 }
 
+std::string columns_text(const Field& field) {
+  if (field.open_end) return joined({"columns ", field.first + 1, " to the record's end"});
+  return columns_text(field.first, field.length);
+}
+
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error) {
   std::string message = joined({"zel-csv: ", shown_name(layout_name)});
   if (error.line > 0) append_joined(message, {":", error.line});
@@ -43,6 +48,7 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
                            Encoding encoding) {
   std::string text = joined({"\"", quoted_bytes(bytes), "\" ", bad_kind_text(kind)});
   if (kind == BadKind::not_a_date) append_joined(text, {" ", field.date.pattern});
+  if (kind == BadKind::impossible_time) append_joined(text, {" (format ", field.date.pattern, ")"});
   if (kind == BadKind::impossible_date) append_joined(text, {" (format ", field.date.pattern, ")"});
   if (kind == BadKind::not_in_encoding) append_joined(text, {" ", encoding_name(encoding)});
   return text;
@@ -53,7 +59,7 @@ std::string bad_value_message(std::string_view data_name, const Field& field,
   constexpr std::string_view advice =
       "\nzel-csv: --bad=keep or --bad=empty converts every record and counts the bad values\n";
   return joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record, ", field ",
-                 shown_name(field.name), " (", columns_text(field.first, field.length),
+                 shown_name(field.name), " (", columns_text(field),
                  "): ", bad_value_text(field, stop.kind, stop.bytes, encoding), advice});
 }
 
@@ -68,9 +74,8 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
     const FieldTally& tally = summary.bad_by_field[k];
     if (tally.count == 0) continue;
     const Field& field = layout.fields[plan.fields[k].layout_index];
-    append_joined(message,
-                  {"  ", shown_name(field.name), " (", columns_text(field.first, field.length),
-                   "): ", tally.count, tally.count == 1 ? ", record " : ", records "});
+    append_joined(message, {"  ", shown_name(field.name), " (", columns_text(field),
+                            "): ", tally.count, tally.count == 1 ? ", record " : ", records "});
     const std::size_t listed = std::min<std::uint64_t>(tally.count, tally.first_records.size());
     for (std::size_t r = 0; r < listed; ++r) {
       if (r > 0) message += ", ";
