@@ -109,6 +109,7 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
     room.resize(2 * name.size() + 2);
     WrittenField as_text;
     as_text.type = FieldType::raw;
+    as_text.route = WriteRoute::raw;
     BadKind ignored = BadKind::none;
     names.style.quoting = always ? Quoting::all : Quoting::needed;
     const char* end = write_field(names, as_text, name, room.data(), ignored);

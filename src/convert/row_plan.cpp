@@ -10,9 +10,10 @@ namespace {
 
 // A byte becomes at most three of UTF-8, a quote two.
 constexpr std::size_t most_bytes_of_a_byte = 3;
-// A number may gain a sign, a leading zero, a point and its implied places; a date and time is
-// 19 bytes; any field may have two quotes around it.
-constexpr std::size_t most_bytes_gained = 21;
+// A number may gain a sign, a leading zero, a point and its implied places; a date is ten
+// bytes; any field may have two quotes around it. A date and time, of 19 bytes, has a pattern of
+// seven at least, which three bytes a byte cover.
+constexpr std::size_t most_bytes_gained = 12;
 
 WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls) {
   const bool formed = has_nulls || field.pad != no_pad || number_style != NumberStyle::plain ||

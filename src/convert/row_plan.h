@@ -63,8 +63,7 @@ struct RowPlan {
   bool open_end = false;                 // the last field runs to each record's end
 };
 
-// The most bytes a field of this length can be written as, in any way. A date or time may be
-// longer than its pattern, a number with grouped digits is not.
+// The most bytes a field of this length can be written as, in any way.
 std::size_t field_size_bound(std::size_t length, unsigned decimals);
 
 RowPlan plan_rows(const Layout& layout, const CsvStyle& style);
