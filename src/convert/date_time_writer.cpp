@@ -10,20 +10,21 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The number of the digits at at; 0 for a part the pattern lacks.
-int number_at(std::string_view text, std::size_t at, std::size_t digits) {
-  if (at == absent_part) return 0;
+int number_of(std::string_view digits) {
   int number = 0;
-  for (std::size_t k = 0; k < digits; ++k) number = number * 10 + (text[at + k] - '0');
+  for (const char digit : digits) number = number * 10 + (digit - '0');
   return number;
 }
 
-char* put_digits(char* out, int number, int digits) {
-  for (int k = digits - 1; k >= 0; --k) {
-    out[k] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  }
-  return out + digits;
+// The number of the part's digits; 0 for a part the pattern lacks.
+int part_of(std::string_view value, std::size_t at, std::string_view part) {
+  return at == absent_part ? 0 : number_of(value.substr(at, part.size()));
+}
+
+char* put_two_digits(char* out, int number) {
+  *out++ = static_cast<char>('0' + number / 10);
+  *out++ = static_cast<char>('0' + number % 10);
+  return out;
 }
 
 bool fits_pattern(std::string_view value, const DateFormat& format) {
@@ -59,40 +60,41 @@ std::optional<char*> write_date_time(std::string_view value, const DateFormat& f
     return out;
   }
   if (has_date) {
-    int year = number_at(value, format.year_at, format.year_digits);
+    int year = number_of(value.substr(format.year_at, format.year_digits));
     if (format.year_digits == 2) year = year_of_two_digits(year, two_digit_year_pivot);
     std::optional<CalendarDate> date;
     if (format.day_of_year_at != absent_part) {
-      date = date_of_day_of_year(year, number_at(value, format.day_of_year_at, 3));
+      date = date_of_day_of_year(year, part_of(value, format.day_of_year_at, "DDD"));
     } else {
-      date = CalendarDate{year, number_at(value, format.month_at, 2),
-                          number_at(value, format.day_at, 2)};
+      date = CalendarDate{year, part_of(value, format.month_at, "MM"),
+                          part_of(value, format.day_at, "DD")};
       if (!is_real_day(*date)) date.reset();
     }
     if (!date) {
       bad = BadKind::impossible_date;
       return out;
     }
-    out = put_digits(out, date->year, 4);
+    out = put_two_digits(out, date->year / 100);
+    out = put_two_digits(out, date->year % 100);
     *out++ = '-';
-    out = put_digits(out, date->month, 2);
+    out = put_two_digits(out, date->month);
     *out++ = '-';
-    out = put_digits(out, date->day, 2);
+    out = put_two_digits(out, date->day);
     if (type == FieldType::date) return out;
     *out++ = 'T';
   }
-  const int hour = number_at(value, format.hour_at, 2);
-  const int minute = number_at(value, format.minute_at, 2);
-  const int second = number_at(value, format.second_at, 2);
+  const int hour = part_of(value, format.hour_at, "HH");
+  const int minute = part_of(value, format.minute_at, "MI");
+  const int second = part_of(value, format.second_at, "SS");
   if (hour > 23 || minute > 59 || second > 59) {
     bad = BadKind::impossible_time;
     return out;
   }
-  out = put_digits(out, hour, 2);
+  out = put_two_digits(out, hour);
   *out++ = ':';
-  out = put_digits(out, minute, 2);
+  out = put_two_digits(out, minute);
   *out++ = ':';
-  return put_digits(out, second, 2);
+  return put_two_digits(out, second);
 }
 
 // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)

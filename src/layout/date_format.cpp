@@ -1,6 +1,8 @@
 #include "layout/date_format.h"
 
-#include <array>
+#include <utility>
+
+#include "text/joined_text.h"
 
 namespace zel {
 
@@ -19,11 +21,8 @@ std::size_t run_length(std::string_view text, std::size_t at) {
   return length;
 }
 
-// A part of a pattern: how it is written and where the format keeps its place.
-struct Part {
-  std::string_view token;
-  std::size_t DateFormat::*place;
-};
+// A part of a pattern: how it is written, and where the format keeps its place.
+using Part = std::pair<std::string_view, std::size_t DateFormat::*>;
 
 // The token at the start of text, or nothing where it holds a literal. HH and SS take two
 // letters exactly, so an H or S alone stays the literal it always was.
@@ -32,7 +31,8 @@ std::optional<Part> part_at(std::string_view text, std::size_t at, std::size_t l
   const char letter = upper_case(text[at]);
   switch (letter) {
     case 'Y':
-      if (length == 4 || length == 2) return Part{"YYYY", &DateFormat::year_at};
+      if (length == 4) return Part{"YYYY", &DateFormat::year_at};
+      if (length == 2) return Part{"YY", &DateFormat::year_at};
       break;
     case 'M':
       if (length == 1 && at + 1 < text.size() && upper_case(text[at + 1]) == 'I') {
@@ -111,18 +111,16 @@ std::optional<DateFormat> parse_date_format(std::string_view pattern, FieldType 
       at += length;
       continue;
     }
-    const std::size_t token_length = part->token == "YYYY" ? length : part->token.size();
-    const std::string token =
-        part->token == "YYYY" ? std::string(length, 'Y') : std::string(part->token);
-    if (format.*part->place != absent_part) {
-      fault = "has its " + token + " twice";
+    const auto [token, place] = *part;
+    if (format.*place != absent_part) {
+      fault = joined({"has its ", token, " twice"});
       return std::nullopt;
     }
-    format.*part->place = at;
-    if (part->token == "YYYY") format.year_digits = length;
+    format.*place = at;
+    if (place == &DateFormat::year_at) format.year_digits = token.size();
     format.pattern += token;
-    format.digit_places.append(token_length, '9');
-    at += token_length;
+    format.digit_places.append(token.size(), '9');
+    at += token.size();
   }
   fault = misfit(format, type);
   if (!fault.empty()) return std::nullopt;

@@ -39,10 +39,10 @@ struct DateFormat {
   std::size_t minute_at = absent_part;
   std::size_t second_at = absent_part;
   // Only a year, a month and a day: the pattern the fast date writer takes.
-  bool is_plain_date() const {
+  [[nodiscard]] bool is_plain_date() const {
     return day_of_year_at == absent_part && hour_at == absent_part && year_at != absent_part;
   }
-  bool has_date() const { return year_at != absent_part; }
+  [[nodiscard]] bool has_date() const { return year_at != absent_part; }
 };
 
 // How a number of characters marks its thousands and its decimal point.
