@@ -328,8 +328,9 @@ def make_record(rng, fields, record_length, encoding, uppers):
         elif field.kind == "date":
             value, meant[id(field)] = date_value(rng, field.pattern, field.length)
         else:
-            # What a skipped field holds is never looked at, not even by its encoding.
-            value = rng.randbytes(field.length).replace(b"\n", b"\v")
+            # What a skipped field holds is never looked at, not even by its encoding; but a
+            # field over it reads its bytes, and a NUL makes a value bad.
+            value = rng.randbytes(field.length).replace(b"\n", b"\v").replace(b"\0", b"\x01")
         record[field.first:field.first + field.length] = value
     # A short record now and then: cut where no number or date field is cut in two.
     if rng.random() < 0.15:

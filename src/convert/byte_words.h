@@ -27,6 +27,11 @@ inline std::uint64_t any_zero_byte(std::uint64_t word) {
   return (word - every_byte_one) & ~word & every_byte_high;
 }
 
+// Not zero exactly where some byte of the word is below the blank: a control byte.
+inline std::uint64_t any_control_byte(std::uint64_t word) {
+  return (word - every_byte_one * ' ') & ~word & every_byte_high;
+}
+
 // Not zero exactly where some byte of the word is the byte that fills pattern.
 inline std::uint64_t any_byte_of(std::uint64_t word, std::uint64_t pattern) {
   return any_zero_byte(word ^ pattern);

@@ -24,9 +24,10 @@ void count_bad_value(ConversionSummary& summary, FieldTally& tally, std::uint64_
   ++summary.bad_values;
 }
 
-void count_length(ConversionSummary& summary, std::size_t length, std::size_t extent) {
+void count_length(ConversionSummary& summary, std::size_t length, std::size_t extent,
+                  bool open_end) {
   if (length < extent) ++summary.short_records;
-  if (length > extent) ++summary.long_records;
+  if (length > extent && !open_end) ++summary.long_records;
 }
 
 [[noreturn]] void stop_at(std::string_view bytes, std::size_t index, std::uint64_t number,
@@ -153,6 +154,7 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
     room.resize(2 * name.size() + 2);
     WrittenField as_text;
     as_text.type = FieldType::raw;
+    as_text.route = WriteRoute::raw;
     BadKind ignored = BadKind::none;
     names.style.quoting = always ? Quoting::all : Quoting::needed;
     const char* end = write_field(names, as_text, name, room.data(), ignored);
@@ -335,7 +337,7 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
     if (room.column_starts.size() < placed.extent + 1) room.column_starts.resize(extent + 1);
     const CharacterColumns columns =
         map_columns(record.text, std::span(room.column_starts).first(placed.extent + 1));
-    count_length(summary, columns_read(columns, record.text), placed.extent);
+    count_length(summary, columns_read(columns, record.text), placed.extent, plan.open_end);
     if (in_place) {
       write_row_in_place(plan, placed.fields, record, columns, number, output, summary);
     } else {
@@ -343,7 +345,7 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
                           room.scratch);
     }
   } else {
-    count_length(summary, record.text.size(), placed.extent);
+    count_length(summary, record.text.size(), placed.extent, plan.open_end);
     if (in_place) {
       write_row_in_place(plan, placed.fields, record, ByteColumns{}, number, output, summary);
     } else {
@@ -376,12 +378,12 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
     if (plan.character_columns && has_upper_byte(record->text.substr(0, placed.extent))) {
       const CharacterColumns columns = map_columns(
           record->text, std::span(room.column_starts).first(placed.extent + 1));
-      count_length(summary, columns_read(columns, record->text), placed.extent);
+      count_length(summary, columns_read(columns, record->text), placed.extent, plan.open_end);
       write_row(plan, placed.fields, *record, columns, number, output, summary, room);
       // The unread ranges are byte ranges of records that are their own columns: this one is
       // not, so it is left out of the check rather than noted wrongly.
     } else {
-      count_length(summary, record->text.size(), placed.extent);
+      count_length(summary, record->text.size(), placed.extent, plan.open_end);
       write_row(plan, placed.fields, *record, ByteColumns{}, number, output, summary, room);
       if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
     }

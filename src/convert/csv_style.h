@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "layout/layout.h"
 
 #include "text/code_pages.h"
 
@@ -28,6 +31,9 @@ struct CsvStyle {
   Encoding encoding = Encoding::utf8;
   bool byte_columns = false;  // UTF-8 data's columns are bytes, not characters
   BadValues bad = BadValues::stop;
+  // Of every field, beside the layout's own.
+  std::vector<std::string_view> null_tokens;
+  NumberStyle numbers = NumberStyle::plain;  // of number fields whose layout gives no style
 };
 
 // A delimiter must not be a byte that a value is written with unquoted, nor one of CSV's own.

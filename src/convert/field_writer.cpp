@@ -8,6 +8,7 @@
 
 #include "convert/byte_words.h"
 #include "convert/calendar.h"
+#include "convert/date_time_writer.h"
 #include "convert/number_value.h"
 #include "convert/stored_number.h"
 
@@ -20,7 +21,7 @@ constexpr char blank = ' ';
 
 // Writes text decoded to UTF-8, its quotes doubled, and quoted where CSV needs it or always is
 // set. Bytes the encoding does not define stop it unless pass_invalid is set, which writes them
-// as they stand.
+// as they stand; so does a NUL, which pass_invalid leaves out.
 char* write_text(const RowPlan& plan, std::string_view text, bool always, bool pass_invalid,
                  char* out, BadKind& bad) {
   char* const start = out;
@@ -32,8 +33,7 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
   for (; k + word_bytes <= size; k += word_bytes) {
     const std::uint64_t word = word_at(text.data() + k);
     if (((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
-         any_byte_of(word, plan.quote_word) | any_byte_of(word, plan.carriage_return_word) |
-         any_byte_of(word, plan.line_feed_word)) != 0) {
+         any_byte_of(word, plan.quote_word) | any_control_byte(word)) != 0) {
       break;
     }
     std::memcpy(out, &word, word_bytes);
@@ -49,6 +49,12 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
       needs_quotes = true;
       if (c == quote) *out++ = quote;
       *out++ = static_cast<char>(c);
+      ++k;
+    } else if (kind == nul_byte) {
+      if (!pass_invalid) {
+        bad = BadKind::holds_nul;
+        return start;
+      }
       ++k;
     } else if (plan.code_page != nullptr) {
       const Utf8Char& decoded = (*plan.code_page)[c];
@@ -296,6 +302,122 @@ char* write_bad(const RowPlan& plan, const WrittenField& field, std::string_view
   return write_text(plan, bytes, always || kept_blanks, true, out, ignored);
 }
 
+char* write_text_field(const RowPlan& plan, std::string_view bytes, char* out, BadKind& bad) {
+  const std::string_view text = plan.style.keep_blanks ? bytes : without_blanks(bytes);
+  const bool kept_blanks =
+      plan.style.keep_blanks && !text.empty() && (text.front() == blank || text.back() == blank);
+  return write_text(plan, text, plan.style.quoting != Quoting::needed || kept_blanks, false, out,
+                    bad);
+}
+
+char* write_number_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes,
+                         std::string_view stored, char* out, BadKind& bad) {
+  std::array<char, stored_number_room> room;
+  const std::optional<std::string_view> text = number_text(plan, field, bytes, room, stored);
+  if (text && text->empty()) return write_empty(plan, out);
+  char* const start = out;
+  const bool quoted = plan.style.quoting == Quoting::all;
+  if (quoted) *out++ = quote;
+  char* end = nullptr;
+  // Stored integers come as a sign and digits alone; a floating-point value has its point.
+  const bool signed_digits = field.storage != NumberStorage::display &&
+                             field.storage != NumberStorage::hex_float &&
+                             field.storage != NumberStorage::ieee_float;
+  if (text && signed_digits) {
+    end = write_signed_digits(*text, field.decimals, out);
+  } else if (text) {
+    end = write_number(*text, field.decimals, field.type == FieldType::decimal, out);
+  }
+  if (end == nullptr) {
+    bad = BadKind::not_a_number;
+    return start;
+  }
+  // A picture's P places after the digits stand for zeros the bytes do not hold.
+  const bool zero = end - out == 1 && *out == '0';
+  out = end;
+  if (field.scale > 0 && !zero) out = std::fill_n(out, field.scale, '0');
+  if (quoted) *out++ = quote;
+  return out;
+}
+
+// The value without the blanks, NUL bytes and padding around it; blanks stay where they are
+// kept.
+std::string_view without_padding(std::string_view bytes, char pad, bool keep_blanks) {
+  const auto padding = [&](char c) {
+    return c == pad || c == '\0' || (c == blank && !keep_blanks);
+  };
+  std::size_t begin = 0;
+  std::size_t end = bytes.size();
+  // Zeros pad from the left only: a trailing zero is a digit of the value.
+  while (end > begin && padding(bytes[end - 1]) && !(pad == '0' && bytes[end - 1] == '0')) --end;
+  while (begin < end && padding(bytes[begin])) ++begin;
+  return bytes.substr(begin, end - begin);
+}
+
+bool is_null(const RowPlan& plan, const WrittenField& field, std::string_view value) {
+  const auto tokens = std::span(plan.null_tokens).subspan(field.nulls_at, field.null_count);
+  return std::any_of(tokens.begin(), tokens.end(),
+                     [&](const std::string& token) { return token == value; });
+}
+
+// A field with forms beyond its type: its padding and NUL bytes trimmed, a null token written
+// empty, grouped digits or a decimal comma made plain, a date and time by its pattern.
+char* write_formed(const RowPlan& plan, const WrittenField& field, std::string_view bytes,
+                   std::string_view stored, char* out, BadKind& bad) {
+  const bool stored_bytes =
+      field.storage != NumberStorage::display && field.storage != NumberStorage::overpunch;
+  if (field.type == FieldType::raw || stored_bytes) {
+    if (is_null(plan, field, without_blanks(bytes))) return write_empty(plan, out);
+    if (stored_bytes) return write_number_field(plan, field, bytes, stored, out, bad);
+    return write_text(plan, bytes, plan.style.quoting != Quoting::needed, false, out, bad);
+  }
+  const bool keep_blanks = field.type == FieldType::text && plan.style.keep_blanks;
+  const std::string_view value = without_padding(bytes, field.pad, keep_blanks);
+  if (is_null(plan, field, keep_blanks ? without_blanks(value) : value)) {
+    return write_empty(plan, out);
+  }
+  switch (field.type) {
+    case FieldType::integer:
+    case FieldType::decimal: {
+      if (field.number_style == NumberStyle::plain || value.empty()) {
+        return write_number_field(plan, field, value, stored, out, bad);
+      }
+      // The plain form is no longer than the value: it is built at the end of the field's room,
+      // behind what the number is written as.
+      char* const plain_room = out + field_size_bound(field.length, field.decimals) - value.size();
+      const std::optional<std::string_view> plain =
+          plain_number(value, field.number_style, plain_room);
+      if (!plain) {
+        bad = BadKind::not_a_number;
+        return out;
+      }
+      return write_number_field(plan, field, *plain, stored, out, bad);
+    }
+    case FieldType::date:
+    case FieldType::datetime:
+    case FieldType::time: {
+      if (field.type == FieldType::date && field.date->is_plain_date()) {
+        return write_date(plan, value, *field.date, out, bad);
+      }
+      const bool quoted = plan.style.quoting == Quoting::all;
+      const std::optional<char*> end =
+          write_date_time(value, *field.date, field.type, out + (quoted ? 1 : 0), bad);
+      if (bad != BadKind::none) return out;
+      if (!end) return write_empty(plan, out);
+      if (!quoted) return *end;
+      *out = quote;
+      **end = quote;
+      return *end + 1;
+    }
+    default:
+      return write_text_field(plan, value, out, bad);
+  }
+}
+
+bool holds_nul(std::string_view bytes) {
+  return bytes.find('\0') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view bad_kind_text(BadKind kind) {
@@ -310,64 +432,55 @@ std::string_view bad_kind_text(BadKind kind) {
       return "is not a day of the calendar";
     case BadKind::not_in_encoding:
       return "has bytes that are not valid in the encoding";
+    case BadKind::holds_nul:
+      return "holds a NUL byte";
+    case BadKind::impossible_time:
+      return "is not a time of day";
   }
   return "";
 }
 
 char* write_field(const RowPlan& plan, const WrittenField& field, std::string_view bytes,
                   std::string_view stored, char* out, BadKind& bad) {
-  const Quoting quoting = plan.style.quoting;
   char* const start = out;
-  switch (field.type) {
-    case FieldType::text: {
-      const std::string_view text = plan.style.keep_blanks ? bytes : without_blanks(bytes);
-      const bool kept_blanks = plan.style.keep_blanks && !text.empty() &&
-                               (text.front() == blank || text.back() == blank);
-      out = write_text(plan, text, quoting != Quoting::needed || kept_blanks, false, out, bad);
+  switch (field.route) {
+    case WriteRoute::text:
+      out = write_text_field(plan, bytes, out, bad);
       break;
-    }
-    case FieldType::raw:
-      out = write_text(plan, bytes, quoting != Quoting::needed, false, out, bad);
+    case WriteRoute::raw:
+      out = write_text(plan, bytes, plan.style.quoting != Quoting::needed, false, out, bad);
       break;
-    case FieldType::integer:
-    case FieldType::decimal: {
-      std::array<char, stored_number_room> room;
-      const std::optional<std::string_view> text = number_text(plan, field, bytes, room, stored);
-      if (text && text->empty()) return write_empty(plan, out);
-      const bool quoted = quoting == Quoting::all;
-      if (quoted) *out++ = quote;
-      char* end = nullptr;
-      // Stored integers come as a sign and digits alone; a floating-point value has its point.
-      const bool signed_digits = field.storage != NumberStorage::display &&
-                                 field.storage != NumberStorage::hex_float &&
-                                 field.storage != NumberStorage::ieee_float;
-      if (text && signed_digits) {
-        end = write_signed_digits(*text, field.decimals, out);
-      } else if (text) {
-        end = write_number(*text, field.decimals, field.type == FieldType::decimal, out);
-      }
-      if (end == nullptr) {
-        bad = BadKind::not_a_number;
-        out = start;
-        break;
-      }
-      // A picture's P places after the digits stand for zeros the bytes do not hold.
-      const bool zero = end - out == 1 && *out == '0';
-      out = end;
-      if (field.scale > 0 && !zero) out = std::fill_n(out, field.scale, '0');
-      if (quoted) *out++ = quote;
+    case WriteRoute::integer:
+    case WriteRoute::decimal:
+      out = write_number_field(plan, field, bytes, stored, out, bad);
       break;
-    }
-    case FieldType::national:
-      out = write_national(plan, stored, quoting != Quoting::needed, out, bad);
+    case WriteRoute::national:
+      out = write_national(plan, stored, plan.style.quoting != Quoting::needed, out, bad);
       break;
-    case FieldType::date:
+    case WriteRoute::date:
       out = write_date(plan, without_blanks(bytes), *field.date, out, bad);
       break;
-    case FieldType::skip:
+    case WriteRoute::skip:
+      break;
+    case WriteRoute::formed:
+      out = write_formed(plan, field, bytes, stored, out, bad);
       break;
   }
-  if (bad == BadKind::none || plan.style.bad == BadValues::stop) return out;
+  if (bad == BadKind::none) return out;
+  // NUL bytes around a value are padding, as blanks are: looked for only once a value fails.
+  const bool trimmable =
+      field.route != WriteRoute::formed && field.type != FieldType::raw &&
+      (field.storage == NumberStorage::display || field.storage == NumberStorage::overpunch);
+  if (trimmable && holds_nul(bytes)) {
+    BadKind again = BadKind::none;
+    char* const end = write_formed(plan, field, bytes, stored, start, again);
+    if (again == BadKind::none) {
+      bad = BadKind::none;
+      return end;
+    }
+    bad = again;
+  }
+  if (plan.style.bad == BadValues::stop) return out;
   return write_bad(plan, field, bytes, start);
 }
 

@@ -15,6 +15,8 @@ enum class BadKind : std::uint8_t {
   not_a_date,       // does not fit the date format
   impossible_date,  // fits it, but no such day exists
   not_in_encoding,  // bytes the encoding leaves undefined, or invalid UTF-8
+  holds_nul,        // a NUL byte inside the value, which no CSV field may hold
+  impossible_time,  // fits the format, but no such time of day exists
 };
 
 std::string_view bad_kind_text(BadKind kind);

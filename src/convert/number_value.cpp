@@ -19,6 +19,43 @@ bool is_sign(char c) {
 
 }  // namespace
 
+std::optional<std::string_view> plain_number(std::string_view text, NumberStyle style, char* out) {
+  const char group_mark = style == NumberStyle::decimal_comma ? '.' : ',';
+  const char decimal_mark = style == NumberStyle::decimal_comma ? ',' : '.';
+  char* const start = out;
+  std::size_t digits = 0;  // in a row, since the last group mark or the first digit
+  bool grouped = false;    // a group mark stands before these digits
+  bool after_mark = false;
+  for (const char c : text) {
+    if (is_digit(c)) {
+      ++digits;
+      *out++ = c;
+      continue;
+    }
+    // A run of digits ends: after a group mark it is a group of three.
+    if (grouped && digits != 3) return std::nullopt;
+    if (c == group_mark) {
+      constexpr std::size_t most_leading_digits = 3;
+      if (after_mark || digits == 0 || (!grouped && digits > most_leading_digits)) {
+        return std::nullopt;
+      }
+      grouped = true;
+      digits = 0;
+      continue;
+    }
+    grouped = false;
+    digits = 0;
+    if (c == decimal_mark) {
+      after_mark = true;
+      *out++ = '.';
+    } else {
+      *out++ = c;
+    }
+  }
+  if (grouped && digits != 3) return std::nullopt;
+  return std::string_view(start, static_cast<std::size_t>(out - start));
+}
+
 char* write_number(std::string_view text, unsigned decimals, bool point_allowed, char* out) {
   const char* at = text.data();
   const char* end = at + text.size();

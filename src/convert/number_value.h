@@ -2,9 +2,19 @@
 // written or implied; written back plainly, as CSV readers and databases take them.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "layout/layout.h"
+
 namespace zel {
+
+// The number text holds in the style, with its group marks left out and its decimal mark a
+// point, written at out (room for text.size() bytes); nothing where a group mark stands where
+// no group of three digits ends, or after the decimal mark, so that a value of the other
+// style is never read as a wrong number. Signs, blanks and other characters are copied for
+// write_number to judge.
+std::optional<std::string_view> plain_number(std::string_view text, NumberStyle style, char* out);
 
 // Writes the number text holds (no blanks around it; not empty) at out: a minus for a value
 // below zero, the digits without leading zeros but one before the point, the point and the

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zel {
@@ -98,6 +99,46 @@ TEST(WriteNumber, Table) {
   for (const NumberCase& c : cases) {
     EXPECT_EQ(written(c), c.written)
         << '"' << c.text << "\" decimals " << c.decimals << (c.point_allowed ? "" : ", no point");
+  }
+}
+
+// Group marks only where a group of three digits ends, before the decimal mark: a value of
+// the other style, or one whose marks are wrong, is never read as a wrong number.
+TEST(PlainNumber, GroupMarksAndDecimalComma) {
+  const std::vector<std::tuple<std::string, NumberStyle, std::optional<std::string>>> cases = {
+      {"2,334.0", NumberStyle::grouped, "2334.0"},
+      {"1,234,567", NumberStyle::grouped, "1234567"},
+      {"-1,234.5", NumberStyle::grouped, "-1234.5"},
+      {"1,234-", NumberStyle::grouped, "1234-"},
+      {"1234.56", NumberStyle::grouped, "1234.56"},
+      {"+ 999", NumberStyle::grouped, "+ 999"},
+      {"1.234,56", NumberStyle::decimal_comma, "1234.56"},
+      {"1234,56", NumberStyle::decimal_comma, "1234.56"},
+      {"12.345.678", NumberStyle::decimal_comma, "12345678"},
+      {"-0,5", NumberStyle::decimal_comma, "-0.5"},
+      // The other style.
+      {"1.234,56", NumberStyle::grouped, std::nullopt},
+      {"1,234.56", NumberStyle::decimal_comma, std::nullopt},
+      {"1.5", NumberStyle::decimal_comma, std::nullopt},
+      {"1,5", NumberStyle::grouped, std::nullopt},
+      // Groups that are not of three, or a mark out of place.
+      {"1,23", NumberStyle::grouped, std::nullopt},
+      {"1,2345", NumberStyle::grouped, std::nullopt},
+      {"1234,567", NumberStyle::grouped, std::nullopt},
+      {"1,00,000", NumberStyle::grouped, std::nullopt},
+      {",123", NumberStyle::grouped, std::nullopt},
+      {"123,", NumberStyle::grouped, std::nullopt},
+      {"1,,234", NumberStyle::grouped, std::nullopt},
+      {"1, 234", NumberStyle::grouped, std::nullopt},
+      {"-,123", NumberStyle::grouped, std::nullopt},
+      {"1.234.5", NumberStyle::decimal_comma, std::nullopt},
+      {"0,123.456", NumberStyle::decimal_comma, std::nullopt},
+  };
+  for (const auto& [text, style, expected] : cases) {
+    SCOPED_TRACE(text);
+    std::vector<char> room(text.size());
+    const std::optional<std::string_view> plain = plain_number(text, style, room.data());
+    EXPECT_EQ(plain ? std::optional<std::string>(*plain) : std::nullopt, expected);
   }
 }
 

@@ -13,7 +13,8 @@ namespace {
 // page takes three), a quote two.
 constexpr std::size_t most_bytes_of_a_column = 4;
 // A number may gain a sign, a leading zero, a point and its implied places; a date is ten
-// bytes; any field may have two quotes around it.
+// bytes; any field may have two quotes around it. A date and time, of 19 bytes, has a pattern of
+// seven at least, which three bytes a byte cover.
 constexpr std::size_t most_bytes_gained = 12;
 
 // Where a field at first stands among the tables, which are in record order.
@@ -44,11 +45,44 @@ void plan_tables(const Layout& layout, RowPlan& plan) {
   }
 }
 
+WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls) {
+  const bool formed = has_nulls || field.pad != no_pad || number_style != NumberStyle::plain ||
+                      field.type == FieldType::datetime || field.type == FieldType::time ||
+                      (field.type == FieldType::date && !field.date.is_plain_date());
+  if (formed) return WriteRoute::formed;
+  switch (field.type) {
+    case FieldType::integer:
+      return WriteRoute::integer;
+    case FieldType::decimal:
+      return WriteRoute::decimal;
+    case FieldType::date:
+      return WriteRoute::date;
+    case FieldType::raw:
+      return WriteRoute::raw;
+    case FieldType::skip:
+      return WriteRoute::skip;
+    case FieldType::national:
+      return WriteRoute::national;
+    default:
+      return WriteRoute::text;
+  }
+}
+
 }  // namespace
 
 WrittenField written_field(const Field& field, std::size_t index) {
-  return {field.first,   field.length,     field.type,      field.decimals, field.scale,
-          &field.date,   field.storage,    field.sign_place, field.is_signed, index};
+  WrittenField written;
+  written.first = field.first;
+  written.length = field.length;
+  written.type = field.type;
+  written.decimals = field.decimals;
+  written.scale = field.scale;
+  written.date = &field.date;
+  written.storage = field.storage;
+  written.sign_place = field.sign_place;
+  written.is_signed = field.is_signed;
+  written.layout_index = index;
+  return written;
 }
 
 std::size_t field_size_bound(std::size_t length, unsigned decimals) {
@@ -61,7 +95,20 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
     if (field.type == FieldType::skip) continue;
-    plan.fields.push_back(written_field(field, k));
+    WrittenField written = written_field(field, k);
+    written.number_style = field.number_style;
+    if (written.number_style == NumberStyle::plain && field.storage == NumberStorage::display &&
+        (field.type == FieldType::integer || field.type == FieldType::decimal)) {
+      written.number_style = style.numbers;
+    }
+    written.pad = field.pad;
+    std::vector<std::string> nulls = field.nulls;
+    nulls.insert(nulls.end(), style.null_tokens.begin(), style.null_tokens.end());
+    written.nulls_at = static_cast<std::uint32_t>(plan.null_tokens.size());
+    written.null_count = static_cast<std::uint32_t>(nulls.size());
+    plan.null_tokens.insert(plan.null_tokens.end(), nulls.begin(), nulls.end());
+    written.route = route_of(field, written.number_style, !nulls.empty());
+    plan.fields.push_back(written);
     const bool floating =
         field.storage == NumberStorage::hex_float || field.storage == NumberStorage::ieee_float;
     const std::size_t bound = floating
@@ -72,6 +119,7 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   }
   plan.row_bound += style.line_end.size();
   if (!layout.tables.empty()) plan_tables(layout, plan);
+  plan.open_end = layout.open_end;
   for (std::size_t byte = first_upper_byte; byte < byte_values; ++byte)
     plan.byte_class[byte] = upper_byte;
   for (const char c : {style.delimiter, '"', '\r', '\n'}) {
@@ -79,12 +127,11 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   }
   plan.character_columns =
       style.encoding == Encoding::utf8 && !style.byte_columns && !has_binary_fields(layout);
+  plan.byte_class[0] = nul_byte;
   if (style.encoding != Encoding::utf8) plan.code_page = &code_page_table(style.encoding);
   if (is_ebcdic(style.encoding)) plan.ebcdic = &ebcdic_as_latin1(style.encoding);
   plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);
   plan.quote_word = every_byte_one * '"';
-  plan.carriage_return_word = every_byte_one * '\r';
-  plan.line_feed_word = every_byte_one * '\n';
   return plan;
 }
 

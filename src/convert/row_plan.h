@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,18 +20,29 @@ enum ByteClass : std::uint8_t {
   plain_byte = 0,  // copied
   csv_byte = 1,    // copied, and the field quoted: the delimiter, a quote, CR, LF
   upper_byte = 2,  // above ASCII: decoded or checked
+  nul_byte = 3,    // a NUL, which no CSV field holds
 };
+
+// How a field is written: straight by its type, or through the forms its layout gives beyond
+// the type (padding, null tokens, grouped digits, a time), which fields without them never pay
+// for.
+enum class WriteRoute : std::uint8_t { text, integer, decimal, date, raw, skip, national, formed };
 
 struct WrittenField {
   std::size_t first = 0;
   std::size_t length = 0;
   FieldType type = FieldType::text;
+  WriteRoute route = WriteRoute::text;
   unsigned decimals = 0;
   unsigned scale = 0;
   const DateFormat* date = nullptr;
   NumberStorage storage = NumberStorage::display;
   SignPlace sign_place = SignPlace::trailing;
   bool is_signed = true;
+  NumberStyle number_style = NumberStyle::plain;
+  char pad = no_pad;
+  std::uint32_t nulls_at = 0;  // the field's null tokens in the plan's list
+  std::uint32_t null_count = 0;
   std::size_t layout_index = 0;  // the field in the layout
 };
 
@@ -67,15 +79,15 @@ struct RowPlan {
   // Columns are UTF-8 characters rather than bytes. Never where packed or binary numbers are
   // read: their bytes are no text.
   bool character_columns = false;
-  // Words of eight delimiters, quotes, carriage returns and line feeds, which a text field's
-  // bytes are compared with eight at a time. A line feed ends a line, but records of a given
-  // length may hold one, and names of the header row too.
+  // Words of eight delimiters and quotes, which a text field's bytes are compared with eight at
+  // a time, beside a test for control bytes that finds a CR, a LF or a NUL. A line feed ends a
+  // line, but records of a given length may hold one, and names of the header row too.
   std::uint64_t delimiter_word = 0;
   std::uint64_t quote_word = 0;
-  std::uint64_t carriage_return_word = 0;
-  std::uint64_t line_feed_word = 0;
-  std::size_t row_bound = 0;    // the most bytes one row can take, its line end included
-  std::size_t field_bound = 0;  // the most bytes one field can take
+  std::size_t row_bound = 0;             // the most bytes one row can take, its line end included
+  std::size_t field_bound = 0;           // the most bytes one field can take
+  std::vector<std::string> null_tokens;  // of every field, each field's after another's
+  bool open_end = false;                 // the last field runs to each record's end
 };
 
 // The field as a row writes it; index is its place in the layout.

@@ -9,15 +9,24 @@ namespace zel {
 
 namespace {
 
-// Stops at the first word that is not all blanks: a filled gap is mostly filled from its start.
+// NUL bytes pad records as blanks do (low-values), so they fill nothing either.
+bool is_padding(char c) { return c == ' ' || c == '\0'; }
+
+std::string_view without_padding(std::string_view bytes) {
+  while (!bytes.empty() && is_padding(bytes.front())) bytes.remove_prefix(1);
+  while (!bytes.empty() && is_padding(bytes.back())) bytes.remove_suffix(1);
+  return bytes;
+}
+
+// Words of blanks are passed whole: a filled gap is mostly filled from its start.
 bool holds_more_than_blanks(std::string_view bytes) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
-  for (; end - at >= static_cast<std::ptrdiff_t>(word_bytes); at += word_bytes) {
-    if (word_at(at) != all_blanks) return true;
+  for (; end - at >= static_cast<std::ptrdiff_t>(word_bytes) && word_at(at) == all_blanks;
+       at += word_bytes) {
   }
   for (; at < end; ++at) {
-    if (*at != ' ') return true;
+    if (!is_padding(*at)) return true;
   }
   return false;
 }
@@ -25,7 +34,7 @@ bool holds_more_than_blanks(std::string_view bytes) {
 // The first filled record's, once: out of the way of the records after it.
 void keep_first(FilledTally& tally, std::string_view bytes, std::uint64_t number) {
   tally.first_record = number;
-  tally.first_bytes.assign(without_blanks(bytes).substr(0, most_shown_unread_bytes + 1));
+  tally.first_bytes.assign(without_padding(bytes).substr(0, most_shown_unread_bytes + 1));
 }
 
 void count_filled(FilledTally& tally, std::string_view bytes, std::uint64_t number) {
@@ -69,8 +78,8 @@ void check_unread(UnreadCheck& check, std::string_view record, std::uint64_t num
     if (holds_more_than_blanks(bytes)) count_filled(*tally, bytes, number);
     ++tally;
   }
-  if (record.size() <= check.extent) return;
-  const std::string_view filled = without_blanks(record.substr(check.extent));
+  if (check.open_end || record.size() <= check.extent) return;
+  const std::string_view filled = without_padding(record.substr(check.extent));
   if (filled.empty()) return;
   count_filled(check.filled_past_extent, filled, number);
   check.filled_end = std::max(

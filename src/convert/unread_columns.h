@@ -35,6 +35,7 @@ struct UnreadCheck {
   std::vector<FilledTally> filled_gaps;  // by gap
   FilledTally filled_past_extent;
   std::size_t filled_end = 0;  // the furthest byte past extent that is not a blank, plus one
+  bool open_end = false;       // the last field reads to the record's end: nothing is past it
 };
 
 // The ranges below the layout's extent that no field reads, a skipped one included.

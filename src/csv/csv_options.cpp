@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "layout/layout.h"
+#include "layout/layout_reader.h"
 #include "text/joined_text.h"
 
 namespace zel::csv {
@@ -144,7 +145,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
                       name != "--comment" && name != "--file-header" &&
                       name != "--file-trailer" && name != "--length-field" &&
                       name != "--length-plus" && name != "--output-dir" &&
-                      name != "--record-type";
+                      name != "--record-type" && name != "--null";
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;
@@ -165,6 +166,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       if (options.style.quoting == Quoting::needed) options.style.quoting = Quoting::text;
     } else if (name == "--quote-all") {
       options.style.quoting = Quoting::all;
+    } else if (name == "--decimal-comma") {
+      options.style.numbers = NumberStyle::decimal_comma;
     } else if (name == "--lf") {
       options.style.line_end = "\n";
     } else if (name == "--no-header") {
@@ -234,6 +237,11 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--output-dir" || name == "--record-type") {
         if (given->empty()) return joined({name, " needs a value"});
         (name == "--output-dir" ? options.output_dir : options.record_type) = *given;
+      } else if (name == "--null") {
+        if (!is_null_token(*given)) {
+          wrong = not_taken("--null takes a value of printable ASCII characters", *given);
+        }
+        options.style.null_tokens.push_back(*given);
       } else {
         wrong = set_records(*given, options.explained_records);
         options.records_given = true;

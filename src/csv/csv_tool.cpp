@@ -43,12 +43,15 @@ constexpr std::string_view usage =
 
 constexpr std::string_view help =
     "Converts a fixed-width data file to CSV (RFC 4180, UTF-8) by a record layout: a CSV file\n"
-    "with the columns column,start,length (starts from 0) or name,first,last (columns from 1,\n"
-    "both ends included), and if you like type (text, integer, decimal, date, raw, skip),\n"
-    "decimals (implied decimal places) and format (a date pattern such as YYYYMMDD, or for a\n"
-    "number overpunch, overpunch-leading, packed, binary or unsigned-binary); or a COBOL\n"
-    "copybook. A layout with a record column gives each field a record type, and with a value\n"
-    "column the value its columns hold in every record of that type.\n"
+    "with the columns column,start,length (starts from 0), name,first,last (columns from 1,\n"
+    "both ends included) or name,width (each field after the one before), the last field's\n"
+    "end left empty to run to the record's end, and if you like type (text, integer, decimal,\n"
+    "date, datetime, time, raw, skip), decimals (implied decimal places), format (a date or\n"
+    "time pattern such as YYYYMMDD, YYYYDDD or YYYYMMDDHHMISS, or for a number grouped,\n"
+    "decimal-comma, overpunch, overpunch-leading, packed, binary or unsigned-binary), null\n"
+    "(values written empty, such as NA|-9999) and pad (a padding character, or nul); or a\n"
+    "COBOL copybook. A layout with a record column gives each field a record type, and with a\n"
+    "value column the value its columns hold in every record of that type.\n"
     "A data-file of - is standard input.\n"
     "\n"
     "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
@@ -83,6 +86,8 @@ constexpr std::string_view help =
     "  --delimiter C      the field delimiter, one character (\\t for a tab); a comma by default\n"
     "  --lf               end rows with LF instead of CR LF\n"
     "  --no-header        no header row; --header writes only the header row\n"
+    "  --null TOKEN       write a value of TOKEN as an empty field, in every field (repeatable)\n"
+    "  --decimal-comma    read numbers as 1.234,56 where the layout gives no number format\n"
     "  --bad=stop         stop at the first bad value (the default); --bad=keep writes its bytes\n"
     "                     as they stand, --bad=empty an empty field, and both list them at the "
     "end\n"
@@ -334,6 +339,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   attach_records(input, data.handle, buffers->records.bytes(), record_bytes);
   ConversionSummary summary;
   UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
+  unread.open_end = layout.open_end;
   RunEnd end;
   try {
     refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
@@ -444,7 +450,8 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
   if (options.infer) return {run_draft(options, streams), {}};
   const std::string_view layout_name = options.files[0];
   LayoutFile layout_file;
-  const std::string text = read_layout_text(layout_name, layout_file.file);
+  const std::string file_text = read_layout_text(layout_name, layout_file.file);
+  const std::string_view text = layout_body(file_text);
   Layout layout;
   try {
     const bool copybook = options.copybook || looks_like_copybook(text);

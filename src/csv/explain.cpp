@@ -52,6 +52,44 @@ std::string span_text(std::size_t first, std::size_t last) {
   return first == last ? joined({first}) : joined({first, "-", last});
 }
 
+// The field's columns counted from base; an open field's up to the record's end.
+std::string field_span_text(const Field& field, std::size_t base) {
+  if (field.open_end) return joined({field.first + base, "-end"});
+  return span_text(field.first + base, field.first + field.length - 1 + base);
+}
+
+std::string_view format_text(const Field& field) {
+  switch (field.type) {
+    case FieldType::date:
+    case FieldType::datetime:
+    case FieldType::time:
+      return field.date.pattern;
+    case FieldType::integer:
+    case FieldType::decimal:
+      if (field.number_style == NumberStyle::grouped) return "grouped";
+      if (field.number_style == NumberStyle::decimal_comma) return "decimal-comma";
+      return {};
+    default:
+      return {};
+  }
+}
+
+// The padding and null tokens a field is read with, after its note.
+void append_forms(std::string& out, const Field& field) {
+  if (field.pad != no_pad) {
+    if (out.back() != ' ') out += "; ";
+    out += "pad ";
+    out += field.pad == '\0' ? std::string("nul") : std::string(1, field.pad);
+  }
+  if (!field.nulls.empty()) {
+    if (out.back() != ' ') out += "; ";
+    out += "null";
+    for (std::size_t k = 0; k < field.nulls.size(); ++k) {
+      append_joined(out, {k == 0 ? " " : "|", shown_name(field.nulls[k])});
+    }
+  }
+}
+
 std::string_view form_text(LayoutForm form) {
   switch (form) {
     case LayoutForm::start_length:
@@ -61,6 +99,8 @@ std::string_view form_text(LayoutForm form) {
              "at 1)";
     case LayoutForm::first_last:
       return "in the name,first,last form (columns from 1, both ends included)";
+    case LayoutForm::widths:
+      return "in the name,width form (each field after the one before, from column 1)";
     case LayoutForm::copybook:
       return "from a copybook";
   }
@@ -273,6 +313,7 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
     // An entry past the count of its table has no columns in this record.
     append_cell(line,
                 written.length == 0 ? std::string("no entry")
+                : field.open_end    ? field_span_text(field, 1)
                                     : span_text(written.first + 1, written.first + written.length),
                 span_width, false);
     if (bad != BadKind::none) {
@@ -306,8 +347,19 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
                            const RowPlan& plan) {
   append_joined(out, {shown_name(layout_name), ": "});
   append_counted(out, layout.fields.size(), "field");
-  append_joined(out, {" ", form_text(layout.form), "; a record is read through column ",
-                      layout.extent, "\n\n"});
+  if (layout.open_end) {
+    append_joined(out, {" ", form_text(layout.form), "; a record is read to its end\n\n"});
+  } else {
+    append_joined(out, {" ", form_text(layout.form), "; a record is read through column ",
+                        layout.extent, "\n\n"});
+  }
+  // Wider columns only for the types and formats that need them, so that other listings stay.
+  std::size_t type_column = type_width;
+  std::size_t format_column = format_width;
+  for (const Field& field : layout.fields) {
+    type_column = std::max(type_column, type_name(field.type).size());
+    format_column = std::max(format_column, format_text(field).size());
+  }
   std::size_t name_width = name_heading.size();
   for (const Field& field : layout.fields) {
     // A skipped field is shown by its given name, as it gets no other.
@@ -325,9 +377,9 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   append_cell(out, "columns", span_width, false);
   append_cell(out, "from 0", span_width, false);
   append_cell(out, "length", length_width, false);
-  append_cell(out, "type", type_width, false);
+  append_cell(out, "type", type_column, false);
   append_cell(out, "decimals", decimals_width, false);
-  append_cell(out, "format", format_width, false);
+  append_cell(out, "format", format_column, false);
   out += "note\n";
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
     const Field& field = layout.fields[k];
@@ -338,14 +390,13 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
       append_cell(out, layout.record_types[field.record_type].name, type_name_width, false);
     }
     append_cell(out, shown_name(skipped ? field.given_name : field.name), name_width, false);
-    append_cell(out, span_text(field.first + 1, field.first + field.length), span_width, false);
-    append_cell(out, span_text(field.first, field.first + field.length - 1), span_width, false);
-    append_cell(out, field.length, length_width, true);
-    append_cell(out, type_name(field.type), type_width, false);
+    append_cell(out, field_span_text(field, 1), span_width, false);
+    append_cell(out, field_span_text(field, 0), span_width, false);
+    append_cell(out, field.open_end ? TextPiece("") : TextPiece(field.length), length_width, true);
+    append_cell(out, type_name(field.type), type_column, false);
     append_cell(out, field.decimals > 0 ? TextPiece(field.decimals) : TextPiece(""), decimals_width,
                 true);
-    append_cell(out, field.type == FieldType::date ? shown_name(field.date.pattern) : std::string(),
-                format_width, false);
+    append_cell(out, shown_name(format_text(field)), format_column, false);
     if (skipped) {
       out += "not written";
       if (!field.note.empty()) out += ": ";
@@ -358,6 +409,7 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
       append_joined(out, {"the name \"", shown_name(field.given_name),
                           "\" is used before: written as ", shown_name(field.name)});
     }
+    append_forms(out, field);
     // No blanks at the end of a line without a note.
     while (out.size() > line_start && out.back() == ' ') out.pop_back();
     out += '\n';
@@ -430,7 +482,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     } else if (length < placed.extent) {
       append_joined(out, {", ", placed.extent - length,
                           " short of the layout: the fields past its end are empty"});
-    } else if (length > placed.extent) {
+    } else if (length > placed.extent && !layout.open_end) {
       append_joined(out, {", ", length - placed.extent, " past the layout, not read"});
     }
     out += "):\n";

@@ -45,6 +45,7 @@ std::string patterns_that_read(const Field& field, std::string_view bytes) {
     date.length = bytes.size();
     date.type = FieldType::date;
     date.date = &*format;
+    date.route = format->is_plain_date() ? WriteRoute::date : WriteRoute::formed;
     BadKind bad = BadKind::none;
     const char* end = write_field(plan, date, bytes, room.data(), bad);
     if (bad != BadKind::none || end == room.data()) continue;
@@ -97,6 +98,11 @@ std::string columns_text(std::size_t first, std::size_t length) {
   return joined({"columns ", first + 1, "-", first + length});
 }
 
+std::string columns_text(const Field& field) {
+  if (field.open_end) return joined({"columns ", field.first + 1, " to the record's end"});
+  return columns_text(field.first, field.length);
+}
+
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error) {
   std::string message = joined({"zel-csv: ", shown_name(layout_name)});
   if (error.line > 0) append_joined(message, {":", error.line});
@@ -111,6 +117,9 @@ std::string bad_value_text(const Field& field, BadKind kind, std::string_view by
   if (kind == BadKind::not_a_date) append_joined(text, {" ", shown_name(field.date.pattern)});
   if (kind == BadKind::impossible_date)
     append_joined(text, {" (format ", shown_name(field.date.pattern), ")"});
+  if (kind == BadKind::impossible_time) {
+    append_joined(text, {" (format ", shown_name(field.date.pattern), ")"});
+  }
   if (kind == BadKind::not_in_encoding) append_joined(text, {" ", encoding_name(encoding)});
   return text;
 }
@@ -122,7 +131,7 @@ std::string bad_value_message(std::string_view data_name, const Field& field,
       record_type.empty() ? std::string() : joined({" (", shown_name(record_type), ")"});
   std::string message =
       joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record, type, ", field ",
-              shown_name(field.name), " (", columns_text(field.first, field.length),
+              shown_name(field.name), " (", columns_text(field),
               "): ", bad_value_text(field, stop.kind, stop.bytes, encoding), "\n"});
   append_joined(message, {"zel-csv: ", bad_value_advice(field, stop, encoding), "\n"});
   return message;
@@ -139,9 +148,8 @@ std::string summary_message(std::string_view data_name, const Layout& layout, co
     const FieldTally& tally = summary.bad_by_field[k];
     if (tally.count == 0) continue;
     const Field& field = layout.fields[plan.fields[k].layout_index];
-    append_joined(message,
-                  {"  ", shown_name(field.name), " (", columns_text(field.first, field.length),
-                   "): ", tally.count, tally.count == 1 ? ", record " : ", records "});
+    append_joined(message, {"  ", shown_name(field.name), " (", columns_text(field),
+                            "): ", tally.count, tally.count == 1 ? ", record " : ", records "});
     const std::size_t listed = std::min<std::uint64_t>(tally.count, tally.first_records.size());
     for (std::size_t r = 0; r < listed; ++r) {
       if (r > 0) message += ", ";

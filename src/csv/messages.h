@@ -25,6 +25,9 @@ std::string quoted_bytes(std::string_view bytes);
 // "columns 31-39" or "column 5", counted from 1.
 std::string columns_text(std::size_t first, std::size_t length);
 
+// The same for a field, one that runs to the record's end too.
+std::string columns_text(const Field& field);
+
 std::string layout_error_message(std::string_view layout_name, const LayoutError& error);
 
 // The record type, where the layout has them, follows the record's number.

@@ -11,8 +11,10 @@ constexpr char quote = '"';
 bool at_row_end(const CsvCursor& cursor) {
   if (cursor.at >= cursor.text.size()) return true;
   const char c = cursor.text[cursor.at];
-  return c == '\n' ||
-         (c == '\r' && (cursor.at + 1 == cursor.text.size() || cursor.text[cursor.at + 1] == '\n'));
+  if (c == '\n') return true;
+  if (c != '\r') return false;
+  return cursor.carriage_returns_end_lines || cursor.at + 1 == cursor.text.size() ||
+         cursor.text[cursor.at + 1] == '\n';
 }
 
 void skip_row_end(CsvCursor& cursor) {
@@ -29,7 +31,7 @@ std::string quoted_cell(CsvCursor& cursor, std::size_t row_line) {
       throw LayoutError{row_line, "a quoted field is never closed; expected its closing quote"};
     }
     const char c = cursor.text[cursor.at++];
-    if (c == '\n') ++cursor.line;
+    if (c == '\n' || (c == '\r' && cursor.carriage_returns_end_lines)) ++cursor.line;
     if (c != quote) {
       cell += c;
     } else if (cursor.at < cursor.text.size() && cursor.text[cursor.at] == quote) {

@@ -18,19 +18,42 @@ inline constexpr std::size_t longest_record = std::size_t{1} << 20;
 // The most implied decimal places a number field may have.
 inline constexpr unsigned most_decimals = 30;
 
-enum class FieldType { text, integer, decimal, date, raw, skip, national };
+enum class FieldType { text, integer, decimal, date, raw, skip, national, datetime, time };
 
-// A date pattern such as YYYYMMDD or DD.MM.YY: where the year, month and day digits stand, and
-// the literal characters between them.
+// A part of a date pattern that is not there.
+inline constexpr std::size_t absent_part = static_cast<std::size_t>(-1);
+
+// A date pattern such as YYYYMMDD or DD.MM.YY, or one of a date and time or a time alone: where
+// the digits of each part stand, and the literal characters between them.
 struct DateFormat {
-  // As written, with its tokens in capitals: Y, M or D at each digit's place, the literals
-  // as they stand.
+  // As written, with its tokens in capitals: Y, M, D, J (a day of the year), H, I (minutes) or
+  // S at each digit's place, the literals as they stand.
   std::string pattern = "YYYYMMDD";
+  std::string digit_places = "99999999";  // 9 where a digit stands, a blank at a literal
   std::size_t year_at = 0;
   std::size_t year_digits = 4;  // 2: the century comes from the pivot
   std::size_t month_at = 4;
   std::size_t day_at = 4 + 2;
+  std::size_t day_of_year_at = absent_part;
+  std::size_t hour_at = absent_part;
+  std::size_t minute_at = absent_part;
+  std::size_t second_at = absent_part;
+  // Only a year, a month and a day: the pattern the fast date writer takes.
+  [[nodiscard]] bool is_plain_date() const {
+    return day_of_year_at == absent_part && hour_at == absent_part && year_at != absent_part;
+  }
+  [[nodiscard]] bool has_date() const { return year_at != absent_part; }
 };
+
+// How a number of characters marks its thousands and its decimal point.
+enum class NumberStyle : std::uint8_t {
+  plain,          // 1234.56
+  grouped,        // 1,234.56 or 1234.56
+  decimal_comma,  // 1.234,56 or 1234,56
+};
+
+// No padding beyond blanks.
+inline constexpr char no_pad = ' ';
 
 // How the digits of a number field are stored.
 enum class NumberStorage {
@@ -67,8 +90,12 @@ struct Field {
   DateFormat date;
   NumberStorage storage = NumberStorage::display;
   SignPlace sign_place = SignPlace::trailing;  // of an overpunched number
-  bool is_signed = true;        // of a binary number: two's complement rather than unsigned
-  std::size_t layout_line = 0;  // where the layout file describes it
+  bool is_signed = true;  // of a binary number: two's complement rather than unsigned
+  NumberStyle number_style = NumberStyle::plain;
+  bool open_end = false;           // runs to the end of each record
+  char pad = no_pad;               // a padding byte trimmed from the value's ends as blanks are
+  std::vector<std::string> nulls;  // values written as an empty field
+  std::size_t layout_line = 0;     // where the layout file describes it
   std::string note;  // what --explain tells beyond the columns, such as what a field redefines
   std::size_t record_type = 0;  // in the layout's record_types, where it has any
 };
@@ -119,6 +146,7 @@ enum class LayoutForm {
   start_length,           // column,start,length with starts from 0
   start_length_from_one,  // the same, whose first start is 1: starts from 1
   first_last,             // name,first,last: columns from 1, both ends included
+  widths,                 // name,width: each field after the one before, from column 1
   copybook,               // a record description in COBOL
 };
 
@@ -126,6 +154,9 @@ struct Layout {
   std::vector<Field> fields;  // in layout order, skipped fields too
   LayoutForm form = LayoutForm::first_last;
   std::size_t extent = 0;  // the end of the last column any field reads, from 0
+  // The last field runs to each record's end: extent is then where it starts, and no record
+  // is longer than the layout.
+  bool open_end = false;
   // The length of a record as the layout describes it, where it does (a copybook's); 0 where
   // it does not. With variable tables, the length with every entry.
   std::size_t record_length = 0;

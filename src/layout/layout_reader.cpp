@@ -36,7 +36,8 @@ std::string_view trimmed(std::string_view text) {
 struct HeaderColumns {
   std::optional<std::size_t> column, start, length;  // the start,length form
   std::optional<std::size_t> name, first, last;      // the first,last form
-  std::optional<std::size_t> type, decimals, format;
+  std::optional<std::size_t> width;  // the name,width form
+  std::optional<std::size_t> type, decimals, format, null, pad;
   // Of a file of several record types: the field's type, and the value its columns hold in
   // every record of that type, if they tell the type.
   std::optional<std::size_t> record, value;
@@ -44,7 +45,7 @@ struct HeaderColumns {
 
 HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t line) {
   HeaderColumns header;
-  const std::array<std::pair<std::string_view, std::optional<std::size_t>*>, 10> known = {{
+  const std::array<std::pair<std::string_view, std::optional<std::size_t>*>, 13> known = {{
       {"column", &header.column},
       {"start", &header.start},
       {"length", &header.length},
@@ -55,6 +56,9 @@ HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t 
       {"decimals", &header.decimals},
       {"format", &header.format},
       {"record", &header.record},
+      {"width", &header.width},
+      {"null", &header.null},
+      {"pad", &header.pad},
   }};
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const std::string name = lower_case(trimmed(cells[k]));
@@ -79,10 +83,10 @@ HeaderColumns header_columns(const std::vector<std::string>& cells, std::size_t 
                 {"the header row names both column,start,length and name,first,last; keep the "
                  "columns of one form"});
   }
-  if (!start_length && !first_last) {
+  if (!start_length && !first_last && !(header.name && header.width)) {
     fail_layout(line,
-                {"expected a header row with the columns column,start,length or name,first,last "
-                 "(type, decimals and format if you like)"});
+                {"expected a header row with the columns column,start,length, name,first,last or "
+                 "name,width (type, decimals, format, null and pad if you like)"});
   }
   return header;
 }
@@ -113,21 +117,23 @@ std::size_t read_number(std::string_view text, std::size_t least, std::string_vi
 }
 
 FieldType read_type(std::string_view text, std::size_t line) {
-  constexpr std::array<std::pair<std::string_view, FieldType>, 6> types = {{
+  constexpr std::array<std::pair<std::string_view, FieldType>, 8> types = {{
       {"text", FieldType::text},
       {"integer", FieldType::integer},
       {"decimal", FieldType::decimal},
       {"date", FieldType::date},
       {"raw", FieldType::raw},
       {"skip", FieldType::skip},
+      {"datetime", FieldType::datetime},
+      {"time", FieldType::time},
   }};
   if (text.empty()) return FieldType::text;
   const std::string lower = lower_case(text);
   for (const auto& [name, type] : types) {
     if (lower == name) return type;
   }
-  fail_layout(line,
-              {"the type \"", text, "\" is none of text, integer, decimal, date, raw and skip"});
+  fail_layout(line, {"the type \"", text,
+                     "\" is none of text, integer, decimal, date, datetime, time, raw and skip"});
 }
 
 bool is_number(FieldType type) {
@@ -156,17 +162,24 @@ NumberStorage read_storage(std::string_view text, Field& field, std::size_t line
     field.sign_place = lower == "overpunch" ? SignPlace::trailing : SignPlace::leading;
     return NumberStorage::overpunch;
   }
+  if (lower == "grouped" || lower == "decimal-comma") {
+    field.number_style = lower == "grouped" ? NumberStyle::grouped : NumberStyle::decimal_comma;
+    return NumberStorage::display;
+  }
   if (lower == "packed") return NumberStorage::packed;
   if (lower == "binary" || lower == "unsigned-binary") {
     field.is_signed = lower == "binary";
     return NumberStorage::binary;
   }
   fail_layout(line, {"the number format \"", text,
-                     "\" is none of overpunch, overpunch-leading, packed, binary and "
-                     "unsigned-binary"});
+                     "\" is none of grouped, decimal-comma, overpunch, overpunch-leading, packed, "
+                     "binary and unsigned-binary"});
 }
 
 void check_stored_length(const Field& field, std::size_t line) {
+  if (field.open_end && field.storage != NumberStorage::display) {
+    fail_layout(line, {"an overpunched, packed or binary number needs its last column"});
+  }
   const std::size_t length = field.length;
   const bool binary_size = length == sizeof(std::uint16_t) || length == sizeof(std::uint32_t) ||
                            length == sizeof(std::uint64_t);
@@ -180,19 +193,79 @@ void check_stored_length(const Field& field, std::size_t line) {
   }
 }
 
+bool is_date_or_time(FieldType type) {
+  return type == FieldType::date || type == FieldType::datetime || type == FieldType::time;
+}
+
 DateFormat read_format(std::string_view text, FieldType type, std::size_t line) {
-  if (type != FieldType::date) {
+  if (!is_date_or_time(type)) {
     if (text.empty()) return {};
-    fail_layout(line,
-                {"a format is for a date or number field; this field's type is ", type_name(type)});
+    fail_layout(line, {"a format is for a date, time or number field; this field's type is ",
+                       type_name(type)});
   }
-  if (text.empty()) text = "YYYYMMDD";
+  if (text.empty()) text = default_date_pattern(type);
   std::string fault;
-  if (std::optional<DateFormat> format = parse_date_format(text, fault)) return *format;
-  constexpr std::string_view expected =
-      "; expected YYYY or YY, MM and DD with other characters between them, such as YYYYMMDD or "
-      "DD.MM.YY";
-  fail_layout(line, {"the date format \"", text, "\" ", fault, expected});
+  if (std::optional<DateFormat> format = parse_date_format(text, type, fault)) return *format;
+  const std::string_view expected =
+      type == FieldType::date
+          ? "; expected YYYY or YY, MM and DD (or DDD) with other characters between them, such "
+            "as YYYYMMDD or DD.MM.YY"
+      : type == FieldType::time
+          ? "; expected HH, MI and SS with other characters between them, such as HH:MI:SS"
+          : "; expected a date's YYYY, MM and DD (or DDD) and HH, MI and SS, such as "
+            "YYYYMMDDHHMISS";
+  fail_layout(line, {"the ", type_name(type), " format \"", text, "\" ", fault, expected});
+}
+
+// Values that stand for no value, separated by |: printable ASCII, as the data's encoding
+// writes it whatever it is.
+std::vector<std::string> read_nulls(std::string_view text, FieldType type, std::size_t line) {
+  std::vector<std::string> nulls;
+  if (text.empty()) return nulls;
+  if (type == FieldType::skip) fail_layout(line, {"a null token is for a field that is written"});
+  for (std::size_t begin = 0;;) {
+    const std::size_t bar = std::min(text.find('|', begin), text.size());
+    const std::string_view token = trimmed(text.substr(begin, bar - begin));
+    if (!is_null_token(token)) {
+      fail_layout(line, {"the null token \"", token,
+                         "\" is not printable ASCII; expected tokens such as NA|-9999"});
+    }
+    nulls.emplace_back(token);
+    if (bar == text.size()) break;
+    begin = bar + 1;
+  }
+  return nulls;
+}
+
+// The padding character of a pad cell: one printable character, or nul for the NUL byte.
+char read_pad(std::string_view text, const Field& field, std::size_t line) {
+  if (text.empty()) return no_pad;
+  if (lower_case(text) == "nul") return '\0';
+  const char pad = text[0];
+  const bool letter_or_digit =
+      (pad >= 'a' && pad <= 'z') || (pad >= 'A' && pad <= 'Z') || (pad >= '1' && pad <= '9');
+  if (text.size() != 1 || pad <= ' ' || pad > '~' || letter_or_digit) {
+    fail_layout(line, {"the pad \"", text,
+                       "\" is not one character other than a letter or a digit from 1 to 9, "
+                       "nor nul"});
+  }
+  if (field.type == FieldType::raw || field.type == FieldType::skip) {
+    fail_layout(line, {"a pad is for a field that is trimmed; this field's type is ",
+                       type_name(field.type)});
+  }
+  const bool number = is_number(field.type);
+  if (number && field.storage != NumberStorage::display &&
+      field.storage != NumberStorage::overpunch) {
+    fail_layout(line, {"a pad is for numbers of characters, not packed or binary ones"});
+  }
+  if ((number || is_date_or_time(field.type)) &&
+      (pad == '-' || pad == '+' || pad == '.' || pad == ',')) {
+    fail_layout(line, {"the pad \"", text, "\" is a character of the field's values"});
+  }
+  if (is_date_or_time(field.type) && pad == '0') {
+    fail_layout(line, {"the pad 0 is a digit of the field's values"});
+  }
+  return pad;
 }
 
 // A name used before in the same record type, in any letter case, is written with the first
@@ -294,6 +367,22 @@ bool has_binary_fields(const Layout& layout) {
   });
 }
 
+bool is_null_token(std::string_view token) {
+  return !token.empty() &&
+         std::all_of(token.begin(), token.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+std::string_view layout_body(std::string_view text) {
+  const std::size_t padding = text.find_last_not_of(std::string_view("\x1a\0\r\n", 4));
+  const std::size_t end = padding == std::string_view::npos ? 0 : padding + 1;
+  // Only a tail that holds padding is cut, with the line ends around it; one of line ends
+  // alone is the file's own.
+  if (text.find_first_of(std::string_view("\x1a\0", 2), end) == std::string_view::npos) {
+    return text;
+  }
+  return text.substr(0, end);
+}
+
 std::string_view type_name(FieldType type) {
   switch (type) {
     case FieldType::text:
@@ -310,13 +399,19 @@ std::string_view type_name(FieldType type) {
       return "skip";
     case FieldType::national:
       return "national";
+    case FieldType::datetime:
+      return "datetime";
+    case FieldType::time:
+      return "time";
   }
   return "text";
 }
 
 Layout read_layout(std::string_view text) {
+  text = layout_body(text);
   if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   CsvCursor cursor{text};
+  cursor.carriage_returns_end_lines = text.find('\n') == std::string_view::npos;
   std::vector<std::string> cells;
   std::size_t line = 0;
   // The header is the first row that is not empty.
@@ -325,10 +420,16 @@ Layout read_layout(std::string_view text) {
       fail_layout(0, {"expected a header row and fields; the file is empty"});
   } while (cells.size() == 1 && trimmed(cells[0]).empty());
   const HeaderColumns header = header_columns(cells, line);
-  const bool start_length = header.column.has_value();
+  const bool start_length = header.column && header.start && header.length;
+  const bool first_last = !start_length && header.name && header.first && header.last;
+  const bool widths = !start_length && !first_last;
 
   Layout layout;
-  layout.form = start_length ? LayoutForm::start_length : LayoutForm::first_last;
+  layout.form = start_length ? LayoutForm::start_length
+                : widths     ? LayoutForm::widths
+                             : LayoutForm::first_last;
+  std::size_t next_first = 0;  // of the name,width form
+  std::size_t open_line = 0;   // of a field before this one that runs to the record's end
   while (next_csv_row(cursor, cells, line)) {
     if (std::all_of(cells.begin(), cells.end(),
                     [](const std::string& cell) { return trimmed(cell).empty(); })) {
@@ -337,14 +438,19 @@ Layout read_layout(std::string_view text) {
     for (const std::string& cell : cells) {
       if (!is_utf8(cell))
         fail_layout(line, {"expected UTF-8 text, as which the layout file is read"});
+      if (cell.find('\0') != std::string::npos)
+        fail_layout(line, {"expected text without NUL bytes"});
+    }
+    if (open_line > 0) {
+      fail_layout(open_line, {"no end given; only the last field may run to the record's end"});
     }
     Field field;
     field.layout_line = line;
     field.given_name = std::string(cell_at(cells, start_length ? header.column : header.name));
     field.type = read_type(cell_at(cells, header.type), line);
+    std::optional<std::size_t> end;  // the field's end, from 0; nothing for an open one
     if (start_length) {
       field.first = read_number(cell_at(cells, header.start), 0, "start", line);
-      field.length = read_number(cell_at(cells, header.length), 1, "length", line);
       if (layout.fields.empty() && field.first == 1)
         layout.form = LayoutForm::start_length_from_one;
       if (layout.form == LayoutForm::start_length_from_one) {
@@ -354,19 +460,32 @@ Layout read_layout(std::string_view text) {
         }
         --field.first;
       }
-    } else {
-      const std::size_t first = read_number(cell_at(cells, header.first), 1, "first column", line);
-      const std::size_t last = read_number(cell_at(cells, header.last), 1, "last column", line);
-      if (last < first) {
-        fail_layout(line, {"the last column ", last, " is before the first column ", first});
+      const std::string_view length = cell_at(cells, header.length);
+      if (!length.empty()) end = field.first + read_number(length, 1, "length", line);
+    } else if (first_last) {
+      field.first = read_number(cell_at(cells, header.first), 1, "first column", line) - 1;
+      const std::string_view last_text = cell_at(cells, header.last);
+      if (!last_text.empty()) {
+        const std::size_t last = read_number(last_text, 1, "last column", line);
+        if (last <= field.first) {
+          fail_layout(line,
+                      {"the last column ", last, " is before the first column ", field.first + 1});
+        }
+        end = last;
       }
-      field.first = first - 1;
-      field.length = last - first + 1;
+    } else {
+      field.first = next_first;
+      const std::string_view width = cell_at(cells, header.width);
+      if (!width.empty()) end = field.first + read_number(width, 1, "width", line);
     }
-    if (field.first + field.length > longest_record) {
+    if (field.first >= longest_record || (end && *end > longest_record)) {
       fail_layout(line, {"the field ends past column ", longest_record,
                          ", the longest record zel-csv reads"});
     }
+    field.open_end = !end;
+    if (field.open_end) open_line = line;
+    field.length = end ? *end - field.first : longest_record - field.first;
+    next_first = field.first + field.length;
     field.decimals = read_decimals(cell_at(cells, header.decimals), field.type, line);
     if (is_number(field.type)) {
       field.storage = read_storage(cell_at(cells, header.format), field, line);
@@ -374,9 +493,10 @@ Layout read_layout(std::string_view text) {
     } else {
       field.date = read_format(cell_at(cells, header.format), field.type, line);
     }
-    if (field.type == FieldType::date && field.date.pattern.size() > field.length) {
-      fail_layout(line, {"expected a field of at least ", field.date.pattern.size(),
-                         " columns for the date format ", field.date.pattern});
+    if (is_date_or_time(field.type) && field.date.pattern.size() > field.length) {
+      fail_layout(line,
+                  {"expected a field of at least ", field.date.pattern.size(), " columns for the ",
+                   type_name(field.type), " format ", field.date.pattern});
     }
     if (header.record) {
       field.record_type = read_record_type(cell_at(cells, header.record), layout, line);
@@ -386,7 +506,10 @@ Layout read_layout(std::string_view text) {
             read_record_test(value, field, line));
       }
     }
-    layout.extent = std::max(layout.extent, field.first + field.length);
+    field.nulls = read_nulls(cell_at(cells, header.null), field.type, line);
+    field.pad = read_pad(cell_at(cells, header.pad), field, line);
+    layout.extent = std::max(layout.extent, field.open_end ? field.first : next_first);
+    layout.open_end = layout.open_end || field.open_end;
     layout.fields.push_back(std::move(field));
   }
   if (layout.fields.empty()) {
