@@ -376,8 +376,8 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
     // A record whose columns the layout reads are all ASCII is its own columns, and so is its
     // length: any byte past them is a column past them too.
     if (plan.character_columns && has_upper_byte(record->text.substr(0, placed.extent))) {
-      const CharacterColumns columns = map_columns(
-          record->text, std::span(room.column_starts).first(placed.extent + 1));
+      const CharacterColumns columns =
+          map_columns(record->text, std::span(room.column_starts).first(placed.extent + 1));
       count_length(summary, columns_read(columns, record->text), placed.extent, plan.open_end);
       write_row(plan, placed.fields, *record, columns, number, output, summary, room);
       // The unread ranges are byte ranges of records that are their own columns: this one is

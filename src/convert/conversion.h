@@ -73,7 +73,7 @@ struct RecordCut {
 struct RecordSource {
   RecordInput* input = nullptr;
   RecordFraming framing = RecordFraming::lines;
-  std::size_t record_length = 0;   // of fixed-length records
+  std::size_t record_length = 0;  // of fixed-length records
   // Lines that are not records, though they are counted: the first ones, and those that begin
   // with the comment.
   std::uint64_t skipped_lines = 0;

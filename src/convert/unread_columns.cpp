@@ -10,7 +10,9 @@ namespace zel {
 namespace {
 
 // NUL bytes pad records as blanks do (low-values), so they fill nothing either.
-bool is_padding(char c) { return c == ' ' || c == '\0'; }
+bool is_padding(char c) {
+  return c == ' ' || c == '\0';
+}
 
 std::string_view without_padding(std::string_view bytes) {
   while (!bytes.empty() && is_padding(bytes.front())) bytes.remove_prefix(1);

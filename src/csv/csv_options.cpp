@@ -142,10 +142,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const std::string_view name = option.name;
     const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
                       name != "-n" && name != "--record-length" && name != "--skip" &&
-                      name != "--comment" && name != "--file-header" &&
-                      name != "--file-trailer" && name != "--length-field" &&
-                      name != "--length-plus" && name != "--output-dir" &&
-                      name != "--record-type" && name != "--null";
+                      name != "--comment" && name != "--file-header" && name != "--file-trailer" &&
+                      name != "--length-field" && name != "--length-plus" &&
+                      name != "--output-dir" && name != "--record-type" && name != "--null";
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;

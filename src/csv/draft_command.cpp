@@ -176,8 +176,8 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
   const SampleFacts& facts =
       draft_in_characters(options, samples, note) ? samples.characters : samples.bytes;
   DraftEnd drafted = write_draft(name, facts, streams);
-  drafted.message = joined({sampled.message, drafted.status == converted_status ? note : "",
-                            drafted.message});
+  drafted.message =
+      joined({sampled.message, drafted.status == converted_status ? note : "", drafted.message});
   return drafted;
 }
 

@@ -317,10 +317,9 @@ std::string unknown_records_note(std::string_view data_name, const UnknownTally&
 
 std::string record_too_long_message(std::string_view data_name, const RecordTooLong& too_long,
                                     Encoding encoding, bool in_characters) {
-  std::string message =
-      joined({"zel-csv: ", shown_name(data_name), ": record ", too_long.record, " is longer than ",
-              longest_record, in_characters ? " characters" : " bytes",
-              ", the longest zel-csv reads\n"});
+  std::string message = joined(
+      {"zel-csv: ", shown_name(data_name), ": record ", too_long.record, " is longer than ",
+       longest_record, in_characters ? " characters" : " bytes", ", the longest zel-csv reads\n"});
   if (too_long.start.empty()) return message;
   if (!is_ebcdic(encoding) && likely_encoding(too_long.start) == Encoding::cp037) {
     append_joined(

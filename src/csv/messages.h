@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "csv/csv_options.h"
 #include "convert/typed_conversion.h"
+#include "csv/csv_options.h"
 #include "io/record_input.h"
 #include "layout/layout.h"
 

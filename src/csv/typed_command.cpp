@@ -161,10 +161,10 @@ Refusal records_end(const CsvOptions& options, std::string_view data_name,
   } catch (const UnknownRecordStop& stop) {
     return {data_problem_status, unknown_record_message(data_name, stop)};
   } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(data_name, too_long, options.style.encoding)};
-  } catch (const RecordCut& cut) {
     return {data_problem_status,
-            record_cut_message(data_name, cut, options)};
+            record_too_long_message(data_name, too_long, options.style.encoding)};
+  } catch (const RecordCut& cut) {
+    return {data_problem_status, record_cut_message(data_name, cut, options)};
   } catch (const DataReadFailed&) {
     return file_problem("read", data_name);
   }

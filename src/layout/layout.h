@@ -160,7 +160,7 @@ struct Layout {
   // The length of a record as the layout describes it, where it does (a copybook's); 0 where
   // it does not. With variable tables, the length with every entry.
   std::size_t record_length = 0;
-  std::vector<RecordItem> items;  // a copybook's, in the order written
+  std::vector<RecordItem> items;      // a copybook's, in the order written
   std::vector<VariableTable> tables;  // in the order of the record, none within another
   // None where every record is of the one kind the fields describe.
   std::vector<RecordType> record_types;

@@ -36,7 +36,7 @@ std::string_view trimmed(std::string_view text) {
 struct HeaderColumns {
   std::optional<std::size_t> column, start, length;  // the start,length form
   std::optional<std::size_t> name, first, last;      // the first,last form
-  std::optional<std::size_t> width;  // the name,width form
+  std::optional<std::size_t> width;                  // the name,width form
   std::optional<std::size_t> type, decimals, format, null, pad;
   // Of a file of several record types: the field's type, and the value its columns hold in
   // every record of that type, if they tell the type.
