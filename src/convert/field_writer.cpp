@@ -1,5 +1,7 @@
 #include "convert/field_writer.h"
 
+#include "platform/compiler.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -201,8 +203,8 @@ bool is_zero_date(std::string_view text, const DateFormat& format) {
 
 // A date in its format, as ISO 8601. Its digits are copied rather than computed: only the day
 // of the month needs the numbers, to tell whether it exists.
-char* write_date(const RowPlan& plan, std::string_view text, const DateFormat& format, char* out,
-                 BadKind& bad) {
+ZEL_ALWAYS_INLINE char* write_date(const RowPlan& plan, std::string_view text,
+                                   const DateFormat& format, char* out, BadKind& bad) {
   if (text.size() != format.pattern.size()) {
     if (text.empty() || is_zero_date(text, format)) return write_empty(plan, out);
     bad = BadKind::not_a_date;
@@ -302,7 +304,8 @@ char* write_bad(const RowPlan& plan, const WrittenField& field, std::string_view
   return write_text(plan, bytes, always || kept_blanks, true, out, ignored);
 }
 
-char* write_text_field(const RowPlan& plan, std::string_view bytes, char* out, BadKind& bad) {
+ZEL_ALWAYS_INLINE char* write_text_field(const RowPlan& plan, std::string_view bytes, char* out,
+                                         BadKind& bad) {
   const std::string_view text = plan.style.keep_blanks ? bytes : without_blanks(bytes);
   const bool kept_blanks =
       plan.style.keep_blanks && !text.empty() && (text.front() == blank || text.back() == blank);
