@@ -246,7 +246,7 @@ std::size_t measured_length(const RowPlan& plan, const RecordSource& source, Con
 std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource& source,
                                         ConversionRoom& room) {
   RecordInput& input = *source.input;
-  std::uint64_t before = input.offset;
+  std::uint64_t before = 0;  // where the record read last begins
   RecordRead read;
   do {
     before = input.offset;
