@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fuzz_support.h"
 #include "layout/layout.h"
@@ -19,7 +20,7 @@ using zel_fuzz::require;
 
 void check_layout(const zel::Layout& layout, std::size_t lines) {
   require(!layout.fields.empty(), "a layout has fields");
-  std::set<std::string> names;
+  std::set<std::pair<std::size_t, std::string>> names;  // within a record type
   std::size_t extent = 0;
   bool written = false;
   for (const zel::Field& field : layout.fields) {
@@ -27,8 +28,9 @@ void check_layout(const zel::Layout& layout, std::size_t lines) {
     require(field.first + field.length <= zel::longest_record, "a field ends within a record");
     require(field.decimals <= zel::most_decimals, "decimals within their bound");
     require(field.layout_line >= 2 && field.layout_line <= lines, "a field's line is in the file");
-    extent = std::max(extent, field.first + field.length);
-    if (field.type == zel::FieldType::date) {
+    // An open last field reads to each record's end: the layout's extent ends where it begins.
+    extent = std::max(extent, field.open_end ? field.first : field.first + field.length);
+    if (field.type == zel::FieldType::date && field.date.is_plain_date()) {
       const zel::DateFormat& date = field.date;
       require(date.pattern.size() <= field.length, "a date format fits its field");
       require(date.year_digits == 2 || date.year_digits == 4, "a year of two or four digits");
@@ -39,7 +41,8 @@ void check_layout(const zel::Layout& layout, std::size_t lines) {
     }
     if (field.type == zel::FieldType::skip) continue;
     written = true;
-    require(names.insert(field.name).second, "written names are unique");
+    require(names.insert({field.record_type, field.name}).second,
+            "written names are unique within their record type");
     require(field.name.starts_with(field.given_name), "a name is the given one or suffixed");
   }
   require(written, "a field is written");
@@ -50,9 +53,12 @@ void check_layout(const zel::Layout& layout, std::size_t lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  // CR alone does not end a line of the layout, as for the records.
+  // The lines are those of the text without its end padding; a CR alone ends one only where
+  // the text has no line feed.
+  const std::string_view body = zel::layout_body(text);
+  const char line_end = body.find('\n') == std::string_view::npos ? '\r' : '\n';
   const std::size_t lines =
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+      static_cast<std::size_t>(std::count(body.begin(), body.end(), line_end)) + 1;
   try {
     check_layout(zel::read_layout(text), lines);
   } catch (const zel::LayoutError& error) {
