@@ -55,6 +55,8 @@ const cannotBeGiven = {
   env: 'it sets the environment, which a run in memory has none of',
   windows_only: 'it holds on Windows only',
   command_line: 'it hands over a whole Windows command line',
+  holds: 'it checks the bytes of a file the run writes, which this runner does not read back',
+  outputDir: 'it makes a folder (--output-dir), which the module\'s in-memory files cannot',
   systemFile: 'it names a file of the system (/dev, /proc), which a run in memory has none of',
 };
 const systemFile = /(^|[\s"])\/(dev|proc)\//;
@@ -79,6 +81,7 @@ function parseCaseFile(stem, text) {
   });
   for (const c of cases) {
     if ([...c.args, c.stdin].some((word) => systemFile.test(word))) c.skip ??= cannotBeGiven.systemFile;
+    if (c.args.some((word) => word.startsWith('--output-dir'))) c.skip ??= cannotBeGiven.outputDir;
   }
   return cases;
 }
@@ -118,7 +121,7 @@ function directive(c, keyword, rest, times) {
       if (rest !== 'pipe') c.skip ??= cannotBeGiven.stdout;
       return;
     default:
-      if (!(keyword in cannotBeGiven) || keyword === 'systemFile') throw new Error(`${c.origin}: unknown directive ${keyword}`);
+      if (!(keyword in cannotBeGiven) || keyword === 'systemFile' || keyword === 'outputDir') throw new Error(`${c.origin}: unknown directive ${keyword}`);
       c.skip ??= cannotBeGiven[keyword];
   }
 }
