@@ -33,8 +33,8 @@
 #include "fuzz_support.h"
 #include "io/output_line_writer.h"
 #include "io/stop_messages.h"
-#include "run/run.h"
-#include "run/run_state.h"
+#include "zel/run.h"
+#include "zel/run_state.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "io/early_end.h"
 #include "io/line_input.h"
 #include "io/stop_messages.h"
-#include "run/run_state.h"
 #include "script/compiled_script.h"
 #include "script/entry_table.h"
 #include "text/fixed_text.h"
+#include "zel/run_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-# zel-csv's drafts and scripts, used as they are meant: a layout drafted by --infer converts
-# the data it was drafted from, and a script printed by --script passes zel-check without a
+# zel-csv's inferred layouts and scripts, used as they are meant: a layout inferred by --infer
+# converts the data it was inferred from, and a script printed by --script passes zel-check without a
 # warning and makes zel write what zel-csv writes where the two agree.
 #   cmake -DZEL=<zel> -DZEL_CHECK=<zel-check> -DZEL_CSV=<zel-csv> -DWORK=<folder> -P ...
 foreach(required ZEL ZEL_CHECK ZEL_CSV WORK)
   if(NOT DEFINED ${required})
-    message(FATAL_ERROR "csv_drafts_and_scripts: -D${required}=... is missing")
+    message(FATAL_ERROR "csv_inferred_layouts_and_scripts: -D${required}=... is missing")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/test_support.h"
+#include "support/test_support.h"
 
 namespace zel::check {
 namespace {

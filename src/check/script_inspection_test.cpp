@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "io/line_input.h"
-#include "io/test_support.h"
 #include "script/compiled_script.h"
+#include "support/test_support.h"
 
 namespace zel::check {
 namespace {

@@ -37,7 +37,7 @@ struct CsvOptions {
   std::size_t length_field_index = 0;  // in the layout, once it is read
   bool copybook = false;               // the layout is a copybook, whatever it looks like
   CopybookMachine machine;             // how the file's COMP-5 and floating-point items are stored
-  bool infer = false;                  // draft a layout from the data file
+  bool infer = false;                  // infer a layout from the data file
   bool script = false;                 // print the zel script of the layout
   // Of a layout with record types: a CSV file of each in a folder, or one type's rows alone.
   std::optional<std::string_view> output_dir;

@@ -8,8 +8,8 @@
 #include "convert/conversion.h"
 #include "convert/row_plan.h"
 #include "csv/csv_options.h"
-#include "csv/draft_command.h"
 #include "csv/explain.h"
+#include "csv/infer_command.h"
 #include "csv/messages.h"
 #include "csv/output_guard.h"
 #include "csv/script_command.h"
@@ -447,7 +447,7 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
     }
     return {};
   }
-  if (options.infer) return {run_draft(options, streams), {}};
+  if (options.infer) return {run_infer(options, streams), {}};
   const std::string_view layout_name = options.files[0];
   LayoutFile layout_file;
   const std::string file_text = read_layout_text(layout_name, layout_file.file);

@@ -1,4 +1,4 @@
-#include "csv/draft_command.h"
+#include "csv/infer_command.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "convert/layout_draft.h"
 #include "convert/row_plan.h"
-#include "convert/sample_facts.h"
 #include "csv/messages.h"
 #include "csv/output_guard.h"
+#include "infer/inferred_layout.h"
+#include "infer/sample_facts.h"
 #include "io/record_input.h"
 #include "layout/layout_table.h"
 #include "text/joined_text.h"
@@ -20,12 +20,12 @@ namespace zel::csv {
 
 namespace {
 
-struct DraftEnd {
+struct InferEnd {
   int status = converted_status;
   std::string message;
 };
 
-DraftEnd file_problem(std::string_view verb, std::string_view name) {
+InferEnd file_problem(std::string_view verb, std::string_view name) {
   return {data_problem_status, joined({"zel-csv: cannot ", verb, " ", shown_name(name), ": ",
                                        platform::last_failure_reason(), "\n"})};
 }
@@ -55,7 +55,7 @@ struct Samples {
 // The facts of every record, or of the first -n N, as zel-csv reads them for a conversion; a
 // message where a record cannot be read, or a note. A column can be blank for thousands of
 // records and filled later, so the whole file is read by default.
-DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samples& samples) {
+InferEnd sample_records(const CsvOptions& options, platform::Handle handle, Samples& samples) {
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
       options.records_given ? options.explained_records : std::numeric_limits<std::uint64_t>::max();
@@ -99,16 +99,16 @@ DraftEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   return {converted_status, byte_order_mark_note(name, options.style.encoding)};
 }
 
-// The layout drafted from the facts, on standard output.
+// The layout inferred from the facts, on standard output.
 std::string length_range_text(const LengthRange& range, std::string_view unit) {
   if (range.agrees()) return joined({"all ", range.longest, " ", unit, " long"});
   return joined({range.shortest, " to ", range.longest, " ", unit});
 }
 
 // Where the records' lengths agree in one count of columns alone, that is the producer's: the
-// draft counts so, and says why, and what the conversion needs where it would count otherwise.
-// Otherwise the draft counts as the conversion would.
-bool draft_in_characters(const CsvOptions& options, const Samples& samples, std::string& note) {
+// layout counts so, and says why, and what the conversion needs where it would count otherwise.
+// Otherwise the layout counts as the conversion would.
+bool infer_in_characters(const CsvOptions& options, const Samples& samples, std::string& note) {
   const bool converted_so = !options.style.byte_columns;
   if (options.style.encoding != Encoding::utf8) return false;
   const bool characters_agree = samples.character_lengths.agrees();
@@ -126,12 +126,13 @@ bool draft_in_characters(const CsvOptions& options, const Samples& samples, std:
   return characters_agree;
 }
 
-DraftEnd write_draft(std::string_view name, const SampleFacts& facts, const CsvStreams& streams) {
+InferEnd write_inferred_layout(std::string_view name, const SampleFacts& facts,
+                               const CsvStreams& streams) {
   if (facts.records == 0) {
     return {data_problem_status,
             joined({"zel-csv: ", shown_name(name), " holds no record to draft a layout from\n"})};
   }
-  const std::vector<Field> fields = draft_fields(facts);
+  const std::vector<Field> fields = inferred_fields(facts);
   if (fields.empty()) {
     return {data_problem_status, joined({"zel-csv: ", shown_name(name), ": every column of the ",
                                          facts.records, facts.records == 1 ? " record" : " records",
@@ -146,7 +147,7 @@ DraftEnd write_draft(std::string_view name, const SampleFacts& facts, const CsvS
   return {};
 }
 
-DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
+InferEnd infer(const CsvOptions& options, const CsvStreams& streams) {
   const std::string_view name = options.files[0];
   if (is_ebcdic(options.style.encoding) && options.framing == RecordFraming::lines) {
     return {command_problem_status,
@@ -169,22 +170,22 @@ DraftEnd draft(const CsvOptions& options, const CsvStreams& streams) {
     return {command_problem_status, std::move(*refused)};
   }
   Samples samples{options.style.encoding};
-  DraftEnd sampled = sample_records(options, file.handle, samples);
+  InferEnd sampled = sample_records(options, file.handle, samples);
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
   std::string note;
   const SampleFacts& facts =
-      draft_in_characters(options, samples, note) ? samples.characters : samples.bytes;
-  DraftEnd drafted = write_draft(name, facts, streams);
-  drafted.message =
-      joined({sampled.message, drafted.status == converted_status ? note : "", drafted.message});
-  return drafted;
+      infer_in_characters(options, samples, note) ? samples.characters : samples.bytes;
+  InferEnd inferred = write_inferred_layout(name, facts, streams);
+  inferred.message =
+      joined({sampled.message, inferred.status == converted_status ? note : "", inferred.message});
+  return inferred;
 }
 
 }  // namespace
 
-int run_draft(const CsvOptions& options, const CsvStreams& streams) {
-  const DraftEnd end = draft(options, streams);
+int run_infer(const CsvOptions& options, const CsvStreams& streams) {
+  const InferEnd end = infer(options, streams);
   if (!end.message.empty()) (void)platform::write_all(streams.error, end.message);
   return end.status;
 }

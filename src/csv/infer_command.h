@@ -1,4 +1,4 @@
-// zel-csv --infer: a layout drafted from the first records of a data file.
+// zel-csv --infer: a layout inferred from the first records of a data file.
 #pragma once
 
 #include "csv/csv_options.h"
@@ -6,7 +6,8 @@
 
 namespace zel::csv {
 
-// Writes the draft to the output, or tells on the error stream why it cannot; the exit status.
-int run_draft(const CsvOptions& options, const CsvStreams& streams);
+// Writes the inferred layout to the output, or tells on the error stream why it cannot; the exit
+// status.
+int run_infer(const CsvOptions& options, const CsvStreams& streams);
 
 }  // namespace zel::csv

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "csv/messages.h"
-#include "layout/zel_script.h"
+#include "csv/zel_script.h"
 #include "text/joined_text.h"
 
 namespace zel::csv {

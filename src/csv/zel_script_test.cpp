@@ -1,4 +1,4 @@
-#include "layout/zel_script.h"
+#include "csv/zel_script.h"
 
 #include <gtest/gtest.h>
 

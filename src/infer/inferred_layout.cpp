@@ -1,4 +1,4 @@
-#include "convert/layout_draft.h"
+#include "infer/inferred_layout.h"
 
 #include <string>
 
@@ -123,7 +123,7 @@ void choose_type(const SampleFacts& facts, Field& field) {
 
 }  // namespace
 
-std::vector<Field> draft_fields(const SampleFacts& facts) {
+std::vector<Field> inferred_fields(const SampleFacts& facts) {
   std::vector<Field> fields;
   const auto blank_everywhere = [&](std::size_t c) {
     return facts.columns[c].kinds == kind_bit(CharKind::blank);

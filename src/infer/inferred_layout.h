@@ -1,4 +1,4 @@
-// A layout drafted from what sample records show: a field wherever columns that are not blank
+// A layout inferred from what sample records show: a field wherever columns that are not blank
 // in every record run together, split where every record changes from digits to letters or
 // back; typed as the narrowest type every record reads as, where digits that some record pads
 // with zeros stay text, keeping the zeros.
@@ -10,12 +10,12 @@
 
 #include <vector>
 
-#include "convert/sample_facts.h"
+#include "infer/sample_facts.h"
 #include "layout/layout.h"
 
 namespace zel {
 
 // The fields, named field_1, field_2, ... from the left; none where every column is blank.
-std::vector<Field> draft_fields(const SampleFacts& facts);
+std::vector<Field> inferred_fields(const SampleFacts& facts);
 
 }  // namespace zel

@@ -1,4 +1,4 @@
-#include "convert/layout_draft.h"
+#include "infer/inferred_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@
 
 #include "convert/calendar.h"
 #include "convert/number_value.h"
-#include "convert/sample_facts.h"
+#include "infer/sample_facts.h"
 
 namespace zel {
 namespace {
 
-// The drafted fields as "first-last type", columns from 1, a date with its pattern.
-std::string drafted(const std::vector<std::string_view>& records,
-                    Encoding encoding = Encoding::utf8) {
+// The inferred fields as "first-last type", columns from 1, a date with its pattern.
+std::string inferred(const std::vector<std::string_view>& records,
+                     Encoding encoding = Encoding::utf8) {
   SampleFacts facts = start_sample(encoding);
   for (const std::string_view record : records) add_sample_record(facts, record);
   std::string shown;
-  for (const Field& field : draft_fields(facts)) {
+  for (const Field& field : inferred_fields(facts)) {
     if (!shown.empty()) shown += ", ";
     shown += std::to_string(field.first + 1) + "-" + std::to_string(field.first + field.length) +
              " " + std::string(type_name(field.type));
@@ -29,14 +29,14 @@ std::string drafted(const std::vector<std::string_view>& records,
   return shown;
 }
 
-struct DraftCase {
+struct InferCase {
   std::string_view what;
   std::vector<std::string_view> records;
   std::string_view fields;
 };
 
-TEST(LayoutDraft, BoundariesWhereEveryRecordShowsOne) {
-  const std::vector<DraftCase> cases = {
+TEST(InferredLayout, BoundariesWhereEveryRecordShowsOne) {
+  const std::vector<InferCase> cases = {
       {"a column blank in every record", {"ab cd", "ef gh"}, "1-2 text, 4-5 text"},
       {"a column blank in some records only", {"ab cd", "abxcd"}, "1-5 text"},
       {"letters to digits in every record", {"AB12", "CD34"}, "1-2 text, 3-4 integer"},
@@ -51,11 +51,11 @@ TEST(LayoutDraft, BoundariesWhereEveryRecordShowsOne) {
       {"an empty record", {"", "ab"}, "1-2 text"},
       {"every record blank", {"   ", ""}, ""},
   };
-  for (const DraftCase& c : cases) EXPECT_EQ(drafted(c.records), c.fields) << c.what;
+  for (const InferCase& c : cases) EXPECT_EQ(inferred(c.records), c.fields) << c.what;
 }
 
-TEST(LayoutDraft, TypesEveryRecordReadsAs) {
-  const std::vector<DraftCase> cases = {
+TEST(InferredLayout, TypesEveryRecordReadsAs) {
+  const std::vector<InferCase> cases = {
       {"digits padded with blanks", {"  42", "1017", "    "}, "1-4 integer"},
       {"digits padded with zeros in one record", {"  42", "0017", "1234"}, "1-4 text"},
       {"zeros after blanks", {"  42", " 007"}, "2-4 text"},
@@ -74,11 +74,11 @@ TEST(LayoutDraft, TypesEveryRecordReadsAs) {
       {"two points", {"1.2.", "1234"}, "1-4 text"},
       {"a digit among letters", {"A1B", "CDE"}, "1-3 text"},
   };
-  for (const DraftCase& c : cases) EXPECT_EQ(drafted(c.records), c.fields) << c.what;
+  for (const InferCase& c : cases) EXPECT_EQ(inferred(c.records), c.fields) << c.what;
 }
 
-TEST(LayoutDraft, DatesOfEightDigitsInEveryRecord) {
-  const std::vector<DraftCase> cases = {
+TEST(InferredLayout, DatesOfEightDigitsInEveryRecord) {
+  const std::vector<InferCase> cases = {
       {"the year first", {"20230115", "19991231"}, "1-8 date YYYYMMDD"},
       {"the year last", {"31122023", "29022024"}, "1-8 date DDMMYYYY"},
       {"the month first", {"12312023", "02292024"}, "1-8 date MMDDYYYY"},
@@ -91,7 +91,7 @@ TEST(LayoutDraft, DatesOfEightDigitsInEveryRecord) {
       {"cut by a short record", {"20230115", "2023"}, "1-8 integer"},
       {"a date that a longer record makes", {"2023", "20230115"}, "1-8 integer"},
   };
-  for (const DraftCase& c : cases) EXPECT_EQ(drafted(c.records), c.fields) << c.what;
+  for (const InferCase& c : cases) EXPECT_EQ(inferred(c.records), c.fields) << c.what;
 }
 
 struct EncodingCase {
@@ -101,7 +101,7 @@ struct EncodingCase {
   std::string_view fields;
 };
 
-TEST(LayoutDraft, LettersAsTheEncodingHasThem) {
+TEST(InferredLayout, LettersAsTheEncodingHasThem) {
   const std::vector<EncodingCase> cases = {
       {"a Latin-1 letter", Encoding::latin1, {"12\xE9\xE9", "34ab"}, "1-2 integer, 3-4 text"},
       {"a Latin-1 sign that is no letter", Encoding::latin1, {"12\xD7", "34a"}, "1-3 text"},
@@ -110,13 +110,14 @@ TEST(LayoutDraft, LettersAsTheEncodingHasThem) {
       {"a cp437 letter", Encoding::cp437, {"12\x82", "34a"}, "1-2 integer, 3-3 text"},
       {"the same byte in Latin-1", Encoding::latin1, {"12\x82", "34a"}, "1-3 text"},
   };
-  for (const EncodingCase& c : cases) EXPECT_EQ(drafted(c.records, c.encoding), c.fields) << c.what;
+  for (const EncodingCase& c : cases)
+    EXPECT_EQ(inferred(c.records, c.encoding), c.fields) << c.what;
 }
 
-// Records with one byte a character keep the kind of each character, so the draft's columns
+// Records with one byte a character keep the kind of each character, so the inferred columns
 // are characters and its boundaries fall where they did.
-TEST(LayoutDraft, OneByteACharacterKeepsEachCharactersKind) {
-  const std::vector<DraftCase> cases = {
+TEST(InferredLayout, OneByteACharacterKeepsEachCharactersKind) {
+  const std::vector<InferCase> cases = {
       {"a letter of two bytes",
        {"Zo\xC3\xAB"
         "12",
@@ -134,14 +135,14 @@ TEST(LayoutDraft, OneByteACharacterKeepsEachCharactersKind) {
        "1-5 text"},
       {"a letter of three bytes", {"\xE1\xB8\x80 1", "a 2"}, "1-1 text, 3-3 integer"},
   };
-  for (const DraftCase& c : cases) {
+  for (const InferCase& c : cases) {
     std::string room;
     SampleFacts facts = start_sample(Encoding::utf8);
     for (const std::string_view record : c.records) {
       add_sample_record(facts, one_byte_a_character(record, room));
     }
     std::string shown;
-    for (const Field& field : draft_fields(facts)) {
+    for (const Field& field : inferred_fields(facts)) {
       if (!shown.empty()) shown += ", ";
       shown += std::to_string(field.first + 1) + "-" + std::to_string(field.first + field.length) +
                " " + std::string(type_name(field.type));
@@ -172,7 +173,7 @@ bool reads_as_its_type(const Field& field, std::string_view record) {
 
 // The facts are of neighbouring columns, not of whole records; a type they give must still
 // hold for every record sampled.
-TEST(LayoutDraft, EveryRecordReadsAsTheTypeDrafted) {
+TEST(InferredLayout, EveryRecordReadsAsTheTypeInferred) {
   std::mt19937 random(20240601);
   constexpr std::string_view alphabet = "   0123456789-+.a";
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -186,7 +187,7 @@ TEST(LayoutDraft, EveryRecordReadsAsTheTypeDrafted) {
     }
     SampleFacts facts = start_sample(Encoding::utf8);
     for (const std::string& record : records) add_sample_record(facts, record);
-    for (const Field& field : draft_fields(facts)) {
+    for (const Field& field : inferred_fields(facts)) {
       for (const std::string& record : records) {
         ASSERT_TRUE(reads_as_its_type(field, record))
             << "columns " << field.first + 1 << "-" << field.first + field.length << " as "
@@ -196,10 +197,10 @@ TEST(LayoutDraft, EveryRecordReadsAsTheTypeDrafted) {
   }
 }
 
-TEST(LayoutDraft, NamesFromTheLeft) {
+TEST(InferredLayout, NamesFromTheLeft) {
   SampleFacts facts = start_sample(Encoding::utf8);
   add_sample_record(facts, "ab 12 cd");
-  const std::vector<Field> fields = draft_fields(facts);
+  const std::vector<Field> fields = inferred_fields(facts);
   ASSERT_EQ(fields.size(), 3U);
   for (std::size_t k = 0; k < fields.size(); ++k) {
     EXPECT_EQ(fields[k].name, "field_" + std::to_string(k + 1));

@@ -1,4 +1,4 @@
-#include "convert/sample_facts.h"
+#include "infer/sample_facts.h"
 
 #include <string>
 #include <utility>

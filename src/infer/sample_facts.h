@@ -1,4 +1,4 @@
-// What the first records of a data file show, column by column, for a layout to be drafted
+// What the first records of a data file show, column by column, for a layout to be inferred
 // from: the kinds of character each column holds, which kinds follow which from one column to
 // the next, where every record changes between digits and letters, and where eight columns
 // hold a date in every record. Gathered one record at a time, so memory grows with the longest

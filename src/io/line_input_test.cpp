@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "io/early_end.h"
-#include "io/test_support.h"
+#include "support/test_support.h"
 
 namespace zel {
 namespace {

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "io/test_support.h"
+#include "support/test_support.h"
 
 namespace zel {
 namespace {

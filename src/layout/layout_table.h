@@ -1,5 +1,5 @@
 // Fields written as a layout file of the name,first,last form, which read_layout reads back to
-// the same fields: fields of characters without implied decimals, as a drafted layout has them.
+// the same fields: fields of characters without implied decimals, as an inferred layout has them.
 #pragma once
 
 #include <string>

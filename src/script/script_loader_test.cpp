@@ -9,8 +9,8 @@
 
 #include "io/early_end.h"
 #include "io/line_input.h"
-#include "io/test_support.h"
 #include "script/compiled_script.h"
+#include "support/test_support.h"
 #include "text/fixed_text.h"
 
 namespace zel {

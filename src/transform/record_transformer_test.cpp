@@ -10,8 +10,8 @@
 #include "io/early_end.h"
 #include "io/line_input.h"
 #include "io/output_line_writer.h"
-#include "io/test_support.h"
 #include "script/compiled_script.h"
+#include "support/test_support.h"
 #include "transform/record_plan.h"
 #include "transform/worked_example_test_support.h"
 

@@ -9,7 +9,7 @@
 #include "check/check_tool.h"
 #include "csv/csv_tool.h"
 #include "platform/platform.h"
-#include "run/run.h"
+#include "zel/run.h"
 
 namespace {
 

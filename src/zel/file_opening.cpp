@@ -1,4 +1,4 @@
-#include "run/file_opening.h"
+#include "zel/file_opening.h"
 
 #include <array>
 
@@ -6,9 +6,9 @@
 #include "io/output_line_writer.h"
 #include "io/standard_output.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
+#include "zel/run_state.h"
 
 namespace zel {
 

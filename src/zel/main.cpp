@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "run/run.h"
 #include "text/command_line.h"
+#include "zel/run.h"
 
 namespace {
 

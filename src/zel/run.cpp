@@ -1,15 +1,15 @@
-#include "run/run.h"
+#include "zel/run.h"
 
 #include <array>
 #include <cstdint>
 
 #include "io/early_end.h"
 #include "io/stop_messages.h"
-#include "run/file_opening.h"
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
 #include "transform/record_plan.h"
 #include "transform/record_transformer.h"
+#include "zel/file_opening.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "zel/run_state.h"
 
 namespace zel {
 

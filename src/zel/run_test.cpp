@@ -1,4 +1,4 @@
-#include "run/run.h"
+#include "zel/run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/test_support.h"
 #include "platform/platform.h"
+#include "support/test_support.h"
 #include "transform/worked_example_test_support.h"
 
 namespace zel {

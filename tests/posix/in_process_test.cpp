@@ -13,9 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "io/test_support.h"
-#include "run/run.h"
+#include "support/test_support.h"
 #include "transform/worked_example_test_support.h"
+#include "zel/run.h"
 
 namespace zel {
 namespace {
