@@ -1,6 +1,5 @@
 #include "check/check_tool.h"
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "check/report.h"
 #include "check/script_inspection.h"
 #include "text/visible_text.h"
+#include "text/whole_number.h"
 
 namespace zel::check {
 
@@ -93,11 +93,9 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     } else if (argument == "-n") {
       if (++k == arguments.size()) return "-n needs a number of records";
       const std::string_view number = arguments[k];
-      const auto [end, error] =
-          std::from_chars(number.data(), number.data() + number.size(), options.records);
-      if (error != std::errc{} || end != number.data() + number.size()) {
-        return "-n needs a number of records, not \"" + visible(number) + "\"";
-      }
+      const std::optional<std::size_t> records = whole_number_in<std::size_t>(number);
+      if (!records) return "-n needs a number of records, not \"" + visible(number) + "\"";
+      options.records = *records;
       options.records_given = true;
     } else {
       return "unknown option " + visible(argument);

@@ -9,6 +9,7 @@
 #include "io/stop_messages.h"
 #include "script/script_parser.h"
 #include "script/script_syntax.h"
+#include "text/ascii.h"
 #include "text/fixed_text.h"
 #include "text/visible_text.h"
 
@@ -90,8 +91,7 @@ bool blanks_matter(std::string_view item) {
 }
 
 bool digits_and_blanks(std::string_view number) {
-  return std::all_of(number.begin(), number.end(),
-                     [](char c) { return c == ' ' || (c >= '0' && c <= '9'); });
+  return std::all_of(number.begin(), number.end(), [](char c) { return c == ' ' || is_digit(c); });
 }
 
 // An item that another row explains: by how it begins, or by a comment mark in it.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/entry_words.h"
+#include "text/byte_words.h"
 #include "text/code_pages.h"
 
 namespace zel::check {
@@ -72,51 +73,37 @@ void find_in_piece_bytes(const DataRules& rules, const RecordPiece& piece, std::
   }
 }
 
-// Eight bytes at a time: nonzero where a byte may have a class, that is when one lies below the
-// blank or from DEL on, or is the piece's needle. It may say so of a byte without a class,
-// never the other way round; the byte by byte look decides.
-constexpr std::uint64_t every_byte = 0x0101010101010101;
-constexpr std::uint64_t high_bits = every_byte * 0x80;
-
-constexpr std::uint64_t zero_byte_in(std::uint64_t word) {
-  return (word - every_byte) & ~word & high_bits;
-}
-
 // Two needles: the quote and the separator, or a piece's one twice.
 struct Needles {
   std::uint64_t one = 0;
   std::uint64_t other = 0;
 };
 
+// Eight bytes at a time: nonzero where a byte may have a class, that is when one lies below the
+// blank or from DEL on, or is the piece's needle. It may say so of a byte without a class,
+// never the other way round; the byte by byte look decides.
 std::uint64_t classes_may_be_in(std::uint64_t word, Needles needles) {
   // The lowest byte with a class is always seen: no byte below it carries or borrows. Below the
   // blank, less the blank wraps past 0x7F; DEL, plus one, reaches 0x80.
-  const std::uint64_t plain_or_not = word | (word + every_byte) | (word - first_plain * every_byte);
-  return (plain_or_not & high_bits) | zero_byte_in(word ^ needles.one) |
-         zero_byte_in(word ^ needles.other);
-}
-
-constexpr std::size_t word_size = sizeof(std::uint64_t);
-
-std::uint64_t word_at(const char* bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, word_size);
-  return word;
+  const std::uint64_t plain_or_not =
+      word | (word + every_byte_one) | (word - first_plain * every_byte_one);
+  return (plain_or_not & every_byte_high) | any_zero_byte(word ^ needles.one) |
+         any_zero_byte(word ^ needles.other);
 }
 
 // By words, as a look at each byte of every piece cannot keep up with zel. A piece shorter
 // than a word is looked at with blanks after it; a longer one ends with a word that overlaps
 // the one before.
 bool may_have_a_class(std::string_view bytes, Needles needles) {
-  if (bytes.size() < word_size) {
-    std::array<char, word_size> padded;
+  if (bytes.size() < word_bytes) {
+    std::array<char, word_bytes> padded;
     padded.fill(' ');
     std::memcpy(padded.data(), bytes.data(), bytes.size());
     return classes_may_be_in(word_at(padded.data()), needles) != 0;
   }
   std::uint64_t found =
-      classes_may_be_in(word_at(bytes.data() + bytes.size() - word_size), needles);
-  for (std::size_t k = 0; k + word_size <= bytes.size(); k += word_size) {
+      classes_may_be_in(word_at(bytes.data() + bytes.size() - word_bytes), needles);
+  for (std::size_t k = 0; k + word_bytes <= bytes.size(); k += word_bytes) {
     found |= classes_may_be_in(word_at(bytes.data() + k), needles);
   }
   return found != 0;
@@ -124,10 +111,9 @@ bool may_have_a_class(std::string_view bytes, Needles needles) {
 
 // Where the blanks at the end of bytes begin, whole words of them passed at once.
 std::size_t trailing_blanks_start(std::string_view bytes) {
-  constexpr std::uint64_t blank_word = every_byte * ' ';
   std::size_t end = bytes.size();
-  while (end >= word_size && word_at(bytes.data() + end - word_size) == blank_word)
-    end -= word_size;
+  while (end >= word_bytes && word_at(bytes.data() + end - word_bytes) == all_blanks)
+    end -= word_bytes;
   while (end > 0 && bytes[end - 1] == ' ') --end;
   return end;
 }
@@ -187,13 +173,13 @@ DataRules data_rules(const ScriptInspection& in) {
     const char needle = quoted ? '"' : rules.separator ? rules.separator_character : '\0';
     rules.pieces[rules.piece_count++] = {i + 1, static_cast<std::size_t>(std::max(first, 1)),
                                          static_cast<std::size_t>(last), quoted,
-                                         every_byte * static_cast<unsigned char>(needle)};
+                                         every_byte_one * static_cast<unsigned char>(needle)};
   }
   for (std::size_t p = 0; p < rules.piece_count; ++p) {
     rules.first_read = std::min(rules.first_read, rules.pieces[p].first);
   }
   rules.pieces_needles =
-      rules.separator ? every_byte * static_cast<unsigned char>(rules.separator_character) : 0;
+      rules.separator ? every_byte_one * static_cast<unsigned char>(rules.separator_character) : 0;
   return rules;
 }
 
@@ -202,7 +188,7 @@ void find_in_record(const DataRules& rules, std::uint64_t number, std::string_vi
   findings.found = 0;
   // Most records have nothing in any piece: one look at all the columns read says so.
   const bool any_class = may_have_a_class(columns_of(record, rules.first_read, rules.columns_read),
-                                          {rules.pieces_needles, every_byte * '"'});
+                                          {rules.pieces_needles, every_byte_one * '"'});
   for (std::size_t p = 0; p < rules.piece_count; ++p) {
     find_in_piece(rules, rules.pieces[p], record, any_class, findings);
   }

@@ -13,6 +13,7 @@
 #include "io/stop_messages.h"
 #include "platform/platform.h"
 #include "script/script_syntax.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 #include "transform/record_transformer.h"
 
@@ -21,10 +22,6 @@ namespace zel::check {
 namespace {
 
 constexpr std::string_view indent = "  ";
-
-std::string counted(std::size_t count, std::string_view thing) {
-  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
-}
 
 std::string columns_text(std::size_t first, std::size_t last) {
   return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
@@ -183,13 +180,12 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
   } else if (number == 0) {
     out += "\n" + shown_name + " holds no records.\n";
   } else if (feed.cut_short || (records > fit && number == fit)) {
-    out += "\nOnly " + std::to_string(number) + (number == 1 ? " record" : " records") +
+    out += "\nOnly " + counted(number, "record") +
            " shown: the lines of more do not fit. zel-check --scan reads them all.\n";
   }
   if (tally.breaking_records > 0) {
     out += "\nA CSV reader breaks on " + std::to_string(tally.breaking_records) + " of the " +
-           std::to_string(number) + (number == 1 ? " record" : " records") +
-           " shown. zel-check --scan reads them all.\n";
+           counted(number, "record") + " shown. zel-check --scan reads them all.\n";
   }
   return {std::nullopt, tally.breaking_records > 0};
 }

@@ -1,5 +1,6 @@
 #include "check/data_report.h"
 
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel::check {
@@ -85,10 +86,6 @@ std::string spot_text(const Spot& spot) {
   return spot.entry == 0 ? where : where + " (" + entry + ")";
 }
 
-std::string counted_records(std::uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " record" : " records");
-}
-
 }  // namespace
 
 std::string_view data_kind_name(DataKind kind) {
@@ -108,14 +105,14 @@ void append_record_findings(std::string& out, const DataRules& rules,
 
 void append_scan_findings(std::string& out, std::string_view data_name, const DataRules& rules,
                           const DataTally& tally) {
-  out += "\n" + std::string(data_name) + ": " + counted_records(tally.records) + " read\n";
+  out += "\n" + std::string(data_name) + ": " + counted(tally.records, "record") + " read\n";
   for (std::size_t k = 0; k < data_kind_count; ++k) {
     const KindTally& found = tally.kinds[k];
     if (found.records == 0) continue;
     const auto kind = static_cast<DataKind>(k);
     const KindWords& words = words_of(kind);
     out += std::string(data_name) + ": " + severity(kind) + " [" + std::string(words.name) +
-           "]: " + counted_records(found.records) + " with " + filled(words.what, rules) + "; " +
+           "]: " + counted(found.records, "record") + " with " + filled(words.what, rules) + "; " +
            filled(words.effect, rules) + ". First: ";
     const std::size_t shown = std::min<std::uint64_t>(found.records, shown_records_per_kind);
     for (std::size_t s = 0; s < shown; ++s) {
@@ -138,10 +135,10 @@ void append_carriage_return_lines(std::string& out, std::string_view data_name) 
 void append_scan_verdict(std::string& out, std::string_view data_name, const DataTally& tally) {
   if (tally.breaking_records > 0) {
     out += std::string(data_name) + ": a CSV reader breaks on " +
-           std::to_string(tally.breaking_records) + " of its " + counted_records(tally.records) +
+           std::to_string(tally.breaking_records) + " of its " + counted(tally.records, "record") +
            ".\n";
   } else {
-    out += std::string(data_name) + ": nothing in its " + counted_records(tally.records) +
+    out += std::string(data_name) + ": nothing in its " + counted(tally.records, "record") +
            " breaks a CSV reader.\n";
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check/entry_words.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel::check {
@@ -53,7 +54,7 @@ void append_script_header(std::string& out, const ScriptInspection& in) {
     return;
   }
   const std::size_t count = in.script.entry_count;
-  out += std::to_string(count) + (count == 1 ? " entry" : " entries");
+  append_counted(out, count, "entry", "entries");
   if (in.script.separator.given) {
     out += ", separator `" + visible(std::string_view(&in.script.separator.character, 1)) +
            "` after every piece but the last";
@@ -102,16 +103,13 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
   out += "\n";
   if (plan.stop != StopCause::none) {
     out += "The first record stops the run at entry " + std::to_string(plan.piece_count + 1) +
-           "; it writes " + std::to_string(plan.line_count) + " line" +
-           (plan.line_count == 1 ? "" : "s") + " before that.\n";
+           "; it writes " + counted(plan.line_count, "line") + " before that.\n";
   } else {
-    out += "Each record gives " + std::to_string(plan.line_count) + " output line" +
-           (plan.line_count == 1 ? "" : "s") + ".\n";
+    out += "Each record gives " + counted(plan.line_count, "output line") + ".\n";
   }
   for (std::size_t k = 0; k < plan.line_count; ++k) {
     const std::uint16_t length = plan.line_lengths[k];
-    out += "output line " + std::to_string(k + 1) + ": " + std::to_string(length) +
-           (length == 1 ? " character\n" : " characters\n");
+    out += "output line " + std::to_string(k + 1) + ": " + counted(length, "character") + "\n";
   }
 }
 
@@ -126,9 +124,8 @@ void append_warnings(std::string& out, const ScriptInspection& in,
     out += " [" + std::string(warning.name) + "]: " + warning.message + "\n";
     out += "    fix: " + std::string(warning.fix) + "\n";
   }
-  out += warnings.empty() ? std::string("no warnings\n")
-                          : std::to_string(warnings.size()) +
-                                (warnings.size() == 1 ? " warning\n" : " warnings\n");
+  out +=
+      warnings.empty() ? std::string("no warnings\n") : counted(warnings.size(), "warning") + "\n";
 }
 
 }  // namespace zel::check

@@ -6,6 +6,7 @@
 
 #include "layout/layout.h"
 
+#include "text/ascii.h"
 #include "text/code_pages.h"
 
 namespace zel {
@@ -40,7 +41,7 @@ struct CsvStyle {
 inline bool is_usable_delimiter(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte != 0 && byte < first_upper_byte && c != '"' && c != '\r' && c != '\n' && c != '.' &&
-         c != '-' && c != '+' && !(c >= '0' && c <= '9');
+         c != '-' && c != '+' && !is_digit(c);
 }
 
 }  // namespace zel

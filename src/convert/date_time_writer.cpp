@@ -1,14 +1,11 @@
 #include "convert/date_time_writer.h"
 
 #include "convert/calendar.h"
+#include "text/ascii.h"
 
 namespace zel {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 int number_of(std::string_view digits) {
   int number = 0;

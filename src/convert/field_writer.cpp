@@ -1,6 +1,7 @@
 #include "convert/field_writer.h"
 
 #include "platform/compiler.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +9,11 @@
 #include <optional>
 #include <span>
 
-#include "convert/byte_words.h"
 #include "convert/calendar.h"
 #include "convert/date_time_writer.h"
 #include "convert/number_value.h"
 #include "convert/stored_number.h"
+#include "text/byte_words.h"
 
 namespace zel {
 
@@ -181,10 +182,6 @@ char* write_empty(const RowPlan& plan, char* out) {
     *out++ = quote;
   }
   return out;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 int two_digits_at(std::string_view text, std::size_t at) {

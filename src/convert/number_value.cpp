@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/byte_words.h"
+#include "text/ascii.h"
+#include "text/byte_words.h"
 
 namespace zel {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool is_sign(char c) {
   return c == '-' || c == '+';

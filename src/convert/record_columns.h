@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
-#include "convert/byte_words.h"
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
+#include "text/byte_words.h"
 #include "text/utf8_characters.h"
 
 namespace zel {

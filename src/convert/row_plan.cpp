@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "convert/byte_words.h"
 #include "convert/stored_number.h"
+#include "text/byte_words.h"
 
 namespace zel {
 

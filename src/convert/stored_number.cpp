@@ -1,5 +1,7 @@
 #include "convert/stored_number.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -23,10 +25,6 @@ std::optional<Digit> signed_digit(char c) {
   if (c >= 'J' && c <= 'R') return Digit{static_cast<char>(c - 'J' + '1'), true};
   if (c >= 'p' && c <= 'y') return Digit{static_cast<char>(c - 'p' + '0'), true};
   return std::nullopt;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 constexpr unsigned nibble_bits = 4;

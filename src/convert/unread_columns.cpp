@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "convert/byte_words.h"
+#include "text/byte_words.h"
 
 namespace zel {
 

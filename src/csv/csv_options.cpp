@@ -1,11 +1,11 @@
 #include "csv/csv_options.h"
 
-#include <charconv>
 #include <limits>
 
 #include "layout/layout.h"
 #include "layout/layout_reader.h"
 #include "text/joined_text.h"
+#include "text/whole_number.h"
 
 namespace zel::csv {
 
@@ -60,24 +60,20 @@ std::optional<std::string> set_record_length(std::string_view value, CsvOptions&
     options.record_length = 0;
     return std::nullopt;
   }
-  std::size_t length = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || length == 0 ||
-      length > longest_record) {
+  const std::optional<std::size_t> length = whole_number_in<std::size_t>(value);
+  if (!length || *length == 0 || *length > longest_record) {
     return joined({"--record-length takes a number of bytes from 1 to ", longest_record, ", not \"",
                    value, "\""});
   }
   options.framing = RecordFraming::fixed_length;
-  options.record_length = length;
+  options.record_length = *length;
   return std::nullopt;
 }
 
 std::optional<std::string> set_skip(std::string_view value, CsvOptions& options) {
-  const auto [end, error] =
-      std::from_chars(value.data(), value.data() + value.size(), options.skipped_lines);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size()) {
-    return not_taken("--skip takes a number of lines", value);
-  }
+  const std::optional<std::uint64_t> lines = whole_number_in<std::uint64_t>(value);
+  if (!lines) return not_taken("--skip takes a number of lines", value);
+  options.skipped_lines = *lines;
   return std::nullopt;
 }
 
@@ -97,30 +93,30 @@ std::optional<std::string> set_descriptor_form(std::string_view value, Descripto
 // A header or trailer of the file: the bytes to read past.
 std::optional<std::string> set_edge_bytes(std::string_view name, std::string_view value,
                                           std::uint64_t most, std::uint64_t& bytes) {
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || bytes > most) {
+  const std::optional<std::uint64_t> given = whole_number_in<std::uint64_t>(value);
+  if (!given || *given > most) {
     return joined({name, " takes a number of bytes from 0 to ", most, ", not \"", value, "\""});
   }
+  bytes = *given;
   return std::nullopt;
 }
 
 std::optional<std::string> set_length_added(std::string_view value, std::int64_t& added) {
   const std::string_view digits = value.starts_with('+') ? value.substr(1) : value;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), added);
+  const std::optional<std::int64_t> given = whole_number_in<std::int64_t>(digits);
   const auto most = static_cast<std::int64_t>(longest_record);
-  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-      added < -most || added > most) {
+  if (!given || *given < -most || *given > most) {
     return joined({"--length-plus takes a number of bytes from -", most, " to ", most, ", not \"",
                    value, "\""});
   }
+  added = *given;
   return std::nullopt;
 }
 
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
-    return not_taken("-n takes a number of records of 1 or more", value);
-  }
+  const std::optional<std::size_t> given = whole_number_in<std::size_t>(value);
+  if (!given || *given == 0) return not_taken("-n takes a number of records of 1 or more", value);
+  records = *given;
   return std::nullopt;
 }
 

@@ -33,11 +33,6 @@ constexpr std::size_t type_width = std::string_view("decimal").size();
 constexpr std::size_t decimals_width = std::string_view("decimals").size();
 constexpr std::size_t format_width = std::string_view("DD.MM.YYYY").size();
 
-// "1 field", "2 fields".
-void append_counted(std::string& out, std::size_t count, std::string_view thing) {
-  append_joined(out, {count, " ", thing, count == 1 ? "" : "s"});
-}
-
 // Text in a column of the given width, left or right aligned, and the gap to the next column.
 void append_cell(std::string& out, const TextPiece& piece, std::size_t width, bool right_aligned) {
   const std::string_view text = piece.text();

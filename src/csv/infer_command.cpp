@@ -135,7 +135,7 @@ InferEnd write_inferred_layout(std::string_view name, const SampleFacts& facts,
   const std::vector<Field> fields = inferred_fields(facts);
   if (fields.empty()) {
     return {data_problem_status, joined({"zel-csv: ", shown_name(name), ": every column of the ",
-                                         facts.records, facts.records == 1 ? " record" : " records",
+                                         counted(facts.records, "record"),
                                          " read is blank, so there is no field to draft\n"})};
   }
   if (platform::write_all(streams.output, layout_table(fields)) !=

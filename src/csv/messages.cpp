@@ -17,10 +17,6 @@ namespace zel::csv {
 
 namespace {
 
-std::string counted(std::uint64_t count, std::string_view thing) {
-  return joined({count, " ", thing, count == 1 ? "" : "s"});
-}
-
 // EBCDIC pages share their letters and digits and part ways in a few signs: cp037 is the most
 // common, the others are named for the user to choose.
 constexpr std::string_view ebcdic_advice =

@@ -5,6 +5,7 @@
 
 #include "convert/calendar.h"
 #include "layout/date_format.h"
+#include "text/ascii.h"
 
 namespace zel {
 
@@ -29,8 +30,8 @@ constexpr std::array<std::pair<char32_t, char32_t>, 7> letter_ranges = {{
 
 CharKind ascii_kind(char c) {
   if (c == blank) return CharKind::blank;
-  if (c >= '0' && c <= '9') return CharKind::digit;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return CharKind::letter;
+  if (is_digit(c)) return CharKind::digit;
+  if (is_upper_letter(c) || is_lower_letter(c)) return CharKind::letter;
   if (c == '+' || c == '-') return CharKind::sign;
   if (c == '.') return CharKind::point;
   return CharKind::other;

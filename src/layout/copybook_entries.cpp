@@ -5,6 +5,7 @@
 
 #include "layout/copybook_source.h"
 #include "layout/layout.h"
+#include "text/ascii.h"
 
 namespace zel {
 
@@ -22,14 +23,6 @@ constexpr std::size_t digit_count(std::size_t value) {
 }
 
 constexpr std::size_t longest_record_digits = digit_count(longest_record);
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -100,10 +93,6 @@ std::optional<std::string_view> unread_usage(std::string_view word) {
   if (is_one_of(word, {"POINTER", "FUNCTION-POINTER", "PROCEDURE-POINTER"})) return "an address";
   if (word == "INDEX") return "an index";
   return std::nullopt;
-}
-
-bool is_digits(std::string_view word) {
-  return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool is_level_number(std::string_view word) {

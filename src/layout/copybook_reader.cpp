@@ -11,6 +11,7 @@
 #include "layout/copybook_entries.h"
 #include "layout/copybook_source.h"
 #include "layout/unique_names.h"
+#include "text/ascii.h"
 
 namespace zel {
 
@@ -26,14 +27,6 @@ constexpr std::size_t double_float_bytes = 8;
 constexpr std::size_t national_character_bytes = 2;
 // A synchronized item is aligned to its own length, a doubleword at most.
 constexpr std::size_t largest_alignment = 8;
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string_view shown_item(const DataItem& item) {
   return item.name.empty() ? std::string_view("FILLER") : std::string_view(item.name);
@@ -498,8 +491,7 @@ bool looks_like_copybook(std::string_view text) {
     return word != "EJECT" && word != "SKIP1" && word != "SKIP2" && word != "SKIP3";
   });
   if (first == tokens.end() || first->text.size() > 2 || first->text.empty() ||
-      !std::all_of(first->text.begin(), first->text.end(),
-                   [](char c) { return c >= '0' && c <= '9'; })) {
+      !is_digits(first->text)) {
     return false;
   }
   return std::any_of(tokens.begin(), tokens.end(), [](const CopybookToken& token) {

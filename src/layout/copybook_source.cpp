@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "layout/layout.h"
+#include "text/ascii.h"
 
 namespace zel {
 
@@ -23,18 +24,6 @@ bool is_blank(char c) {
 
 bool is_quote(char c) {
   return c == '\'' || c == '"';
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 // An editor's end-of-file mark and the NUL padding of a transfer are not source.

@@ -2,15 +2,12 @@
 
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/joined_text.h"
 
 namespace zel {
 
 namespace {
-
-char upper_case(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // How many times the letter repeats from at on.
 std::size_t run_length(std::string_view text, std::size_t at) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -10,21 +9,15 @@
 #include "layout/csv_cells.h"
 #include "layout/date_format.h"
 #include "layout/unique_names.h"
+#include "text/ascii.h"
 #include "text/code_pages.h"
+#include "text/whole_number.h"
 
 namespace zel {
 
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(" \t");
@@ -98,10 +91,8 @@ std::string_view cell_at(const std::vector<std::string>& cells, std::optional<st
 
 // A whole number, at least least and at most a record's length, or nothing.
 std::optional<std::size_t> whole_number(std::string_view text, std::size_t least) {
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
-  if (value < least || value > longest_record) return {};
+  const std::optional<std::size_t> value = whole_number_in<std::size_t>(text);
+  if (!value || *value < least || *value > longest_record) return {};
   return value;
 }
 
@@ -142,16 +133,15 @@ bool is_number(FieldType type) {
 
 unsigned read_decimals(std::string_view text, FieldType type, std::size_t line) {
   if (text.empty()) return 0;
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value > most_decimals) {
+  const std::optional<std::size_t> value = whole_number_in<std::size_t>(text);
+  if (!value || *value > most_decimals) {
     fail_layout(line, {"decimals \"", text, "\" is not a whole number from 0 to ", most_decimals});
   }
-  if (value != 0 && !is_number(type)) {
+  if (*value != 0 && !is_number(type)) {
     fail_layout(line, {"decimals are for integer and decimal fields; this field's type is ",
                        type_name(type)});
   }
-  return static_cast<unsigned>(value);
+  return static_cast<unsigned>(*value);
 }
 
 // How a number's digits are stored, as its format says: as characters by default.
@@ -314,8 +304,7 @@ std::size_t read_record_type(std::string_view name, Layout& layout, std::size_t 
   constexpr std::size_t longest_type_name = 64;
   const bool usable = !name.empty() && name.size() <= longest_type_name &&
                       std::all_of(name.begin(), name.end(), [](char c) {
-                        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                               (c >= '0' && c <= '9') || c == '_' || c == '-';
+                        return is_letter_or_digit(c) || c == '_' || c == '-';
                       });
   if (!usable) {
     if (name.empty()) fail_layout(line, {"no record type; every field of this layout names one"});
@@ -345,8 +334,8 @@ RecordTest read_record_test(std::string_view value, const Field& field, std::siz
                        "\" is not ASCII text, which is compared with the record's bytes"});
   }
   if (value.size() > field.length) {
-    fail_layout(line, {"the value \"", value, "\" is wider than the field's ", field.length,
-                       field.length == 1 ? " column" : " columns"});
+    fail_layout(line, {"the value \"", value, "\" is wider than the field's ",
+                       counted(field.length, "column")});
   }
   RecordTest test{field.first, std::string(value), line};
   test.value.resize(field.length, ' ');

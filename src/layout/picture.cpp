@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/layout.h"
+#include "text/ascii.h"
 
 namespace zel {
 
@@ -20,16 +21,12 @@ constexpr std::string_view single_symbols = "AXN9SVPZ*,.+-$B0/";
 // Enough digits for any repeat count a record can hold.
 constexpr std::size_t longest_repeat_count = 7;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::optional<std::vector<Symbol>> symbols_of(std::string_view text, std::string& fault) {
   std::vector<Symbol> symbols;
   std::size_t total = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const char c = upper(text[at]);
-    const char next = at + 1 < text.size() ? upper(text[at + 1]) : '\0';
+    const char c = upper_case(text[at]);
+    const char next = at + 1 < text.size() ? upper_case(text[at + 1]) : '\0';
     Symbol symbol;
     if ((c == 'C' && next == 'R') || (c == 'D' && next == 'B')) {
       symbol.name = c == 'C' ? "CR" : "DB";
@@ -46,7 +43,7 @@ std::optional<std::vector<Symbol>> symbols_of(std::string_view text, std::string
       const std::size_t close = text.find(')', at);
       const std::string_view count = text.substr(at + 1, close - at - 1);
       if (close == std::string_view::npos || count.empty() || count.size() > longest_repeat_count ||
-          !std::all_of(count.begin(), count.end(), [](char d) { return d >= '0' && d <= '9'; })) {
+          !is_digits(count)) {
         fault = "has a repeat count that is not a whole number in parentheses";
         return std::nullopt;
       }

@@ -1,5 +1,6 @@
 #include "layout/unique_names.h"
 
+#include "text/ascii.h"
 #include "text/joined_text.h"
 
 namespace zel {
@@ -8,11 +9,7 @@ namespace {
 
 // Only ASCII letters are folded: other scripts fold differently from one database to another.
 std::string folded(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
+  return lower_case(name);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "text/code_pages.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -410,13 +412,6 @@ const EbcdicPage* ebcdic_page(Encoding encoding) {
     if (page.encoding == encoding) return &page;
   }
   return nullptr;
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "text/encoding_guess.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -14,11 +16,6 @@ constexpr unsigned char ebcdic_blank = 0x40;
 constexpr std::size_t fewest_ebcdic_characters = 4;
 // Latin-1's C1 controls, which cp1252 gives characters but for five.
 constexpr unsigned char first_latin1_character = 0xA0;
-
-bool is_ascii_letter_or_digit(unsigned char byte) {
-  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= 'a' && byte <= 'z');
-}
 
 // The letters a-i, j-r, s-z in either case and the digits, as the EBCDIC pages place them.
 constexpr std::array<std::pair<unsigned char, unsigned char>, 7> ebcdic_letters_and_digits = {{
@@ -54,7 +51,7 @@ std::optional<Encoding> likely_encoding(std::string_view bytes) {
   const CodePageTable& cp1252 = code_page_table(Encoding::cp1252);
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (is_ascii_letter_or_digit(byte) || byte == ' ') ++ascii;
+    if (is_letter_or_digit(c) || c == ' ') ++ascii;
     if (is_ebcdic_letter_or_digit(byte)) ++ebcdic_characters;
     if (is_ebcdic_letter_or_digit(byte) || byte == ebcdic_blank) ++ebcdic;
     if (byte >= first_upper_byte && byte < first_latin1_character) {

@@ -9,4 +9,15 @@ void append_joined(std::string& out, std::initializer_list<TextPiece> pieces) {
   for (const TextPiece& piece : pieces) out += piece.text();
 }
 
+void append_counted(std::string& out, std::uint64_t count, std::string_view noun,
+                    std::string_view plural) {
+  if (count == 1) {
+    append_joined(out, {count, " ", noun});
+  } else if (plural.empty()) {
+    append_joined(out, {count, " ", noun, "s"});
+  } else {
+    append_joined(out, {count, " ", plural});
+  }
+}
+
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -56,6 +57,18 @@ void append_joined(std::string& out, std::initializer_list<TextPiece> pieces);
 inline std::string joined(std::initializer_list<TextPiece> pieces) {
   std::string text;
   append_joined(text, pieces);
+  return text;
+}
+
+// "1 record", "2 records": the count and its noun, plural unless the count is 1. The plural is
+// the noun and an s where none is given.
+void append_counted(std::string& out, std::uint64_t count, std::string_view noun,
+                    std::string_view plural = {});
+
+inline std::string counted(std::uint64_t count, std::string_view noun,
+                           std::string_view plural = {}) {
+  std::string text;
+  append_counted(text, count, noun, plural);
   return text;
 }
 

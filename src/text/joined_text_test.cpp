@@ -24,5 +24,12 @@ TEST(JoinedText, TextsCharactersAndNumbersOfEveryWidth) {
   EXPECT_EQ(out, "kept and 2");
 }
 
+TEST(Counted, OneAndOthersWithTheirPlural) {
+  EXPECT_EQ(counted(1, "record"), "1 record");
+  EXPECT_EQ(counted(0, "record"), "0 records");
+  EXPECT_EQ(counted(2, "entry", "entries"), "2 entries");
+  EXPECT_EQ(counted(1, "entry", "entries"), "1 entry");
+}
+
 }  // namespace
 }  // namespace zel

@@ -76,11 +76,6 @@ std::string visible_utf8(std::string_view bytes) {
   return out;
 }
 
-std::size_t visible_width(char byte) {
-  if (is_plain(static_cast<unsigned char>(byte))) return 1;
-  return named_escape(byte) != 0 ? 2 : 4;
-}
-
 Shown show(std::string_view bytes) {
   Shown shown;
   for (const char byte : bytes) {

@@ -17,9 +17,6 @@ void append_visible(std::string& out, char byte);
 // in other scripts stay readable while C0 and C1 control characters are still spelled out.
 std::string visible_utf8(std::string_view bytes);
 
-// How many characters the byte takes when shown.
-std::size_t visible_width(char byte);
-
 // Bytes shown under a column ruler: where each byte's column starts on the screen.
 struct Shown {
   std::string text;

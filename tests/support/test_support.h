@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +13,6 @@
 #include <string_view>
 
 #include "io/line_input.h"
-#include "io/output_line_writer.h"
 #include "platform/platform.h"
 
 namespace zel::test_support {
@@ -89,13 +87,6 @@ inline void open_into(InputFile& file, const std::string& name) {
 inline void close_input(InputFile& file) {
   platform::close_file(file.handle);
   file.handle = platform::no_handle;
-}
-
-// A line as the transformer would write it: assembled in place, then finished.
-inline void write_test_line(OutputLines& lines, std::string_view text) {
-  char* start = begin_line(lines, 0);
-  std::copy(text.begin(), text.end(), start);
-  finish_line(lines, text.size());
 }
 
 }  // namespace zel::test_support
