@@ -12,9 +12,7 @@ inline constexpr int no_warnings_status = 0;
 inline constexpr int warnings_status = 1;
 inline constexpr int file_problem_status = 2;  // also a command line it cannot use
 
-struct CheckStreams {
-  platform::Handle output = platform::standard_output();
-  platform::Handle error = platform::standard_error();
+struct CheckStreams : platform::StandardStreams {
   bool colour = false;  // the caller decides: a terminal, and NO_COLOR unset or empty
 };
 

@@ -8,7 +8,7 @@ namespace {
 
 int convert_with(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return zel::csv::run_csv(arguments, zel::csv::CsvStreams{});
+  return zel::csv::run_csv(arguments, zel::platform::StandardStreams{});
 }
 
 }  // namespace

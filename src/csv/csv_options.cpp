@@ -271,4 +271,17 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   return std::nullopt;
 }
 
+RecordSource record_source(RecordInput& input, const CsvOptions& options) {
+  RecordSource source;
+  source.input = &input;
+  source.framing = options.framing;
+  source.record_length = options.record_length;
+  source.skipped_lines = options.skipped_lines;
+  source.comment = options.comment;
+  source.descriptor = options.descriptor;
+  source.header_bytes = options.header_bytes;
+  source.trailer_bytes = options.trailer_bytes;
+  return source;
+}
+
 }  // namespace zel::csv

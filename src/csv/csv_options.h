@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/conversion.h"
 #include "convert/csv_style.h"
 #include "io/record_input.h"
 #include "layout/copybook_reader.h"
@@ -50,5 +51,9 @@ struct CsvOptions {
 // The options, or the message that says what is wrong with the command line.
 std::optional<std::string> parse_options(std::span<const std::string_view> arguments,
                                          CsvOptions& options);
+
+// The records of the data file, framed as the options say, the same for every command; a
+// length field, which only the layout names, is the caller's to add.
+RecordSource record_source(RecordInput& input, const CsvOptions& options);
 
 }  // namespace zel::csv

@@ -7,6 +7,7 @@
 
 #include "convert/conversion.h"
 #include "convert/row_plan.h"
+#include "csv/command_end.h"
 #include "csv/csv_options.h"
 #include "csv/explain.h"
 #include "csv/infer_command.h"
@@ -108,18 +109,6 @@ void write(platform::Handle handle, std::string_view text) {
   (void)platform::write_all(handle, text);
 }
 
-// An end of the run, met somewhere below and told here: its message and exit status.
-struct RunEnd {
-  int status = converted_status;
-  std::string message;
-};
-
-RunEnd file_problem(std::string_view verb, std::string_view name) {
-  const std::string_view reason = platform::last_failure_reason();
-  return {data_problem_status,
-          joined({"zel-csv: cannot ", verb, " ", shown_name(name), ": ", reason, "\n"})};
-}
-
 RunEnd output_problem() {
   return {
       data_problem_status,
@@ -166,7 +155,7 @@ struct DataSource {
   bool opened = false;  // by the tool, which closes it
 };
 
-DataSource open_data(std::string_view name, const CsvStreams& streams) {
+DataSource open_data(std::string_view name, const platform::StandardStreams& streams) {
   DataSource source;
   if (name == "-") {
     source.handle = streams.input;
@@ -182,7 +171,7 @@ DataSource open_data(std::string_view name, const CsvStreams& streams) {
   return source;
 }
 
-void refuse_output_onto(const CsvStreams& streams, const platform::OpenedFile& file,
+void refuse_output_onto(const platform::StandardStreams& streams, const platform::OpenedFile& file,
                         std::string_view what, std::string_view name,
                         const Written& written = {"rows", "them"}) {
   if (std::optional<std::string> refused =
@@ -270,18 +259,12 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
   } catch (const BadValueStop& stop) {
     const Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
-  } catch (const RecordTooLong& too_long) {
-    return {data_problem_status,
-            record_too_long_message(data_name, too_long, options.style.encoding,
-                                    plan.character_columns)};
-  } catch (const RecordCut& cut) {
-    return {data_problem_status, record_cut_message(data_name, cut, options)};
-  } catch (const DataReadFailed&) {
-    return file_problem("read", data_name);
   } catch (const CountOutOfRange& count) {
     return {data_problem_status, count_out_of_range_message(data_name, layout, count)};
   } catch (const BadRecordLength& length) {
     return {data_problem_status, bad_record_length_message(data_name, options, length)};
+  } catch (...) {
+    return reading_end(data_name, options, plan.character_columns);
   }
 }
 
@@ -290,32 +273,15 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
                         const CsvOptions& options, Work work) {
   try {
     work();
-  } catch (const BadValueStop&) {
-    return records_end(data_name, layout, plan, options);
-  } catch (const RecordTooLong&) {
-    return records_end(data_name, layout, plan, options);
-  } catch (const RecordCut&) {
-    return records_end(data_name, layout, plan, options);
-  } catch (const DataReadFailed&) {
-    return records_end(data_name, layout, plan, options);
-  } catch (const CountOutOfRange&) {
-    return records_end(data_name, layout, plan, options);
-  } catch (const BadRecordLength&) {
+  } catch (...) {
+    // Told where it is one of the data's ends; anything else passes on.
     return records_end(data_name, layout, plan, options);
   }
   return {};
 }
 
 RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layout& layout) {
-  RecordSource source;
-  source.input = &input;
-  source.framing = options.framing;
-  source.record_length = options.record_length;
-  source.skipped_lines = options.skipped_lines;
-  source.comment = options.comment;
-  source.descriptor = options.descriptor;
-  source.header_bytes = options.header_bytes;
-  source.trailer_bytes = options.trailer_bytes;
+  RecordSource source = record_source(input, options);
   if (!options.length_field.empty()) {
     source.length_field =
         written_field(layout.fields[options.length_field_index], options.length_field_index);
@@ -326,7 +292,7 @@ RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layo
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
                const platform::OpenedFile& layout_file, const RowPlan& plan,
-               const CsvStreams& streams) {
+               const platform::StandardStreams& streams) {
   const std::string_view data_name = options.files[1];
   const DataSource data = open_data(data_name, streams);
   const std::size_t record_bytes = record_byte_bound(plan);
@@ -371,7 +337,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
 
 RunEnd explain(const CsvOptions& options, const Layout& layout,
                const platform::OpenedFile& layout_file, const RowPlan& plan,
-               const CsvStreams& streams) {
+               const platform::StandardStreams& streams) {
   constexpr Written listing{"listing", "it"};
   refuse_output_onto(streams, layout_file, "layout file", options.files[0], listing);
   struct NotWritten {};
@@ -419,7 +385,7 @@ RunEnd explain(const CsvOptions& options, const Layout& layout,
 
 RunEnd header_only(const RowPlan& plan, const Layout& layout,
                    const platform::OpenedFile& layout_file, std::string_view layout_name,
-                   const CsvStreams& streams) {
+                   const platform::StandardStreams& streams) {
   refuse_output_onto(streams, layout_file, "layout file", layout_name, {"header row", "it"});
   const auto output = std::make_unique<OutputStream>();
   output->handle = streams.output;
@@ -432,7 +398,7 @@ RunEnd header_only(const RowPlan& plan, const Layout& layout,
   return {};
 }
 
-RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& streams) {
+RunEnd run(std::span<const std::string_view> arguments, const platform::StandardStreams& streams) {
   CsvOptions options;
   if (const std::optional<std::string> wrong = parse_options(arguments, options)) {
     return {command_problem_status,
@@ -483,7 +449,7 @@ RunEnd run(std::span<const std::string_view> arguments, const CsvStreams& stream
 
 }  // namespace
 
-int run_csv(std::span<const std::string_view> arguments, const CsvStreams& streams) {
+int run_csv(std::span<const std::string_view> arguments, const platform::StandardStreams& streams) {
   RunEnd end;
   try {
     end = run(arguments, streams);

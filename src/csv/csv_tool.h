@@ -13,12 +13,6 @@ inline constexpr int converted_status = 0;
 inline constexpr int data_problem_status = 1;     // a bad value, a file not read or written
 inline constexpr int command_problem_status = 2;  // the command line or the layout
 
-struct CsvStreams {
-  platform::Handle input = platform::standard_input();
-  platform::Handle output = platform::standard_output();
-  platform::Handle error = platform::standard_error();
-};
-
-int run_csv(std::span<const std::string_view> arguments, const CsvStreams& streams);
+int run_csv(std::span<const std::string_view> arguments, const platform::StandardStreams& streams);
 
 }  // namespace zel::csv

@@ -8,6 +8,7 @@
 
 #include "convert/conversion.h"
 #include "convert/row_plan.h"
+#include "csv/command_end.h"
 #include "csv/messages.h"
 #include "csv/output_guard.h"
 #include "infer/inferred_layout.h"
@@ -19,16 +20,6 @@
 namespace zel::csv {
 
 namespace {
-
-struct InferEnd {
-  int status = converted_status;
-  std::string message;
-};
-
-InferEnd file_problem(std::string_view verb, std::string_view name) {
-  return {data_problem_status, joined({"zel-csv: cannot ", verb, " ", shown_name(name), ": ",
-                                       platform::last_failure_reason(), "\n"})};
-}
 
 // The shortest and the longest of the records read.
 struct LengthRange {
@@ -55,7 +46,7 @@ struct Samples {
 // The facts of every record, or of the first -n N, as zel-csv reads them for a conversion; a
 // message where a record cannot be read, or a note. A column can be blank for thousands of
 // records and filled later, so the whole file is read by default.
-InferEnd sample_records(const CsvOptions& options, platform::Handle handle, Samples& samples) {
+RunEnd sample_records(const CsvOptions& options, platform::Handle handle, Samples& samples) {
   const std::string_view name = options.files[0];
   const std::uint64_t wanted =
       options.records_given ? options.explained_records : std::numeric_limits<std::uint64_t>::max();
@@ -65,15 +56,7 @@ InferEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
   attach_records(input, handle, buffer.bytes(), longest_record);
   RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
-  RecordSource source;
-  source.input = &input;
-  source.framing = options.framing;
-  source.record_length = options.record_length;
-  source.skipped_lines = options.skipped_lines;
-  source.comment = options.comment;
-  source.descriptor = options.descriptor;
-  source.header_bytes = options.header_bytes;
-  source.trailer_bytes = options.trailer_bytes;
+  RecordSource source = record_source(input, options);
   ConversionRoom room;
   try {
     begin_records(source, room);
@@ -88,12 +71,8 @@ InferEnd sample_records(const CsvOptions& options, platform::Handle handle, Samp
       add_sample_record(samples.characters, columns);
       samples.character_lengths.add(columns.size());
     }
-  } catch (const RecordTooLong& too_long) {
-    return {data_problem_status, record_too_long_message(name, too_long, options.style.encoding)};
-  } catch (const RecordCut& cut) {
-    return {data_problem_status, record_cut_message(name, cut, options)};
-  } catch (const DataReadFailed&) {
-    return file_problem("read", name);
+  } catch (...) {
+    return reading_end(name, options);
   }
   if (!input.byte_order_mark) return {};
   return {converted_status, byte_order_mark_note(name, options.style.encoding)};
@@ -126,8 +105,8 @@ bool infer_in_characters(const CsvOptions& options, const Samples& samples, std:
   return characters_agree;
 }
 
-InferEnd write_inferred_layout(std::string_view name, const SampleFacts& facts,
-                               const CsvStreams& streams) {
+RunEnd write_inferred_layout(std::string_view name, const SampleFacts& facts,
+                             const platform::StandardStreams& streams) {
   if (facts.records == 0) {
     return {data_problem_status,
             joined({"zel-csv: ", shown_name(name), " holds no record to draft a layout from\n"})};
@@ -147,7 +126,7 @@ InferEnd write_inferred_layout(std::string_view name, const SampleFacts& facts,
   return {};
 }
 
-InferEnd infer(const CsvOptions& options, const CsvStreams& streams) {
+RunEnd infer(const CsvOptions& options, const platform::StandardStreams& streams) {
   const std::string_view name = options.files[0];
   if (is_ebcdic(options.style.encoding) && options.framing == RecordFraming::lines) {
     return {command_problem_status,
@@ -170,13 +149,13 @@ InferEnd infer(const CsvOptions& options, const CsvStreams& streams) {
     return {command_problem_status, std::move(*refused)};
   }
   Samples samples{options.style.encoding};
-  InferEnd sampled = sample_records(options, file.handle, samples);
+  RunEnd sampled = sample_records(options, file.handle, samples);
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
   std::string note;
   const SampleFacts& facts =
       infer_in_characters(options, samples, note) ? samples.characters : samples.bytes;
-  InferEnd inferred = write_inferred_layout(name, facts, streams);
+  RunEnd inferred = write_inferred_layout(name, facts, streams);
   inferred.message =
       joined({sampled.message, inferred.status == converted_status ? note : "", inferred.message});
   return inferred;
@@ -184,8 +163,8 @@ InferEnd infer(const CsvOptions& options, const CsvStreams& streams) {
 
 }  // namespace
 
-int run_infer(const CsvOptions& options, const CsvStreams& streams) {
-  const InferEnd end = infer(options, streams);
+int run_infer(const CsvOptions& options, const platform::StandardStreams& streams) {
+  const RunEnd end = infer(options, streams);
   if (!end.message.empty()) (void)platform::write_all(streams.error, end.message);
   return end.status;
 }

@@ -8,6 +8,6 @@ namespace zel::csv {
 
 // Writes the inferred layout to the output, or tells on the error stream why it cannot; the exit
 // status.
-int run_infer(const CsvOptions& options, const CsvStreams& streams);
+int run_infer(const CsvOptions& options, const platform::StandardStreams& streams);
 
 }  // namespace zel::csv

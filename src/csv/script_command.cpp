@@ -17,7 +17,8 @@ void write(platform::Handle handle, std::string_view text) {
 
 }  // namespace
 
-int run_script(const CsvOptions& options, const Layout& layout, const CsvStreams& streams) {
+int run_script(const CsvOptions& options, const Layout& layout,
+               const platform::StandardStreams& streams) {
   const std::string_view name = options.files[0];
   if (options.files.size() > 1) {
     write(streams.error, "zel-csv: --script takes the layout file alone\n");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/typed_conversion.h"
+#include "csv/command_end.h"
 #include "csv/messages.h"
 #include "io/early_end.h"
 #include "io/record_input.h"
@@ -49,17 +50,6 @@ struct Run {
   }
 };
 
-// A failure met on the way, as its message and status.
-struct Refusal {
-  int status = data_problem_status;
-  std::string message;
-};
-
-Refusal file_problem(std::string_view verb, std::string_view name) {
-  return {data_problem_status, joined({"zel-csv: cannot ", verb, " ", shown_name(name), ": ",
-                                       platform::last_failure_reason(), "\n"})};
-}
-
 std::string file_name(std::string_view folder, std::string_view type) {
   const bool separated = folder.ends_with('/') || folder.ends_with('\\');
   return joined({folder, separated ? "" : "/", type, ".csv"});
@@ -85,9 +75,9 @@ void refuse_onto(const platform::OpenedFile& file, std::string_view name, const 
        {std::tuple{"layout file", &read.layout, read.layout_name},
         std::tuple{"data file", &read.data, read.data_name}}) {
     if (platform::same_file(file, name, *being_read, read_name)) {
-      throw Refusal{command_problem_status,
-                    joined({"zel-csv: ", shown, " is the ", what, " ", shown_name(read_name),
-                            ", which the rows would harm; write them ", elsewhere, "\n"})};
+      throw RunEnd{command_problem_status,
+                   joined({"zel-csv: ", shown, " is the ", what, " ", shown_name(read_name),
+                           ", which the rows would harm; write them ", elsewhere, "\n"})};
     }
   }
 }
@@ -118,7 +108,7 @@ void open_destinations(const CsvOptions& options, const Layout& layout,
     if (!platform::open_for_reading(destination.name, existing)) continue;
     try {
       refuse_onto(existing, destination.name, read);
-    } catch (const Refusal&) {
+    } catch (const RunEnd&) {
       platform::close_file(existing.handle);
       throw;
     }
@@ -136,7 +126,7 @@ void open_destinations(const CsvOptions& options, const Layout& layout,
   }
 }
 
-Refusal written_problem(const Run& run) {
+RunEnd written_problem(const Run& run) {
   for (const Destination& destination : run.destinations) {
     if (!destination.output->failed) continue;
     const std::string shown =
@@ -148,9 +138,9 @@ Refusal written_problem(const Run& run) {
 }
 
 // The message of the early end being handled, in the words of a conversion to standard output.
-Refusal records_end(const CsvOptions& options, std::string_view data_name,
-                    const std::vector<std::unique_ptr<TypedTarget>>& targets, const Layout& layout,
-                    std::size_t current) {
+RunEnd records_end(const CsvOptions& options, std::string_view data_name,
+                   const std::vector<std::unique_ptr<TypedTarget>>& targets, const Layout& layout,
+                   std::size_t current) {
   try {
     throw;
   } catch (const BadValueStop& stop) {
@@ -160,18 +150,14 @@ Refusal records_end(const CsvOptions& options, std::string_view data_name,
                                                    layout.record_types[current].name)};
   } catch (const UnknownRecordStop& stop) {
     return {data_problem_status, unknown_record_message(data_name, stop)};
-  } catch (const RecordTooLong& too_long) {
-    return {data_problem_status,
-            record_too_long_message(data_name, too_long, options.style.encoding)};
-  } catch (const RecordCut& cut) {
-    return {data_problem_status, record_cut_message(data_name, cut, options)};
-  } catch (const DataReadFailed&) {
-    return file_problem("read", data_name);
+  } catch (...) {
+    return reading_end(data_name, options);
   }
 }
 
-Refusal converted(const CsvOptions& options, const Layout& layout,
-                  const platform::OpenedFile& layout_file, const CsvStreams& streams, Run& run) {
+RunEnd converted(const CsvOptions& options, const Layout& layout,
+                 const platform::OpenedFile& layout_file, const platform::StandardStreams& streams,
+                 Run& run) {
   const std::string_view data_name = options.files[1];
   platform::OpenedFile data{streams.input, {}};
   if (data_name == "-") {
@@ -197,18 +183,10 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
   RecordBuffer buffer{longest_record};
   RecordInput input;
   attach_records(input, data.handle, buffer.bytes(), longest_record);
-  RecordSource source;
-  source.input = &input;
-  source.framing = options.framing;
-  source.record_length = options.record_length;
-  source.skipped_lines = options.skipped_lines;
-  source.comment = options.comment;
-  source.descriptor = options.descriptor;
-  source.header_bytes = options.header_bytes;
-  source.trailer_bytes = options.trailer_bytes;
+  RecordSource source = record_source(input, options);
   ConversionRoom room;
   UnknownTally unknown;
-  std::optional<Refusal> end;
+  std::optional<RunEnd> end;
   bool write_failed = false;  // told before any other end, as on standard output
   try {
     if (options.header_row) {
@@ -241,7 +219,7 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
     }
   }
   if (end) return *end;
-  Refusal summary{converted_status, {}};
+  RunEnd summary{converted_status, {}};
   for (const Destination& destination : run.destinations) {
     const TypedTarget& target = *targets[destination.type];
     if (target.summary.bad_values == 0) continue;
@@ -285,12 +263,13 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
 }
 
 int run_record_types(const CsvOptions& options, const Layout& layout,
-                     const platform::OpenedFile& layout_file, const CsvStreams& streams) {
-  Refusal end;
+                     const platform::OpenedFile& layout_file,
+                     const platform::StandardStreams& streams) {
+  RunEnd end;
   try {
     Run run;
     end = converted(options, layout, layout_file, streams, run);
-  } catch (const Refusal& refusal) {
+  } catch (const RunEnd& refusal) {
     end = refusal;
   }
   // Nothing is left to say when the message cannot be written; the status still tells.

@@ -16,6 +16,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
 
 // Converts the data file; writes what went wrong to the error stream; the exit status.
 int run_record_types(const CsvOptions& options, const Layout& layout,
-                     const platform::OpenedFile& layout_file, const CsvStreams& streams);
+                     const platform::OpenedFile& layout_file,
+                     const platform::StandardStreams& streams);
 
 }  // namespace zel::csv

@@ -30,6 +30,14 @@ Handle standard_input();
 Handle standard_output();
 Handle standard_error();
 
+// The standard streams a program runs with: the process's own, or files in their place where a
+// whole run is called in-process (tests, the page).
+struct StandardStreams {
+  Handle input = standard_input();
+  Handle output = standard_output();
+  Handle error = standard_error();
+};
+
 // What tells files apart whatever name or link led to them, as far as the system says.
 struct FileIdentity {
   std::uint64_t volume = 0;
