@@ -10,7 +10,7 @@ list(FILTER analysed_sources EXCLUDE REGEX "_test\\.cpp$")
 # A test that only says why it did not run.
 function(add_skipped_test name reason)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
-  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: " LABELS "analysis")
 endfunction()
 
 find_program(ZEL_CLANG_TIDY NAMES clang-tidy clang-tidy-14)
@@ -43,6 +43,7 @@ if(ZEL_CLANG_TIDY)
   set_tests_properties(clang_tidy PROPERTIES
     ENVIRONMENT "ZEL_TIDY_WINDOWS_FLAGS=${tidy_windows_flags}"
     PROCESSORS ${tidy_jobs}
+    LABELS "analysis"
     COST 1000  # the longest test: started first, so that it does not end the run alone
     TIMEOUT 1800)
 else()
@@ -60,6 +61,7 @@ if(ZEL_CPPCHECK)
                    "--template={file}:{line}:{column}: {severity} [{id}] {message}"
                    ${analysed_sources}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(cppcheck PROPERTIES LABELS "analysis")
 else()
   add_skipped_test(cppcheck "cppcheck not found")
 endif()
@@ -78,6 +80,7 @@ else()
     add_test(NAME valgrind_cases_${shard} COMMAND zel_case_runner)
     set_tests_properties(valgrind_cases_${shard} PROPERTIES
       TIMEOUT 1800
+      LABELS "analysis"
       ENVIRONMENT "ZEL_WRAPPER=${ZEL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp;GTEST_TOTAL_SHARDS=${valgrind_shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endif()

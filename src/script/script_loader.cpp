@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "io/early_end.h"
-#include "io/stop_messages.h"
 #include "io/line_input.h"
+#include "io/stop_messages.h"
 #include "script/compiled_script.h"
 #include "script/script_source_map.h"
 #include "script/script_syntax.h"

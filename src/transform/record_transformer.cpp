@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "io/early_end.h"
-#include "io/stop_messages.h"
 #include "io/line_input.h"
 #include "io/output_line_writer.h"
+#include "io/stop_messages.h"
 #include "platform/compiler.h"
 #include "text/fixed_text.h"
 #include "text/small_copy.h"
