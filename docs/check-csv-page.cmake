@@ -29,7 +29,8 @@ foreach(option IN LISTS options)
 endforeach()
 
 require_names(check-csv-page page_text missing "encoding name" src/text/code_pages.cpp "{\"([^\"]+)\", Encoding::")
-require_names(check-csv-page page_text missing "field type" src/layout/layout_reader.cpp "{\"([a-z]+)\", FieldType::")
+require_names(check-csv-page page_text missing "field type" src/layout/layout.h
+              "{\"([a-z]+)\", FieldType::[a-z]+, true}")
 require_names(check-csv-page page_text missing "bad value reason" src/convert/field_writer.cpp
             "case BadKind::[a-z_]+:[ \t\r\n]+return \"([^\"]+)\"")
 

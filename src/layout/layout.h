@@ -1,6 +1,7 @@
 // A record layout: the fields of a fixed-width record, where each stands and what it holds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,25 @@ inline constexpr std::size_t longest_record = std::size_t{1} << 20;
 inline constexpr unsigned most_decimals = 30;
 
 enum class FieldType { text, integer, decimal, date, raw, skip, national, datetime, time };
+
+struct FieldTypeName {
+  std::string_view name;
+  FieldType type;
+  bool in_layout_files;  // national comes from a copybook's PIC N alone
+};
+
+// Every field type with its name, in the order messages list them.
+inline constexpr std::array<FieldTypeName, 9> field_type_names = {{
+    {"text", FieldType::text, true},
+    {"integer", FieldType::integer, true},
+    {"decimal", FieldType::decimal, true},
+    {"date", FieldType::date, true},
+    {"datetime", FieldType::datetime, true},
+    {"time", FieldType::time, true},
+    {"raw", FieldType::raw, true},
+    {"skip", FieldType::skip, true},
+    {"national", FieldType::national, false},
+}};
 
 // A part of a date pattern that is not there.
 inline constexpr std::size_t absent_part = static_cast<std::size_t>(-1);

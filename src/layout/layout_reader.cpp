@@ -108,20 +108,10 @@ std::size_t read_number(std::string_view text, std::size_t least, std::string_vi
 }
 
 FieldType read_type(std::string_view text, std::size_t line) {
-  constexpr std::array<std::pair<std::string_view, FieldType>, 8> types = {{
-      {"text", FieldType::text},
-      {"integer", FieldType::integer},
-      {"decimal", FieldType::decimal},
-      {"date", FieldType::date},
-      {"raw", FieldType::raw},
-      {"skip", FieldType::skip},
-      {"datetime", FieldType::datetime},
-      {"time", FieldType::time},
-  }};
   if (text.empty()) return FieldType::text;
   const std::string lower = lower_case(text);
-  for (const auto& [name, type] : types) {
-    if (lower == name) return type;
+  for (const FieldTypeName& known : field_type_names) {
+    if (known.in_layout_files && lower == known.name) return known.type;
   }
   fail_layout(line, {"the type \"", text,
                      "\" is none of text, integer, decimal, date, datetime, time, raw and skip"});
@@ -373,25 +363,8 @@ std::string_view layout_body(std::string_view text) {
 }
 
 std::string_view type_name(FieldType type) {
-  switch (type) {
-    case FieldType::text:
-      return "text";
-    case FieldType::integer:
-      return "integer";
-    case FieldType::decimal:
-      return "decimal";
-    case FieldType::date:
-      return "date";
-    case FieldType::raw:
-      return "raw";
-    case FieldType::skip:
-      return "skip";
-    case FieldType::national:
-      return "national";
-    case FieldType::datetime:
-      return "datetime";
-    case FieldType::time:
-      return "time";
+  for (const FieldTypeName& known : field_type_names) {
+    if (known.type == type) return known.name;
   }
   return "text";
 }
