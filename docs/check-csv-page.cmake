@@ -1,30 +1,44 @@
-# Fails unless the rendered zel-csv page names every option of its usage and help, every
-# encoding name and field type it takes, every reason it gives a bad value, and the project's
-# version. Run with cmake -P:
-#   -DGROFF=groff -DPAGE=docs/zel-csv.1 -DSOURCE_DIR=<repo> -DZEL_CSV=<the built zel-csv>
-# and, for a program of another system, -DEMULATOR=<the command that runs it, words joined by |>.
+# Fails unless the options section of the zel-csv page's source lists exactly the options of
+# zel-csv's option table, and the rendered page names every encoding name and field type it
+# takes, every reason it gives a bad value, and the project's version. Run with cmake -P:
+#   -DGROFF=groff -DPAGE=docs/zel-csv.1 -DSOURCE_DIR=<repo>
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
 render_page(check-csv-page page_text)
 
 set(missing "")
 
-# The options, as zel-csv's usage and help spell them: an option stands after a blank or a
-# bracket.
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${ZEL_CSV} --help OUTPUT_VARIABLE help_text
-                RESULT_VARIABLE help_status)
-if(NOT help_status EQUAL 0 OR NOT help_text MATCHES "Usage: ")
-  message(FATAL_ERROR "check-csv-page: ${ZEL_CSV} --help failed (${help_status})")
+# The table's names: each row begins with one.
+file(READ ${SOURCE_DIR}/src/csv/option_table.h table_text)
+string(REGEX MATCHALL "\n    {\"-[-a-z0-9]*\"," table_names "${table_text}")
+list(TRANSFORM table_names REPLACE "^\n    {\"(.*)\",$" "\\1")
+if(NOT table_names)
+  message(FATAL_ERROR "check-csv-page: no options found in src/csv/option_table.h")
 endif()
-# A bracket in a list item would join items, so brackets count as blanks.
-string(REPLACE "[" " " option_text "${help_text}")
-string(REGEX MATCHALL "[ \n]--?[a-z][a-z-]*" options "${option_text}")
-list(TRANSFORM options REPLACE "^[ \n]" "")
-list(REMOVE_DUPLICATES options)
-foreach(option IN LISTS options)
-  string(FIND "${page_text}" "${option}" at)
-  if(at EQUAL -1)
-    list(APPEND missing "the option ${option}")
+
+# The page's: each item of its options section, .It Fl \-name, with ", Fl h" for another name.
+file(READ ${PAGE} page_source)
+string(REGEX REPLACE "^.*\n\\.Sh OPTIONS\n" "" options_section "${page_source}")
+string(REGEX REPLACE "\n\\.Sh .*$" "" options_section "${options_section}")
+string(REGEX MATCHALL "\n\\.It Fl [^\n]*" items "${options_section}")
+set(page_names "")
+foreach(item IN LISTS items)
+  string(REGEX MATCHALL "Fl (\\\\-[-a-z0-9]*|[a-z])" flags "${item}")
+  foreach(flag IN LISTS flags)
+    string(REGEX REPLACE "^Fl " "-" flag "${flag}")
+    string(REPLACE "\\" "" flag "${flag}")
+    list(APPEND page_names "${flag}")
+  endforeach()
+endforeach()
+
+foreach(name IN LISTS table_names)
+  if(NOT name IN_LIST page_names)
+    list(APPEND missing "an item of the options section for ${name}")
+  endif()
+endforeach()
+foreach(name IN LISTS page_names)
+  if(NOT name IN_LIST table_names)
+    list(APPEND missing "the option ${name}, which the options section lists, in src/csv/option_table.h")
   endif()
 endforeach()
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "csv/option_table.h"
 #include "layout/layout.h"
 #include "layout/layout_reader.h"
 #include "text/joined_text.h"
@@ -136,11 +137,9 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     }
     const ValuedOption option = split_option(argument);
     const std::string_view name = option.name;
-    const bool flag = name != "--encoding" && name != "--delimiter" && name != "--bad" &&
-                      name != "-n" && name != "--record-length" && name != "--skip" &&
-                      name != "--comment" && name != "--file-header" && name != "--file-trailer" &&
-                      name != "--length-field" && name != "--length-plus" &&
-                      name != "--output-dir" && name != "--record-type" && name != "--null";
+    const OptionRow* row = option_row(name);
+    // An unknown option is told as one that takes no value, when it is given one.
+    const bool flag = row == nullptr || row->takes != OptionValue::needed;
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;

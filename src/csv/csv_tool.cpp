@@ -12,6 +12,7 @@
 #include "csv/explain.h"
 #include "csv/infer_command.h"
 #include "csv/messages.h"
+#include "csv/option_table.h"
 #include "csv/output_guard.h"
 #include "csv/script_command.h"
 #include "csv/typed_command.h"
@@ -42,7 +43,8 @@ constexpr std::string_view usage =
     "       zel-csv --script [options] layout-file\n"
     "       zel-csv --help | --version\n";
 
-constexpr std::string_view help =
+// Before the options.
+constexpr std::string_view help_start =
     "Converts a fixed-width data file to CSV (RFC 4180, UTF-8) by a record layout: a CSV file\n"
     "with the columns column,start,length (starts from 0), name,first,last (columns from 1,\n"
     "both ends included) or name,width (each field after the one before), the last field's\n"
@@ -54,55 +56,23 @@ constexpr std::string_view help =
     "COBOL copybook. A layout with a record column gives each field a record type, and with a\n"
     "value column the value its columns hold in every record of that type.\n"
     "A data-file of - is standard input.\n"
-    "\n"
-    "  --encoding E       the data's encoding: utf-8 (the default), latin1, cp1252, cp437,\n"
-    "                     cp850, or EBCDIC: cp037 (US, Canada), cp273 (Germany, Austria),\n"
-    "                     cp277 (Denmark, Norway), cp278 (Finland, Sweden), cp280 (Italy),\n"
-    "                     cp284 (Spain, Latin America), cp285 (UK), cp297 (France),\n"
-    "                     cp500 (international), cp871 (Iceland), cp1047 (Unix), and\n"
-    "                     cp1140 to cp1149: 037, 273, 277, 278, 280, 284, 285, 297, 500\n"
-    "                     and 871 with the euro sign\n"
-    "  --bytes            UTF-8 data's columns are bytes; by default they are characters\n"
-    "  --record-length N  records of N bytes with no line end (a copybook's length for EBCDIC);\n"
-    "                     counts: each as long as its variable tables' counts make it\n"
-    "  --rdw[=FORM]       records each after a 4-byte record descriptor word: big (the\n"
-    "                     default), little, big-exclusive or little-exclusive (a length that\n"
-    "                     does not count the word); not with --record-length\n"
-    "  --bdw              blocks of such records, each after a block descriptor word\n"
-    "  --length-field F   records each as long as its field F says; --length-plus K adds K\n"
-    "  --file-header N    read past N bytes before the first record; --file-trailer N, after\n"
-    "                     the last\n"
-    "  --skip N           the first N lines (or records of --record-length, --rdw) are not "
-    "records\n"
-    "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
-    "  --copybook         read the layout file as a copybook, whatever it looks like\n"
-    "  --comp-5-little-endian\n"
-    "                     a copybook's COMP-5 items lowest byte first, as PCs write them\n"
-    "  --ieee-float       COMP-1 and COMP-2 as IEEE 754, not hexadecimal floating point\n"
-    "  --output-dir DIR   write each record type's rows to DIR/TYPE.csv, in one pass\n"
-    "  --record-type NAME write the rows of that record type alone\n"
-    "  --skip-unknown     count records of no record type rather than stop at the first\n"
-    "  --keep-blanks      keep the blanks around text fields (and quote the field)\n"
-    "  --quote-text       quote every text field; --quote-all quotes every field\n"
-    "  --delimiter C      the field delimiter, one character (\\t for a tab); a comma by default\n"
-    "  --lf               end rows with LF instead of CR LF\n"
-    "  --no-header        no header row; --header writes only the header row\n"
-    "  --null TOKEN       write a value of TOKEN as an empty field, in every field (repeatable)\n"
-    "  --decimal-comma    read numbers as 1.234,56 where the layout gives no number format\n"
-    "  --bad=stop         stop at the first bad value (the default); --bad=keep writes its bytes\n"
-    "                     as they stand, --bad=empty an empty field, and both list them at the "
-    "end\n"
-    "  --explain          show the fields, the header row and the first records with their values\n"
-    "  --infer            draft a layout from the records of data-file\n"
-    "  --script           print the zel script that writes the layout's fields\n"
-    "  -n N               records shown by --explain (5 by default) or read by --infer (all)\n"
-    "  --help             show this help; --version shows the version\n"
+    "\n";
+
+// After the options.
+constexpr std::string_view help_end =
     "\n"
     "Exit status: 0 when every record converted (a note, such as of a byte-order mark skipped,\n"
     "may stand on standard error), 1 for a bad value, a record longer than 1 MiB, a cut record\n"
     "or a file that cannot be read or written, 2 for a wrong command line or layout. Columns\n"
     "that no field reads but that hold more than blanks, and records that go on past the\n"
     "layout, are noted on standard error, the exit status unchanged.\n";
+
+std::string help_text() {
+  std::string text = joined({usage, "\n", help_start});
+  append_option_lines(text);
+  text += help_end;
+  return text;
+}
 
 void write(platform::Handle handle, std::string_view text) {
   // Nothing is left to say when the message cannot be written; the status still tells.
@@ -406,8 +376,7 @@ RunEnd run(std::span<const std::string_view> arguments, const platform::Standard
                     "\nzel-csv --help tells more\n"})};
   }
   if (options.help || options.version) {
-    const std::string text =
-        options.help ? joined({usage, "\n", help}) : joined({"zel-csv ", version, "\n"});
+    const std::string text = options.help ? help_text() : joined({"zel-csv ", version, "\n"});
     if (platform::write_all(streams.output, text) != platform::WriteOutcome::written) {
       return output_problem();
     }
