@@ -8,39 +8,7 @@ render_page(check-csv-page page_text)
 
 set(missing "")
 
-# The table's names: each row begins with one.
-file(READ ${SOURCE_DIR}/src/csv/option_table.h table_text)
-string(REGEX MATCHALL "\n    {\"-[-a-z0-9]*\"," table_names "${table_text}")
-list(TRANSFORM table_names REPLACE "^\n    {\"(.*)\",$" "\\1")
-if(NOT table_names)
-  message(FATAL_ERROR "check-csv-page: no options found in src/csv/option_table.h")
-endif()
-
-# The page's: each item of its options section, .It Fl \-name, with ", Fl h" for another name.
-file(READ ${PAGE} page_source)
-string(REGEX REPLACE "^.*\n\\.Sh OPTIONS\n" "" options_section "${page_source}")
-string(REGEX REPLACE "\n\\.Sh .*$" "" options_section "${options_section}")
-string(REGEX MATCHALL "\n\\.It Fl [^\n]*" items "${options_section}")
-set(page_names "")
-foreach(item IN LISTS items)
-  string(REGEX MATCHALL "Fl (\\\\-[-a-z0-9]*|[a-z])" flags "${item}")
-  foreach(flag IN LISTS flags)
-    string(REGEX REPLACE "^Fl " "-" flag "${flag}")
-    string(REPLACE "\\" "" flag "${flag}")
-    list(APPEND page_names "${flag}")
-  endforeach()
-endforeach()
-
-foreach(name IN LISTS table_names)
-  if(NOT name IN_LIST page_names)
-    list(APPEND missing "an item of the options section for ${name}")
-  endif()
-endforeach()
-foreach(name IN LISTS page_names)
-  if(NOT name IN_LIST table_names)
-    list(APPEND missing "the option ${name}, which the options section lists, in src/csv/option_table.h")
-  endif()
-endforeach()
+require_option_items(src/csv/option_table.h missing)
 
 require_names(check-csv-page page_text missing "encoding name" src/text/code_pages.cpp "{\"([^\"]+)\", Encoding::")
 require_names(check-csv-page page_text missing "field type" src/layout/layout.h

@@ -9,8 +9,10 @@
 #include "check/data_preview.h"
 #include "check/data_report.h"
 #include "check/data_scan.h"
+#include "check/option_table.h"
 #include "check/report.h"
 #include "check/script_inspection.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 #include "text/whole_number.h"
 
@@ -25,7 +27,8 @@ constexpr std::string_view usage =
     "       zel-check --scan script-file data-file\n"
     "       zel-check --help | --version | --list-checks\n";
 
-constexpr std::string_view help =
+// Before the options.
+constexpr std::string_view help_start =
     "Shows what a zel script compiles to, warns of its traps, and runs it on the first\n"
     "records of a data file, or reads all of it for what would break a CSV reader.\n"
     "\n"
@@ -35,15 +38,10 @@ constexpr std::string_view help =
     "each with what will happen and how to fix it. With a data file, each of its first\n"
     "records and its output lines are shown under column rulers, with what their pieces would\n"
     "do to a CSV reader.\n"
-    "\n"
-    "  -n N       show the first N records of data-file (5 by default)\n"
-    "  --scan     read every record of data-file, and count each kind of trouble for a CSV\n"
-    "             reader with the first three records that have it\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
-    "  --list-checks\n"
-    "             print the name of every warning and of every kind of data trouble, one a\n"
-    "             line\n"
+    "\n";
+
+// After the options.
+constexpr std::string_view help_end =
     "\n"
     "Exit status: 0 without warnings, 1 with warnings (with --scan: when something would break\n"
     "a CSV reader), 2 when a file cannot be opened or read, standard output cannot be written,\n"
@@ -80,6 +78,8 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     const std::string_view argument = arguments[k];
     if (options_end || argument == "-" || !argument.starts_with('-')) {
       options.files.push_back(argument);
+    } else if (option_row(option_rows, argument) == nullptr) {
+      return "unknown option " + visible(argument);
     } else if (argument == "--") {
       options_end = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -97,8 +97,6 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
       if (!records) return "-n needs a number of records, not \"" + visible(number) + "\"";
       options.records = *records;
       options.records_given = true;
-    } else {
-      return "unknown option " + visible(argument);
     }
   }
   if (options.list_checks) {
@@ -171,7 +169,10 @@ int run_check(std::span<const std::string_view> arguments, const CheckStreams& s
     return file_problem_status;
   }
   if (options.help) {
-    return write_output(streams, std::string(usage) + "\n" + std::string(help), no_warnings_status);
+    std::string text = joined({usage, "\n", help_start});
+    append_option_lines(text, option_rows, option_sentence_column);
+    text += help_end;
+    return write_output(streams, text, no_warnings_status);
   }
   if (options.version) {
     return write_output(streams, "zel-check " + std::string(version) + "\n", no_warnings_status);

@@ -69,7 +69,7 @@ constexpr std::string_view help_end =
 
 std::string help_text() {
   std::string text = joined({usage, "\n", help_start});
-  append_option_lines(text);
+  append_option_lines(text, option_rows, option_sentence_column);
   text += help_end;
   return text;
 }

@@ -1,28 +1,15 @@
-// zel-csv's options, each defined once: the parser takes from here which options need a value,
-// --help's list of options is made from here, and the manual page's check reads the names.
+// zel-csv's options, each defined once (see text/option_rows.h).
 #pragma once
 
 #include <array>
-#include <string>
-#include <string_view>
+#include <cstddef>
+
+#include "text/option_rows.h"
 
 namespace zel::csv {
 
-enum class OptionValue {
-  none,
-  needed,        // after "=" or as the next argument
-  after_equals,  // optional, and only after "=": the option alone keeps its own meaning
-};
-
-struct OptionRow {
-  std::string_view name;
-  std::string_view value;  // as --help writes it after the name: " N", "[=FORM]" or nothing
-  OptionValue takes;
-  // --help's sentence, its lines without their indent. Empty where the option is told in the
-  // sentence of the option told_with names, or, told_with empty too, where --help leaves it out.
-  std::string_view help;
-  std::string_view told_with;
-};
+// Where --help's sentences begin.
+inline constexpr std::size_t option_sentence_column = 21;
 
 inline constexpr std::array<OptionRow, 35> option_rows = {{
     {"--encoding",
@@ -165,12 +152,5 @@ inline constexpr std::array<OptionRow, 35> option_rows = {{
     // What follows is a file, even where it begins with a hyphen.
     {"--", {}, OptionValue::none, {}, {}},
 }};
-
-// The row of the option of that name, or none.
-const OptionRow* option_row(std::string_view name);
-
-// --help's list of options: each with its own sentence on a line of its own, the sentences in
-// a column.
-void append_option_lines(std::string& out);
 
 }  // namespace zel::csv

@@ -47,7 +47,7 @@ TEST(OptionTable, EveryOptionIsTheParsersAndTakesTheValueTheTableSays) {
 TEST(OptionTable, EachOptionToldWithAnotherIsNamedInItsSentence) {
   for (const OptionRow& row : option_rows) {
     if (!row.help.empty() || row.told_with.empty()) continue;
-    const OptionRow* teller = option_row(row.told_with);
+    const OptionRow* teller = option_row(option_rows, row.told_with);
     ASSERT_NE(teller, nullptr) << row.name;
     EXPECT_NE(teller->help.find(row.name), std::string_view::npos) << row.name;
   }

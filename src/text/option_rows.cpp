@@ -1,25 +1,18 @@
-#include "csv/option_table.h"
+#include "text/option_rows.h"
 
-namespace zel::csv {
+namespace zel {
 
-namespace {
-
-constexpr std::string_view indent = "  ";
-// Where the sentences begin; an option and its value too long for the gap stand on a line of
-// their own.
-constexpr std::size_t sentence_column = 21;
-
-}  // namespace
-
-const OptionRow* option_row(std::string_view name) {
-  for (const OptionRow& row : option_rows) {
+const OptionRow* option_row(std::span<const OptionRow> rows, std::string_view name) {
+  for (const OptionRow& row : rows) {
     if (row.name == name) return &row;
   }
   return nullptr;
 }
 
-void append_option_lines(std::string& out) {
-  for (const OptionRow& row : option_rows) {
+void append_option_lines(std::string& out, std::span<const OptionRow> rows,
+                         std::size_t sentence_column) {
+  constexpr std::string_view indent = "  ";
+  for (const OptionRow& row : rows) {
     if (row.help.empty()) continue;
     const std::size_t start = out.size();
     out += indent;
@@ -40,4 +33,4 @@ void append_option_lines(std::string& out) {
   }
 }
 
-}  // namespace zel::csv
+}  // namespace zel
