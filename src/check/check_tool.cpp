@@ -56,8 +56,9 @@ void write_error(const CheckStreams& streams, std::string_view text) {
 // The status the run ends with: the given one, or a failure of standard output.
 int write_output(const CheckStreams& streams, std::string_view text, int status) {
   if (platform::write_all(streams.output, text) == platform::WriteOutcome::written) return status;
-  write_error(streams, "zel-check: cannot write standard output: " +
-                           std::string(platform::last_failure_reason()) + "\n");
+  write_error(
+      streams,
+      joined({"zel-check: cannot write standard output: ", platform::last_failure_reason(), "\n"}));
   return file_problem_status;
 }
 
@@ -79,7 +80,7 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     if (options_end || argument == "-" || !argument.starts_with('-')) {
       options.files.push_back(argument);
     } else if (option_row(option_rows, argument) == nullptr) {
-      return "unknown option " + visible(argument);
+      return joined({"unknown option ", visible(argument)});
     } else if (argument == "--") {
       options_end = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -94,7 +95,7 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
       if (++k == arguments.size()) return "-n needs a number of records";
       const std::string_view number = arguments[k];
       const std::optional<std::size_t> records = whole_number_in<std::size_t>(number);
-      if (!records) return "-n needs a number of records, not \"" + visible(number) + "\"";
+      if (!records) return joined({"-n needs a number of records, not \"", visible(number), "\""});
       options.records = *records;
       options.records_given = true;
     }
@@ -119,8 +120,8 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
 }
 
 int report_problem(const CheckStreams& streams, const FileProblem& problem) {
-  write_error(streams, std::string("zel-check: cannot ") + (problem.opened ? "read " : "open ") +
-                           problem.name + ": " + problem.reason + "\n");
+  write_error(streams, joined({"zel-check: cannot ", problem.opened ? "read " : "open ",
+                               problem.name, ": ", problem.reason, "\n"}));
   return file_problem_status;
 }
 
@@ -132,7 +133,8 @@ int scan(const Options& options, const CheckStreams& streams) {
   std::string out;
   append_script_header(out, *inspection);
   if (inspection->compile_stop) {
-    out += "\n" + visible(options.files[1]) + ": not read, as zel stops before any record.\n";
+    append_joined(
+        out, {"\n", visible(options.files[1]), ": not read, as zel stops before any record.\n"});
     return write_output(streams, out, warnings_status);
   }
   const ScanOutcome outcome = append_data_scan(out, *inspection, options.files[1]);
@@ -165,7 +167,7 @@ std::string listed_checks() {
 int run_check(std::span<const std::string_view> arguments, const CheckStreams& streams) {
   Options options;
   if (const std::optional<std::string> wrong = parse(arguments, options)) {
-    write_error(streams, "zel-check: " + *wrong + "\n" + std::string(usage));
+    write_error(streams, joined({"zel-check: ", *wrong, "\n", usage}));
     return file_problem_status;
   }
   if (options.help) {
@@ -175,7 +177,7 @@ int run_check(std::span<const std::string_view> arguments, const CheckStreams& s
     return write_output(streams, text, no_warnings_status);
   }
   if (options.version) {
-    return write_output(streams, "zel-check " + std::string(version) + "\n", no_warnings_status);
+    return write_output(streams, joined({"zel-check ", version, "\n"}), no_warnings_status);
   }
   if (options.list_checks) return write_output(streams, listed_checks(), no_warnings_status);
   if (options.scan) return scan(options, streams);

@@ -11,6 +11,7 @@
 #include "script/script_syntax.h"
 #include "text/ascii.h"
 #include "text/fixed_text.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel::check {
@@ -52,7 +53,7 @@ const Entry& entry_of(const Inspection& in, std::size_t i) {
 
 // A text of the script or the record, set off from the sentence around it.
 std::string quoted(std::string_view text) {
-  return "`" + visible(text) + "`";
+  return joined({"`", visible(text), "`"});
 }
 
 std::string item_quoted(const Inspection& in, std::size_t i) {
@@ -190,11 +191,12 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t i) {
        const std::string_view rest = without_leading_blanks(item_text(in, i));
-       return "The item " + item_quoted(in, i) +
-              " begins with a blank or tab, which zel does not skip, so zel reads it as: " +
-              does(in, i) + "; without them, " + quoted(rest) + " would give " +
-              (rest.front() == quote ? std::string("a literal") : entry_words(compile_item(rest))) +
-              ".";
+       return joined(
+           {"The item ", item_quoted(in, i),
+            " begins with a blank or tab, which zel does not skip, so zel reads it as: ",
+            does(in, i), "; without them, ", quoted(rest), " would give ",
+            rest.front() == quote ? std::string("a literal") : entry_words(compile_item(rest)),
+            "."});
      },
      "Remove the blanks and tabs before the item."},
 
@@ -204,9 +206,10 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "An empty script line or two commas in a row leave a comma at the start of the "
-              "item " +
-              item_quoted(in, i) + ", so zel reads it as: " + does(in, i) + ".";
+       return joined(
+           {"An empty script line or two commas in a row leave a comma at the start of the "
+            "item ",
+            item_quoted(in, i), ", so zel reads it as: ", does(in, i), "."});
      },
      "Delete the empty line or the extra comma."},
 
@@ -219,9 +222,10 @@ constexpr Check checks[] = {
            in.map.origins[static_cast<std::size_t>(in.map.items[i].first - 1) + mark]);
      },
      [](const Inspection& in, std::size_t i) {
-       return "Only a line that begins with `!` is a comment, so this `!` is part of the "
-              "item " +
-              item_quoted(in, i) + ", which zel reads as: " + does(in, i) + ".";
+       return joined(
+           {"Only a line that begins with `!` is a comment, so this `!` is part of the "
+            "item ",
+            item_quoted(in, i), ", which zel reads as: ", does(in, i), "."});
      },
      "Put the comment on a line of its own, with `!` in column 1."},
 
@@ -236,10 +240,11 @@ constexpr Check checks[] = {
        const auto length = static_cast<std::size_t>(*literal_length(in, i));
        const std::size_t replaced = std::min(length, literal_overwritten_end) - kept_literal;
        const Entry& entry = entry_of(in, i);
-       return "Only 20 characters of a literal are kept as written: its characters 21 to " +
-              std::to_string(kept_literal + replaced) + ", " +
-              quoted(item.substr(1 + kept_literal, replaced)) + ", come out as " +
-              quoted(std::string_view(entry.characters.data() + kept_literal, replaced)) + ".";
+       return joined({"Only 20 characters of a literal are kept as written: its characters 21 to ",
+                      kept_literal + replaced, ", ",
+                      quoted(item.substr(1 + kept_literal, replaced)), ", come out as ",
+                      quoted(std::string_view(entry.characters.data() + kept_literal, replaced)),
+                      "."});
      },
      "Split the text into literals of at most 20 characters each."},
 
@@ -249,10 +254,10 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "A number field holds three characters, so " +
-              quoted(*first_number_matching(in, i, too_long_number)) +
-              " runs out of it and zel reads the item " + item_quoted(in, i) +
-              " as: " + does(in, i) + ".";
+       return joined({"A number field holds three characters, so ",
+                      quoted(*first_number_matching(in, i, too_long_number)),
+                      " runs out of it and zel reads the item ", item_quoted(in, i),
+                      " as: ", does(in, i), "."});
      },
      "Write every number with at most three digits: no column or width past 999 can be written."},
 
@@ -262,9 +267,9 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "The item " + item_quoted(in, i) + " holds " +
-              quoted(*first_number_matching(in, i, not_a_number)) +
-              " where a number belongs, and zel reads it as: " + does(in, i) + ".";
+       return joined({"The item ", item_quoted(in, i), " holds ",
+                      quoted(*first_number_matching(in, i, not_a_number)),
+                      " where a number belongs, and zel reads it as: ", does(in, i), "."});
      },
      "Separate items with commas and write numbers with digits only."},
 
@@ -279,8 +284,8 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "The last column comes before the first, so zel reads the item " +
-              item_quoted(in, i) + " as: " + does(in, i) + ".";
+       return joined({"The last column comes before the first, so zel reads the item ",
+                      item_quoted(in, i), " as: ", does(in, i), "."});
      },
      "Write the first column before the last, as in 5:9."},
 
@@ -290,9 +295,10 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "No double quote directly before a comma or a line end closes this literal, so it "
-              "takes the rest of the script as its text: " +
-              does(in, i) + ".";
+       return joined(
+           {"No double quote directly before a comma or a line end closes this literal, so it "
+            "takes the rest of the script as its text: ",
+            does(in, i), "."});
      },
      "End the literal with a double quote at the end of its line or right before a comma."},
 
@@ -302,10 +308,11 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "A literal whose first two characters are a double quote and a comma (an empty "
-              "literal among them) runs to the next double quote and passes over the two "
-              "characters after it: " +
-              does(in, i) + ".";
+       return joined(
+           {"A literal whose first two characters are a double quote and a comma (an empty "
+            "literal among them) runs to the next double quote and passes over the two "
+            "characters after it: ",
+            does(in, i), "."});
      },
      "Drop the empty literal, or begin the literal's text with a character other than a comma."},
 
@@ -316,10 +323,10 @@ constexpr Check checks[] = {
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
-       return "Under the K directive the separator " +
-              quoted(std::string_view(&in.script.separator.character, 1)) +
-              " goes between every two pieces, so it also stands next to the literal " +
-              item_quoted(in, i) + ".";
+       return joined({"Under the K directive the separator ",
+                      quoted(std::string_view(&in.script.separator.character, 1)),
+                      " goes between every two pieces, so it also stands next to the literal ",
+                      item_quoted(in, i), "."});
      },
      "If no separator belongs there, drop the K directive and write each separator as a literal."},
 
@@ -334,11 +341,11 @@ constexpr Check checks[] = {
        const std::string separator = in.map.directive_origins[1].line_end
                                          ? "the comma that ends its line"
                                          : quoted(std::string_view(&text[1], 1));
-       return "The K directive always takes three characters, the letter, the separator and "
-              "one more, so the separator is " +
-              separator + " and " + quoted(std::string_view(&text[2], 1)) + " at " +
-              std::to_string(lost.line) + ":" + std::to_string(lost.column) +
-              (lost.line_end ? ", the comma ending that line," : "") + " is lost.";
+       return joined(
+           {"The K directive always takes three characters, the letter, the separator and "
+            "one more, so the separator is ",
+            separator, " and ", quoted(std::string_view(&text[2], 1)), " at ", lost.line, ":",
+            lost.column, (lost.line_end ? ", the comma ending that line," : ""), " is lost."});
      },
      "Write K and the separator alone on the first line, as in `K;`."},
 
@@ -350,11 +357,12 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t) {
        std::string effect;
        if (entry_count(in) > 0) {
-         effect = ", so zel reads " + item_quoted(in, 0) + " as: " + does(in, 0);
+         effect = joined({", so zel reads ", item_quoted(in, 0), " as: ", does(in, 0)});
        }
-       return "The script file begins with a byte-order mark, whose three bytes become part "
-              "of the first line" +
-              effect + ".";
+       return joined(
+           {"The script file begins with a byte-order mark, whose three bytes become part "
+            "of the first line",
+            effect, "."});
      },
      "Save the script without a byte-order mark."},
 
@@ -366,12 +374,12 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t i) {
        const CutLine& cut = in.hidden.cut_lines[i];
-       std::string message =
-           "A carriage return ends the script line where it stands, so the rest of the line, " +
-           quoted(cut.rest) + (cut.rest_cut ? " and more" : "") + ", is ignored.";
+       std::string message = joined(
+           {"A carriage return ends the script line where it stands, so the rest of the line, ",
+            quoted(cut.rest), cut.rest_cut ? " and more" : "", ", is ignored."});
        if (i + 1 == in.hidden.cut_lines.size() && in.hidden.more_cut_lines > 0) {
-         message += " " + std::to_string(in.hidden.more_cut_lines) +
-                    " more lines after this one are cut the same way.";
+         append_joined(message, {" ", in.hidden.more_cut_lines,
+                                 " more lines after this one are cut the same way."});
        }
        return message;
      },
@@ -382,8 +390,10 @@ constexpr Check checks[] = {
        if (!in.compile_stop) return std::nullopt;
        return compile_stop_position(in);
      },
-     [](const Inspection& in, std::size_t) { return compile_stop_words(in) + "."; }, "",
-     fix_for_compile_stop},
+     [](const Inspection& in, std::size_t) {
+       return joined({compile_stop_words(in), "."});
+     },
+     "", fix_for_compile_stop},
 
     {"stop-at-first-record", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
@@ -392,9 +402,9 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t) {
        const std::size_t i = in.plan.piece_count;
-       return "zel stops with `Error in script-file` when the first record reaches entry " +
-              std::to_string(i + 1) + ", " + item_quoted(in, i) + ": " +
-              stop_words(entry_of(in, i), in.plan.stop) + ".";
+       return joined({"zel stops with `Error in script-file` when the first record reaches entry ",
+                      i + 1, ", ", item_quoted(in, i), ": ",
+                      stop_words(entry_of(in, i), in.plan.stop), "."});
      },
      "", fix_for_first_record_stop},
 };

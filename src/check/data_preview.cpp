@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view indent = "  ";
 
 std::string columns_text(std::size_t first, std::size_t last) {
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+  return first == last ? joined({first}) : joined({first, "-", last});
 }
 
 // Marks the shown columns from first to last (from 1) with mark.
@@ -40,15 +40,15 @@ void mark_columns(std::string& marks, const Shown& shown, std::size_t first, std
 
 void append_marks(std::string& out, std::string marks) {
   marks.erase(marks.find_last_not_of(' ') + 1);
-  if (!marks.empty()) out += std::string(indent) + marks + "\n";
+  if (!marks.empty()) append_joined(out, {indent, marks, "\n"});
 }
 
 void append_record(std::string& out, const ScriptInspection& in, const DataRules& rules,
                    std::size_t number, std::string_view record, DataTally& tally) {
-  out += "\nrecord " + std::to_string(number) + ", " + std::to_string(record.size()) + " columns\n";
+  append_joined(out, {"\nrecord ", number, ", ", record.size(), " columns\n"});
   const Shown shown = show(record);
   append_ruler(out, shown, indent);
-  out += std::string(indent) + shown.text + "\n";
+  append_joined(out, {indent, shown.text, "\n"});
   std::string marks(shown.text.size(), ' ');
   for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
     const Entry& entry = in.script.entries[i];
@@ -68,11 +68,10 @@ void append_record(std::string& out, const ScriptInspection& in, const DataRules
 
 void append_output_line(std::string& out, const ScriptInspection& in, std::size_t line,
                         std::string_view text) {
-  out +=
-      "  output line " + std::to_string(line + 1) + ", " + counted(text.size(), "character") + "\n";
+  append_joined(out, {"  output line ", line + 1, ", ", counted(text.size(), "character"), "\n"});
   const Shown shown = show(text);
   append_ruler(out, shown, indent);
-  out += std::string(indent) + shown.text + "\n";
+  append_joined(out, {indent, shown.text, "\n"});
   std::string marks(shown.text.size(), ' ');
   std::string legend;
   for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
@@ -80,8 +79,8 @@ void append_output_line(std::string& out, const ScriptInspection& in, std::size_
     if (piece.line != line || piece.length == 0) continue;
     const std::size_t last = piece.column + piece.length - 1u;
     mark_columns(marks, shown, piece.column, last, static_cast<char>('0' + (i + 1) % 10));
-    legend += std::string(indent) + "  " + columns_text(piece.column, last) + ": entry " +
-              std::to_string(i + 1) + ", " + entry_words(in.script.entries[i]) + "\n";
+    append_joined(legend, {indent, "  ", columns_text(piece.column, last), ": entry ", i + 1, ", ",
+                           entry_words(in.script.entries[i]), "\n"});
   }
   append_marks(out, marks);
   out += legend;
@@ -134,7 +133,7 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
                                    std::string_view data_name, std::size_t records) {
   const std::string shown_name = visible(data_name);
   if (records == 0) {
-    out += "\nNo records of " + shown_name + " shown: -n 0 asks for none.\n";
+    append_joined(out, {"\nNo records of ", shown_name, " shown: -n 0 asks for none.\n"});
     return {};
   }
   // The transformer's lines stay in the output buffer, which must never be flushed.
@@ -154,7 +153,7 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
   }
   const std::string_view written(output->stream.buffer.data(), output->stream.used);
 
-  out += "\nThe first records of " + shown_name + ", as zel turns them:\n";
+  append_joined(out, {"\nThe first records of ", shown_name, ", as zel turns them:\n"});
   const DataRules rules = data_rules(in);
   DataTally tally;
   std::size_t at = 0;
@@ -170,22 +169,23 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
       at += length + 2;  // the line end
     }
     if (stopped) {
-      out += "  zel stops here: " + std::string(script_error_message) + "\n";
+      append_joined(out, {"  zel stops here: ", script_error_message, "\n"});
       break;
     }
   }
   if (number == 0 && feed.cut_short) {
-    out += "\nNo record shown: the first " + std::to_string(read_ahead_size) + " bytes of " +
-           shown_name + " hold no line feed to end one. zel-check --scan reads them all.\n";
+    append_joined(out, {"\nNo record shown: the first ", read_ahead_size, " bytes of ", shown_name,
+                        " hold no line feed to end one. zel-check --scan reads them all.\n"});
   } else if (number == 0) {
-    out += "\n" + shown_name + " holds no records.\n";
+    append_joined(out, {"\n", shown_name, " holds no records.\n"});
   } else if (feed.cut_short || (records > fit && number == fit)) {
-    out += "\nOnly " + counted(number, "record") +
-           " shown: the lines of more do not fit. zel-check --scan reads them all.\n";
+    append_joined(out,
+                  {"\nOnly ", counted(number, "record"),
+                   " shown: the lines of more do not fit. zel-check --scan reads them all.\n"});
   }
   if (tally.breaking_records > 0) {
-    out += "\nA CSV reader breaks on " + std::to_string(tally.breaking_records) + " of the " +
-           counted(number, "record") + " shown. zel-check --scan reads them all.\n";
+    append_joined(out, {"\nA CSV reader breaks on ", tally.breaking_records, " of the ",
+                        counted(number, "record"), " shown. zel-check --scan reads them all.\n"});
   }
   return {std::nullopt, tally.breaking_records > 0};
 }

@@ -59,13 +59,14 @@ std::string filled(std::string_view text, const DataRules& rules) {
   std::string out;
   for (std::size_t k = 0; k < text.size(); ++k) {
     if (text[k] == '$' && k + 1 < text.size() && text[k + 1] == 'S') {
-      out += "`" + visible(std::string_view(&rules.separator_character, 1)) + "`";
+      append_joined(out, {"`", visible(std::string_view(&rules.separator_character, 1)), "`"});
       ++k;
     } else if (text[k] == '$' && k + 1 < text.size() && text[k + 1] == 'N') {
       out += std::to_string(rules.columns_read);
       ++k;
     } else if (text[k] == '$' && k + 1 < text.size() && text[k + 1] == 'R') {
-      out += rules.columns_read == 0 ? "none" : "column " + std::to_string(rules.columns_read);
+      out +=
+          rules.columns_read == 0 ? std::string("none") : joined({"column ", rules.columns_read});
       ++k;
     } else {
       out += text[k];
@@ -80,10 +81,10 @@ std::string severity(DataKind kind) {
 
 // "column 12 (entry 2)", "column 12", "entry 2"
 std::string spot_text(const Spot& spot) {
-  std::string entry = "entry " + std::to_string(spot.entry);
+  std::string entry = joined({"entry ", spot.entry});
   if (spot.column == 0) return entry;
-  const std::string where = "column " + std::to_string(spot.column);
-  return spot.entry == 0 ? where : where + " (" + entry + ")";
+  const std::string where = joined({"column ", spot.column});
+  return spot.entry == 0 ? where : joined({where, " (", entry, ")"});
 }
 
 }  // namespace
@@ -98,29 +99,30 @@ void append_record_findings(std::string& out, const DataRules& rules,
     const auto kind = static_cast<DataKind>(k);
     if (!has(findings, kind)) continue;
     const Spot& spot = findings.spots[k];
-    out += std::string(indent) + spot_text(spot) + ": " + severity(kind) + " [" +
-           std::string(words_of(kind).name) + "]: " + filled(words_of(kind).what, rules) + "\n";
+    append_joined(out, {indent, spot_text(spot), ": ", severity(kind), " [", words_of(kind).name,
+                        "]: ", filled(words_of(kind).what, rules), "\n"});
   }
 }
 
 void append_scan_findings(std::string& out, std::string_view data_name, const DataRules& rules,
                           const DataTally& tally) {
-  out += "\n" + std::string(data_name) + ": " + counted(tally.records, "record") + " read\n";
+  append_joined(out, {"\n", data_name, ": ", counted(tally.records, "record"), " read\n"});
   for (std::size_t k = 0; k < data_kind_count; ++k) {
     const KindTally& found = tally.kinds[k];
     if (found.records == 0) continue;
     const auto kind = static_cast<DataKind>(k);
     const KindWords& words = words_of(kind);
-    out += std::string(data_name) + ": " + severity(kind) + " [" + std::string(words.name) +
-           "]: " + counted(found.records, "record") + " with " + filled(words.what, rules) + "; " +
-           filled(words.effect, rules) + ". First: ";
+    append_joined(out, {data_name, ": ", severity(kind), " [", words.name,
+                        "]: ", counted(found.records, "record"), " with ",
+                        filled(words.what, rules), "; ", filled(words.effect, rules), ". First: "});
     const std::size_t shown = std::min<std::uint64_t>(found.records, shown_records_per_kind);
     for (std::size_t s = 0; s < shown; ++s) {
       const RecordSpot& first = found.first[s];
-      out += (s == 0 ? "" : "; ") + std::string("record ") + std::to_string(first.record);
-      if (const std::string where = spot_text(first.spot); !where.empty()) out += " " + where;
+      append_joined(out, {s == 0 ? "" : "; ", "record ", first.record});
+      if (const std::string where = spot_text(first.spot); !where.empty())
+        append_joined(out, {" ", where});
     }
-    out += ".\n    fix: " + filled(words.fix, rules) + "\n";
+    append_joined(out, {".\n    fix: ", filled(words.fix, rules), "\n"});
   }
 }
 
@@ -134,12 +136,11 @@ void append_carriage_return_lines(std::string& out, std::string_view data_name) 
 
 void append_scan_verdict(std::string& out, std::string_view data_name, const DataTally& tally) {
   if (tally.breaking_records > 0) {
-    out += std::string(data_name) + ": a CSV reader breaks on " +
-           std::to_string(tally.breaking_records) + " of its " + counted(tally.records, "record") +
-           ".\n";
+    append_joined(out, {data_name, ": a CSV reader breaks on ", tally.breaking_records, " of its ",
+                        counted(tally.records, "record"), ".\n"});
   } else {
-    out += std::string(data_name) + ": nothing in its " + counted(tally.records, "record") +
-           " breaks a CSV reader.\n";
+    append_joined(out, {data_name, ": nothing in its ", counted(tally.records, "record"),
+                        " breaks a CSV reader.\n"});
   }
 }
 

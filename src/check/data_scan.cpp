@@ -111,11 +111,11 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   if (carriage_return_lines) append_carriage_return_lines(out, shown_name);
   append_character_padding(out, shown_name, lengths);
   if (stops && tally.records > 0) {
-    out += shown_name + ": zel stops at record 1 with `" + std::string(script_error_message) +
-           "` at entry " + std::to_string(in.plan.piece_count + 1) +
-           ", so no record after it is written.\n";
+    append_joined(
+        out, {shown_name, ": zel stops at record 1 with `", script_error_message, "` at entry ",
+              in.plan.piece_count + 1, ", so no record after it is written.\n"});
   } else if (carriage_return_lines) {
-    out += shown_name + ": a CSV reader gets one row of the file's many lines.\n";
+    append_joined(out, {shown_name, ": a CSV reader gets one row of the file's many lines.\n"});
   } else {
     append_scan_verdict(out, shown_name, tally);
   }

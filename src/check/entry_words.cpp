@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "io/line_input.h"
+#include "text/joined_text.h"
 #include "text/visible_text.h"
 
 namespace zel::check {
@@ -10,11 +11,11 @@ namespace zel::check {
 namespace {
 
 std::string field_text(const NumberField& field) {
-  return "`" + visible(std::string_view(field.data(), field.size())) + "`";
+  return joined({"`", visible(std::string_view(field.data(), field.size())), "`"});
 }
 
 std::string count_words(std::int32_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  return joined({count, " ", count == 1 ? one : many});
 }
 
 std::string range_words(const Entry& entry) {
@@ -24,22 +25,21 @@ std::string range_words(const Entry& entry) {
   }
   const std::int32_t first = *entry.first_column;
   const std::int32_t last = *entry.last_column;
-  std::string words = first == last
-                          ? "column " + std::to_string(first)
-                          : "columns " + std::to_string(first) + "-" + std::to_string(last);
+  std::string words =
+      first == last ? joined({"column ", first}) : joined({"columns ", first, "-", last});
   if (quoted) words += " in double quotes";
   const std::int32_t count = last - first + 1;
   if (count == 0) words += quoted ? ": two double quotes only" : ": nothing";
   if (count > 0 && first < 1) words += " (columns before 1 are blanks)";
   if (count > 0 && last > static_cast<std::int32_t>(record_width)) {
-    words += " (columns after " + std::to_string(record_width) + " are blanks)";
+    append_joined(words, {" (columns after ", record_width, " are blanks)"});
   }
   return words;
 }
 
 std::string counter_words(const Entry& entry, std::string_view counter) {
-  if (!entry.width) return std::string(counter) + ", width unreadable";
-  std::string words = std::string(counter) + ", " + count_words(*entry.width, "column", "columns");
+  if (!entry.width) return joined({counter, ", width unreadable"});
+  std::string words = joined({counter, ", ", count_words(*entry.width, "column", "columns")});
   if (*entry.width > static_cast<std::int32_t>(counter_text_width)) {
     words += " (blanks in front of its 7)";
   }
@@ -48,8 +48,8 @@ std::string counter_words(const Entry& entry, std::string_view counter) {
 
 std::string literal_words(const Entry& entry) {
   if (entry.stop != StopCause::none) return "literal, cannot be placed";
-  return "literal `" + visible(literal_text(entry)) + "`, " +
-         count_words(*entry.width, "character", "characters");
+  return joined({"literal `", visible(literal_text(entry)), "`, ",
+                 count_words(*entry.width, "character", "characters")});
 }
 
 }  // namespace
@@ -70,19 +70,19 @@ std::string entry_words(const Entry& entry) {
     case EntryKind::nothing:
       break;
   }
-  return "nothing (command column `" + visible(std::string_view(&entry.command, 1)) + "`)";
+  return joined({"nothing (command column `", visible(std::string_view(&entry.command, 1)), "`)"});
 }
 
 std::string stop_words(const Entry& entry, StopCause cause) {
   switch (cause) {
     case StopCause::unreadable_number: {
-      std::string words = "its number field " + field_text(entry.first_field);
-      if (places_columns(entry)) words += " or " + field_text(entry.second_field);
-      return words + " does not read as a number";
+      std::string words = joined({"its number field ", field_text(entry.first_field)});
+      if (places_columns(entry)) append_joined(words, {" or ", field_text(entry.second_field)});
+      return joined({words, " does not read as a number"});
     }
     case StopCause::not_a_range:
-      return "its last column " + std::to_string(entry.last_column.value_or(0)) +
-             " lies before its first column " + std::to_string(entry.first_column.value_or(0));
+      return joined({"its last column ", entry.last_column.value_or(0),
+                     " lies before its first column ", entry.first_column.value_or(0)});
     case StopCause::literal_too_long:
       return "a literal of more than 27 characters cannot be placed";
     case StopCause::width_out_of_bounds:

@@ -42,22 +42,23 @@ std::string right(std::string text, std::size_t width) {
 }
 
 std::string at_text(std::uint32_t line, std::uint32_t column) {
-  return std::to_string(line) + ":" + std::to_string(column);
+  return joined({line, ":", column});
 }
 
 }  // namespace
 
 void append_script_header(std::string& out, const ScriptInspection& in) {
-  out += in.name + ": ";
+  append_joined(out, {in.name, ": "});
   if (in.compile_stop) {
-    out += "zel stops before reading any record: " + visible(*in.compile_stop) + "\n";
+    append_joined(out, {"zel stops before reading any record: ", visible(*in.compile_stop), "\n"});
     return;
   }
   const std::size_t count = in.script.entry_count;
   append_counted(out, count, "entry", "entries");
   if (in.script.separator.given) {
-    out += ", separator `" + visible(std::string_view(&in.script.separator.character, 1)) +
-           "` after every piece but the last";
+    append_joined(out,
+                  {", separator `", visible(std::string_view(&in.script.separator.character, 1)),
+                   "` after every piece but the last"});
   } else {
     out += ", no separator";
   }
@@ -90,7 +91,7 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
       does = entry_words(entry);
     } else if (i == plan.piece_count && plan.stop != StopCause::none) {
       out += "stops";
-      does = "the run stops: " + stop_words(entry, plan.stop);
+      does = joined({"the run stops: ", stop_words(entry, plan.stop)});
     } else {
       out += "-";
       does = "not reached";
@@ -98,18 +99,18 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
     line.pad_to(TableColumn::does);
     out += does;
     line.pad_to(TableColumn::item);
-    out += visible(item_text(in, i)) + "\n";
+    append_joined(out, {visible(item_text(in, i)), "\n"});
   }
   out += "\n";
   if (plan.stop != StopCause::none) {
-    out += "The first record stops the run at entry " + std::to_string(plan.piece_count + 1) +
-           "; it writes " + counted(plan.line_count, "line") + " before that.\n";
+    append_joined(out, {"The first record stops the run at entry ", plan.piece_count + 1,
+                        "; it writes ", counted(plan.line_count, "line"), " before that.\n"});
   } else {
-    out += "Each record gives " + counted(plan.line_count, "output line") + ".\n";
+    append_joined(out, {"Each record gives ", counted(plan.line_count, "output line"), ".\n"});
   }
   for (std::size_t k = 0; k < plan.line_count; ++k) {
     const std::uint16_t length = plan.line_lengths[k];
-    out += "output line " + std::to_string(k + 1) + ": " + counted(length, "character") + "\n";
+    append_joined(out, {"output line ", k + 1, ": ", counted(length, "character"), "\n"});
   }
 }
 
@@ -117,15 +118,15 @@ void append_warnings(std::string& out, const ScriptInspection& in,
                      const std::vector<Warning>& warnings, bool colour) {
   out += "\n";
   for (const Warning& warning : warnings) {
-    out += in.name + ":" + at_text(warning.at.line, warning.at.column) + ": ";
+    append_joined(out, {in.name, ":", at_text(warning.at.line, warning.at.column), ": "});
     if (colour) out += bold_warning;
     out += "warning";
     if (colour) out += plain;
-    out += " [" + std::string(warning.name) + "]: " + warning.message + "\n";
-    out += "    fix: " + std::string(warning.fix) + "\n";
+    append_joined(out, {" [", warning.name, "]: ", warning.message, "\n"});
+    append_joined(out, {"    fix: ", warning.fix, "\n"});
   }
-  out +=
-      warnings.empty() ? std::string("no warnings\n") : counted(warnings.size(), "warning") + "\n";
+  out += warnings.empty() ? std::string("no warnings\n")
+                          : joined({counted(warnings.size(), "warning"), "\n"});
 }
 
 }  // namespace zel::check
