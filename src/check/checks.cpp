@@ -207,8 +207,7 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t i) {
        return joined(
-           {"An empty script line or two commas in a row leave a comma at the start of the "
-            "item ",
+           {"An empty script line or two commas in a row leave a comma at the start of the item ",
             item_quoted(in, i), ", so zel reads it as: ", does(in, i), "."});
      },
      "Delete the empty line or the extra comma."},
@@ -223,8 +222,7 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t i) {
        return joined(
-           {"Only a line that begins with `!` is a comment, so this `!` is part of the "
-            "item ",
+           {"Only a line that begins with `!` is a comment, so this `!` is part of the item ",
             item_quoted(in, i), ", which zel reads as: ", does(in, i), "."});
      },
      "Put the comment on a line of its own, with `!` in column 1."},
@@ -342,10 +340,10 @@ constexpr Check checks[] = {
                                          ? "the comma that ends its line"
                                          : quoted(std::string_view(&text[1], 1));
        return joined(
-           {"The K directive always takes three characters, the letter, the separator and "
-            "one more, so the separator is ",
-            separator, " and ", quoted(std::string_view(&text[2], 1)), " at ", lost.line, ":",
-            lost.column, (lost.line_end ? ", the comma ending that line," : ""), " is lost."});
+           {"The K directive always takes three characters, the letter, the separator and ",
+            "one more, so the separator is ", separator, " and ",
+            quoted(std::string_view(&text[2], 1)), " at ", lost.line, ":", lost.column,
+            (lost.line_end ? ", the comma ending that line," : ""), " is lost."});
      },
      "Write K and the separator alone on the first line, as in `K;`."},
 

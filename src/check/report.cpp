@@ -54,7 +54,7 @@ void append_script_header(std::string& out, const ScriptInspection& in) {
     return;
   }
   const std::size_t count = in.script.entry_count;
-  append_counted(out, count, "entry", "entries");
+  append_counted(out, count, {"entry", "entries"});
   if (in.script.separator.given) {
     append_joined(out,
                   {", separator `", visible(std::string_view(&in.script.separator.character, 1)),

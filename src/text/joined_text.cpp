@@ -9,14 +9,13 @@ void append_joined(std::string& out, std::initializer_list<TextPiece> pieces) {
   for (const TextPiece& piece : pieces) out += piece.text();
 }
 
-void append_counted(std::string& out, std::uint64_t count, std::string_view noun,
-                    std::string_view plural) {
+void append_counted(std::string& out, std::uint64_t count, const Noun& noun) {
   if (count == 1) {
-    append_joined(out, {count, " ", noun});
-  } else if (plural.empty()) {
-    append_joined(out, {count, " ", noun, "s"});
+    append_joined(out, {count, " ", noun.one});
+  } else if (noun.many.empty()) {
+    append_joined(out, {count, " ", noun.one, "s"});
   } else {
-    append_joined(out, {count, " ", plural});
+    append_joined(out, {count, " ", noun.many});
   }
 }
 

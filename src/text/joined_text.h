@@ -60,15 +60,23 @@ inline std::string joined(std::initializer_list<TextPiece> pieces) {
   return text;
 }
 
-// "1 record", "2 records": the count and its noun, plural unless the count is 1. The plural is
-// the noun and an s where none is given.
-void append_counted(std::string& out, std::uint64_t count, std::string_view noun,
-                    std::string_view plural = {});
+// A noun in both its numbers; given alone, its plural is the noun and an s.
+struct Noun {
+  // cppcheck-suppress noExplicitConstructor
+  Noun(const char* singular) : one(singular) {}
+  // Singular, then plural, as the words are read: swapped, a test of the message shows it.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+  Noun(std::string_view singular, std::string_view plural) : one(singular), many(plural) {}
+  std::string_view one;
+  std::string_view many;
+};
 
-inline std::string counted(std::uint64_t count, std::string_view noun,
-                           std::string_view plural = {}) {
+// "1 record", "2 records": the count and its noun, plural unless the count is 1.
+void append_counted(std::string& out, std::uint64_t count, const Noun& noun);
+
+inline std::string counted(std::uint64_t count, const Noun& noun) {
   std::string text;
-  append_counted(text, count, noun, plural);
+  append_counted(text, count, noun);
   return text;
 }
 

@@ -27,8 +27,8 @@ TEST(JoinedText, TextsCharactersAndNumbersOfEveryWidth) {
 TEST(Counted, OneAndOthersWithTheirPlural) {
   EXPECT_EQ(counted(1, "record"), "1 record");
   EXPECT_EQ(counted(0, "record"), "0 records");
-  EXPECT_EQ(counted(2, "entry", "entries"), "2 entries");
-  EXPECT_EQ(counted(1, "entry", "entries"), "1 entry");
+  EXPECT_EQ(counted(2, {"entry", "entries"}), "2 entries");
+  EXPECT_EQ(counted(1, {"entry", "entries"}), "1 entry");
 }
 
 }  // namespace
