@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# faults.sh ZEL: faults that come from outside the tool, with the exact bytes they must give:
-# a full device, files whose reads fail, a closed standard output, a reader that leaves early,
-# a slow reader, and a data stream of several GiB in fixed memory.
+# faults.sh ZEL: faults that come from outside the tool and need a shell around it, with the
+# exact bytes they must give: a reader that leaves early, a slow reader, and a data stream of
+# several GiB in fixed memory. A full device, files whose reads fail and a closed standard
+# output are cases (tests/cases/output_and_failures.test).
 # ZEL_FAULTS_STREAM_GIB sets the size of that stream (3 by default).
 set -uo pipefail
 
@@ -38,35 +39,9 @@ report() { printf '\r\nrun-time error F%s%s(%s)\r\n\r\n' "$1" "$2" "$3"; }
 # 200-byte records; the script takes their first ten columns.
 record=$(printf 'r%.0s' {1..199})
 printf '1:10\n' > script
-yes "$record" | head -n 10000 > data  # 120 KB of output: it passes the output buffer
 yes "$record" | head -n 100000 > big_data
 : > empty
-report 6422 ': WRITE' CON > full_report
 report 6421 ': WRITE' CON > refused_report
-
-# Every write to /dev/full fails with ENOSPC, the first one when the output buffer fills.
-"$zel" script data > /dev/full 2> err
-check_status "output on /dev/full" $? 1
-check "output on /dev/full: report" full_report err
-
-# /proc/self/mem opens, but a read at its start fails.
-for file in data script; do
-  if [[ $file == data ]]; then
-    "$zel" script /proc/self/mem > out 2> err
-  else
-    "$zel" /proc/self/mem data > out 2> err
-  fi
-  status=$?
-  report 6500 ': READ' /proc/self/mem > expected
-  check_status "$file read fails" $status 1
-  check "$file read fails: report" expected err
-  check "$file read fails: nothing on standard output" empty out
-done
-
-# A closed standard output is held by a read-only stand-in, so every write fails with EBADF.
-"$zel" script data >&- 2> err
-check_status "standard output closed" $? 1
-check "standard output closed: report" refused_report err
 
 # The reader leaves after one line. SIGPIPE is left as the tool found it: by default it ends
 # the tool without a word; ignored, the write fails with EPIPE and is reported.
