@@ -15,15 +15,6 @@ namespace zel::csv {
 
 namespace {
 
-std::string type_names(const Layout& layout) {
-  std::string names;
-  for (const RecordType& type : layout.record_types) {
-    if (!names.empty()) names += ", ";
-    names += type.name;
-  }
-  return names;
-}
-
 // Where the rows of one type go: standard output, or a file in the folder.
 struct Destination {
   std::size_t type = 0;
@@ -208,6 +199,7 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
   source.trailer_bytes = options.trailer_bytes;
   ConversionRoom room;
   UnknownTally unknown;
+  CarriedKeys carried(layout, targets.front()->plan);
   std::optional<Refusal> end;
   bool write_failed = false;  // told before any other end, as on standard output
   try {
@@ -220,7 +212,7 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
     std::size_t current = 0;
     try {
       convert_typed_records(layout.record_types, targets, source, options.skip_unknown, unknown,
-                            room, current);
+                            room, current, carried.empty() ? nullptr : &carried);
     } catch (const Failure&) {
       throw;
     } catch (...) {
@@ -251,6 +243,9 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
     summary.status = data_problem_status;
   }
   summary.message += unknown_records_note(data_name, unknown);
+  for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
+    summary.message += orphans_note(data_name, layout, type, carried.orphans()[type]);
+  }
   return summary;
 }
 
@@ -260,7 +255,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
   if (layout.record_types.empty()) {
     if (!options.output_dir && !options.record_type && !options.skip_unknown) return std::nullopt;
     return "--output-dir, --record-type and --skip-unknown are for a layout of record types, "
-           "which names each field's in a record column";
+           "which names each field's in a record column, or a copybook of --segment records";
   }
   if (options.script) {
     return "--script writes the fields of one kind of record; this layout has record types";
@@ -269,7 +264,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
     const std::size_t type = record_type_named(layout, *options.record_type);
     if (type == no_record_type) {
       return joined({"the layout has no record type ", shown_name(*options.record_type),
-                     "; its types are ", type_names(layout)});
+                     "; its types are ", record_type_names(layout)});
     }
     if (!writes_fields(layout, type)) {
       return joined(
@@ -279,7 +274,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
   }
   if (options.header_only) return "--header takes --record-type NAME for a layout of record types";
   if (options.explain || options.output_dir) return std::nullopt;
-  return joined({"the layout has record types (", type_names(layout),
+  return joined({"the layout has record types (", record_type_names(layout),
                  "): give --output-dir DIR for a CSV file of each, or --record-type NAME for one "
                  "on standard output"});
 }
