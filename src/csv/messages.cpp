@@ -321,8 +321,8 @@ std::string orphans_note(std::string_view data_name, const Layout& layout, std::
   const RecordType& own = layout.record_types[type];
   std::string note = joined({"zel-csv: ", shown_name(data_name), ": ",
                              counted(orphans.count, joined({own.name, " record"})),
-                             " before a record of a segment above, whose keys the rows carry: "
-                             "those fields are empty (",
+                             " came before a record of a segment above, whose keys the rows "
+                             "carry: those fields are empty (",
                              orphans.count == 1 ? "record " : "records "});
   const std::size_t listed = std::min<std::uint64_t>(orphans.count, orphans.first_records.size());
   for (std::size_t r = 0; r < listed; ++r) {

@@ -243,8 +243,9 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
     summary.status = data_problem_status;
   }
   summary.message += unknown_records_note(data_name, unknown);
-  for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
-    summary.message += orphans_note(data_name, layout, type, carried.orphans()[type]);
+  for (const Destination& destination : run.destinations) {
+    summary.message +=
+        orphans_note(data_name, layout, destination.type, carried.orphans()[destination.type]);
   }
   return summary;
 }

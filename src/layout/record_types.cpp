@@ -110,16 +110,20 @@ Layout record_type_layout(const Layout& layout, std::size_t type) {
       layout.record_types.empty() ? std::vector<std::size_t>{} : layout.record_types[type].carried;
   const std::size_t shift = carried.empty() ? 0 : carried_columns(layout, type);
   UniqueNames names;
+  std::vector<std::string> own_names;
   for (const Field& field : layout.fields) {
-    if (field.record_type == type && field.type != FieldType::skip) names.reserve(field.name);
+    if (field.record_type != type || field.type == FieldType::skip) continue;
+    names.reserve(field.name);
+    own_names.push_back(lower_case(field.name));
   }
   std::size_t at = 0;
   for (const std::size_t index : carried) {
     Field field = layout.fields[index];
     const std::string_view parent = layout.record_types[field.record_type].name;
     // A name the type has too is told by its type's.
-    const std::string own_name = names.take(field.name);
-    field.name = own_name == field.name ? own_name : names.take(joined({parent, ".", field.name}));
+    const bool shared =
+        std::find(own_names.begin(), own_names.end(), lower_case(field.name)) != own_names.end();
+    field.name = names.take(shared ? joined({parent, ".", field.name}) : field.name);
     field.note = joined({"from the last ", parent, " record, its columns ", field.first + 1, "-",
                          field.first + field.length});
     field.first = at;
