@@ -333,7 +333,7 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
     // An entry past the count of its table has no columns in this record.
     const std::size_t first = written.first - (k < carried.fields ? 0 : carried.shift);
     append_cell(line,
-                k < carried.fields    ? std::string("carried")
+                k < carried.fields    ? std::string(written.length > 0 ? "carried" : "none yet")
                 : written.length == 0 ? std::string("no entry")
                 : field.open_end      ? field_span_text(field, 1)
                                       : span_text(first + 1, first + written.length),

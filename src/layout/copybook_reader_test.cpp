@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -169,6 +170,49 @@ TEST(ReadCopybook, WhatIsNotWrittenIsListedOnceWhateverItsOccurrences) {
   EXPECT_EQ(described(table),
             "V_1 0+1 text\nFILLER_1_1 1+1 skip\nV_2 5+1 text\nV_3 10+1 text\n"
             "record 15, extent 15\n");
+}
+
+// Each segment's fields: its record's, those every record holds, and none of the other items
+// over the same bytes; a REDEFINES that no segment chooses among is listed and left out as
+// without segments. A segment within a later 01 record reads that record.
+TEST(ReadCopybook, EachSegmentHasItsRecordsFields) {
+  constexpr std::string_view copybook =
+      "01 A-REC.\n"
+      " 05 T PIC X.\n"
+      " 05 P1.\n"
+      "  10 X PIC X(3).\n"
+      "  10 X2 REDEFINES X PIC 9(3).\n"
+      " 05 P2 REDEFINES P1.\n"
+      "  10 Y PIC 9(2).\n"
+      " 05 TAIL PIC X.\n"
+      "01 B-REC.\n"
+      " 05 T PIC X.\n"
+      " 05 G.\n"
+      "  10 V PIC X(2).\n"
+      "  10 W REDEFINES V PIC 9(2).\n";
+  const CopybookSegments segments{"T", {{"1", "P1"}, {"2", "P2"}, {"3", "W"}, {"4", "A-REC"}}};
+  const Layout layout = read_copybook(copybook, {}, segments);
+  const std::vector<std::string> names = {"A-REC", "P1", "P2", "W"};
+  ASSERT_EQ(layout.record_types.size(), names.size());
+  const std::vector<std::string> fields = {
+      "T 0+1 text\nX 1+3 text\nX2 1+3 skip (redefines X)\nY 1+2 skip (in P2, which redefines "
+      "P1)\nTAIL 4+1 text\n",
+      "T 0+1 text\nX 1+3 text\nX2 1+3 skip (redefines X)\nTAIL 4+1 text\n",
+      "T 0+1 text\nY 1+2 integer\nTAIL 4+1 text\n",
+      "T 0+1 text\nW 1+2 integer\n",
+  };
+  for (std::size_t type = 0; type < names.size(); ++type) {
+    EXPECT_EQ(layout.record_types[type].name, names[type]);
+    std::string listed;
+    for (const Field& field : layout.fields) {
+      if (field.record_type == type) listed += described(field) + "\n";
+    }
+    EXPECT_EQ(listed, fields[type]) << names[type];
+  }
+  const RecordTest& test = layout.record_types[0].tests.at(0);
+  EXPECT_EQ(test.value, "4");
+  EXPECT_EQ(test.width, 1U);
+  EXPECT_EQ(layout.record_length, 5U);
 }
 
 TEST(ReadCopybook, EveryItemAtItsFirstOccurrencesPlace) {
