@@ -30,7 +30,8 @@ CarriedKeys::CarriedKeys(const Layout& layout, const RowPlan& reading)
         key.place.layout_index = field_index;
         own_[key.type].push_back(keys_.size());
         for (std::size_t other = 0; other < layout.record_types.size(); ++other) {
-          if (is_below(layout, key.type, other)) below_[other].push_back(keys_.size());
+          if (is_below(layout, layout.record_types[key.type], other))
+            below_[other].push_back(keys_.size());
         }
         keys_.push_back(std::move(key));
       }

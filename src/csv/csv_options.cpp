@@ -125,9 +125,8 @@ std::optional<std::string> set_records(std::string_view value, std::size_t& reco
 }
 
 // --segment VALUE=RECORD, or --segment-children PARENT=CHILD,CHILD...
-std::optional<std::string> add_segment_option(std::string_view name, std::string_view given,
+std::optional<std::string> add_segment_option(bool children, std::string_view given,
                                               CsvOptions& options) {
-  const bool children = name == "--segment-children";
   const std::size_t equals = given.find('=');
   const std::string_view left = given.substr(0, equals);
   const std::string_view right =
@@ -272,7 +271,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
         if (given->empty()) return "--segment-field takes the name of the copybook's segment id";
         options.segments.field = *given;
       } else if (name == "--segment" || name == "--segment-children") {
-        wrong = add_segment_option(name, *given, options);
+        wrong = add_segment_option(name == "--segment-children", *given, options);
       } else if (name == "--parent-key") {
         if (given->empty()) return "--parent-key takes the name of a field of a parent segment";
         options.parent_keys.push_back(*given);

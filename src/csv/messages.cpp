@@ -319,10 +319,11 @@ std::string orphans_note(std::string_view data_name, const Layout& layout, std::
                          const OrphanTally& orphans) {
   if (orphans.count == 0) return {};
   const RecordType& own = layout.record_types[type];
+  constexpr std::string_view empty_keys =
+      " came before a record of a segment above, whose keys the rows carry: those fields are "
+      "empty (";
   std::string note = joined({"zel-csv: ", shown_name(data_name), ": ",
-                             counted(orphans.count, joined({own.name, " record"})),
-                             " came before a record of a segment above, whose keys the rows "
-                             "carry: those fields are empty (",
+                             counted(orphans.count, joined({own.name, " record"})), empty_keys,
                              orphans.count == 1 ? "record " : "records "});
   const std::size_t listed = std::min<std::uint64_t>(orphans.count, orphans.first_records.size());
   for (std::size_t r = 0; r < listed; ++r) {

@@ -409,9 +409,11 @@ class RecordBuilder {
     } else if (const std::size_t index = named.front();
                (parents_[index] < parents_.size() || entries_.items[index].level != 1) &&
                !overlaid_[overlay_[index]]) {
-      why = joined({"the item ", choice.record, " on line ", entries_.items[index].line,
-                    " is neither an 01 record nor an item that REDEFINES another or is "
-                    "redefined: every record holds it"});
+      constexpr std::string_view held_by_all =
+          " is neither an 01 record nor an item that REDEFINES another or is redefined: every "
+          "record holds it";
+      why = joined(
+          {"the item ", choice.record, " on line ", entries_.items[index].line, held_by_all});
     } else {
       return index;
     }
@@ -423,6 +425,7 @@ class RecordBuilder {
                       Layout& layout) {
     std::vector<std::size_t> chosen_items;  // by record type, in the copybook's order
     std::vector<std::size_t> type_of_choice;
+    type_of_choice.reserve(segments.choices.size());
     for (const SegmentChoice& choice : segments.choices) {
       chosen_items.push_back(segment_item(choice));
     }

@@ -167,10 +167,9 @@ void check_record_type_name(std::string_view name, const Layout& layout, std::si
   }
 }
 
-bool is_below(const Layout& layout, std::size_t type, std::size_t ancestor) {
+bool is_below(const Layout& layout, const RecordType& type, std::size_t ancestor) {
   // Each step goes up: a hierarchy has no cycle, as carry_parent_keys checks.
-  for (std::optional<std::size_t> up = layout.record_types[type].parent; up;
-       up = layout.record_types[*up].parent) {
+  for (std::optional<std::size_t> up = type.parent; up; up = layout.record_types[*up].parent) {
     if (*up == ancestor) return true;
   }
   return false;
@@ -195,7 +194,7 @@ void carry_parent_keys(Layout& layout, std::span<const TypeChildren> hierarchy,
         fail_layout(0, {"--segment-children gives ", child_name, " two parents, ",
                         types[*types[child].parent].name, " and ", family.parent});
       }
-      if (child == parent || is_below(layout, parent, child)) {
+      if (child == parent || is_below(layout, types[parent], child)) {
         fail_layout(0, {"--segment-children puts ", child_name, " below itself"});
       }
       types[child].parent = parent;

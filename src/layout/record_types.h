@@ -49,7 +49,7 @@ void carry_parent_keys(Layout& layout, std::span<const TypeChildren> hierarchy,
                        std::span<const std::string_view> keys);
 
 // Whether the type is below the other in the hierarchy.
-bool is_below(const Layout& layout, std::size_t type, std::size_t ancestor);
+bool is_below(const Layout& layout, const RecordType& type, std::size_t ancestor);
 
 // Whether any field of the type is written: a type of skipped fields only, such as the filler
 // lines of a blocked file, is known and written nowhere.
