@@ -531,6 +531,21 @@ class RecordBuilder {
     return items;
   }
 
+  // Whether the groups around the item hold each of the names, nearest first, as COBOL
+  // qualifies a name: X OF G OF R.
+  [[nodiscard]] bool is_within(std::size_t index, const std::vector<std::string>& groups) const {
+    std::size_t at = parents_[index];
+    for (const std::string& group : groups) {
+      const std::string wanted = upper_case(group);
+      while (at < parents_.size() && upper_case(entries_.items[at].name) != wanted) {
+        at = parents_[at];
+      }
+      if (at >= parents_.size()) return false;
+      at = parents_[at];
+    }
+    return true;
+  }
+
   // Each variable table's count: the one elementary number of its DEPENDING ON name, outside
   // every table and before it.
   void find_counts(Layout& layout) {
@@ -540,12 +555,19 @@ class RecordBuilder {
       std::vector<std::size_t> named;
       for (std::size_t k = 0; k < layout.fields.size(); ++k) {
         const DataItem& candidate = entries_.items[origins_[k].item];
-        if (upper_case(candidate.name) == wanted && origins_[k].suffix.empty()) named.push_back(k);
+        if (upper_case(candidate.name) == wanted && origins_[k].suffix.empty() &&
+            is_within(origins_[k].item, item.depending_groups)) {
+          named.push_back(k);
+        }
+      }
+      std::string count_name = item.depending_on;
+      for (const std::string& group : item.depending_groups) {
+        append_joined(count_name, {" OF ", group});
       }
       const auto fail_count = [&](std::string_view expected) {
         fail_layout(item.depending_line,
                     {"column ", item.depending_column, ": the item ", shown_item(item),
-                     " depends on ", item.depending_on, "; expected ", expected});
+                     " depends on ", count_name, "; expected ", expected});
       };
       if (named.empty()) fail_count("the name of an elementary item outside every table");
       if (named.size() > 1) fail_count("a name that one elementary item has");
