@@ -14,8 +14,7 @@ CarriedKeys::CarriedKeys(const Layout& layout, const RowPlan& reading)
       below_(layout.record_types.size()),
       orphans_(layout.record_types.size()),
       character_columns_(reading.character_columns),
-      ebcdic_(reading.ebcdic != nullptr),
-      column_starts_(layout.extent + 1) {
+      ebcdic_(reading.ebcdic != nullptr) {
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
     for (const std::size_t field_index : layout.record_types[type].carried) {
       const auto known = std::find_if(keys_.begin(), keys_.end(), [&](const Key& key) {
@@ -41,6 +40,8 @@ CarriedKeys::CarriedKeys(const Layout& layout, const RowPlan& reading)
       carried_[type].push_back(static_cast<std::size_t>(at - keys_.begin()));
     }
   }
+  // A parent's record is mapped to its keys' columns only: no room where nothing is carried.
+  if (!keys_.empty() && character_columns_) column_starts_.resize(layout.extent + 1);
 }
 
 void CarriedKeys::keep(Key& key, const FramedRecord& record) {
