@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout/unique_names.h"
+#include "platform/compiler.h"
 #include "text/joined_text.h"
 
 namespace zel {
@@ -48,22 +49,30 @@ bool holds_short(const RecordTest& test, std::string_view value, std::string_vie
          is_padding(columns.substr(compared));
 }
 
-// Most tests are of one column, and most records fail most tests at their first byte.
-bool holds(const RecordTest& test, std::string_view value, std::string_view record) {
+ZEL_ALWAYS_INLINE bool holds(const RecordTest& test, std::string_view value,
+                             std::string_view record) {
   if (test.first + test.width > record.size()) return holds_short(test, value, record);
   const char* const at = record.data() + test.first;
   const std::size_t width = value.size();
-  if (width > 0 &&
-      (at[0] != value[0] || (width > 1 && std::memcmp(at + 1, value.data() + 1, width - 1) != 0))) {
-    return false;
-  }
+  if (width > 0 && at[0] != value[0]) return false;
+  if (width > 1 && std::memcmp(at + 1, value.data() + 1, width - 1) != 0) return false;
   return width == test.width || is_padding({at + width, test.width - width});
 }
 
-bool passes(const RecordTest& test, std::string_view record) {
+bool holds_any(const RecordTest& test, std::string_view record) {
   if (holds(test, test.value, record)) return true;
   return std::any_of(test.other_values.begin(), test.other_values.end(),
                      [&](const std::string& value) { return holds(test, value, record); });
+}
+
+// Most tests are of one column, and most records fail most tests at their first byte: that
+// test stays inline, for every type and every record.
+ZEL_ALWAYS_INLINE bool passes(const RecordTest& test, std::string_view record) {
+  if (test.first + test.width <= record.size() && !test.value.empty() &&
+      record[test.first] != test.value[0] && test.other_values.empty()) {
+    return false;
+  }
+  return holds_any(test, record);
 }
 
 }  // namespace
