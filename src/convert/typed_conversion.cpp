@@ -19,7 +19,7 @@ std::unique_ptr<TypedTarget> plan_record_type(const Layout& layout, std::size_t 
 void convert_typed_records(std::span<const RecordType> types,
                            std::span<const std::unique_ptr<TypedTarget>> targets,
                            const RecordSource& source, bool skip_unknown, UnknownTally& unknown,
-                           ConversionRoom& room, std::size_t& current) {
+                           ConversionRoom& room, std::size_t& current, CarriedKeys* carried) {
   std::size_t widest = 0;
   for (const std::unique_ptr<TypedTarget>& target : targets) {
     widest = std::max(widest, target->plan.field_bound);
@@ -44,13 +44,16 @@ void convert_typed_records(std::span<const RecordType> types,
       continue;
     }
     TypedTarget& target = *targets[type];
+    // A type written nowhere still keeps the keys of the records below it.
+    const FramedRecord read =
+        carried == nullptr ? *record : carried->pass(type, *record, number, target.plan);
     if (target.output == nullptr) {
       ++target.summary.records;
       continue;
     }
     current = type;
-    convert_record(target.plan, target.layout.extent, *record, number, *target.output,
-                   target.summary, room);
+    convert_record(target.plan, target.layout.extent, read, number, *target.output, target.summary,
+                   room);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/carried_keys.h"
 #include "convert/conversion.h"
 #include "convert/row_plan.h"
 #include "io/standard_output.h"
@@ -43,10 +44,12 @@ struct UnknownRecordStop {
 inline constexpr std::size_t shown_unknown_bytes = 32;
 
 // Converts every record of the source. current is the type of the record being written, for
-// the message of a bad value that stops the run.
+// the message of a bad value that stops the run. Where types carry their parents' keys, carried
+// puts them before each record.
 void convert_typed_records(std::span<const RecordType> types,
                            std::span<const std::unique_ptr<TypedTarget>> targets,
                            const RecordSource& source, bool skip_unknown, UnknownTally& unknown,
-                           ConversionRoom& room, std::size_t& current);
+                           ConversionRoom& room, std::size_t& current,
+                           CarriedKeys* carried = nullptr);
 
 }  // namespace zel

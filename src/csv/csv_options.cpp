@@ -121,6 +121,35 @@ std::optional<std::string> set_records(std::string_view value, std::size_t& reco
   return std::nullopt;
 }
 
+// --segment VALUE=RECORD, or --segment-children PARENT=CHILD,CHILD...
+std::optional<std::string> add_segment_option(bool children, std::string_view given,
+                                              CsvOptions& options) {
+  const std::size_t equals = given.find('=');
+  const std::string_view left = given.substr(0, equals);
+  const std::string_view right =
+      equals == std::string_view::npos ? std::string_view() : given.substr(equals + 1);
+  if (right.empty() || (children && left.empty())) {
+    return not_taken(children ? "--segment-children takes PARENT=CHILD or PARENT=CHILD,CHILD,..."
+                              : "--segment takes VALUE=RECORD, the record a value selects",
+                     given);
+  }
+  if (!children) {
+    options.segments.choices.push_back({left, right});
+    return std::nullopt;
+  }
+  TypeChildren family{left, {}};
+  for (std::string_view rest = right;;) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view child = rest.substr(0, comma);
+    if (child.empty()) return not_taken("--segment-children takes no empty child name", given);
+    family.children.push_back(child);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  options.hierarchy.push_back(std::move(family));
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> parse_options(std::span<const std::string_view> arguments,
@@ -231,6 +260,14 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--output-dir" || name == "--record-type") {
         if (given->empty()) return joined({name, " needs a value"});
         (name == "--output-dir" ? options.output_dir : options.record_type) = *given;
+      } else if (name == "--segment-field") {
+        if (given->empty()) return "--segment-field takes the name of the copybook's segment id";
+        options.segments.field = *given;
+      } else if (name == "--segment" || name == "--segment-children") {
+        wrong = add_segment_option(name == "--segment-children", *given, options);
+      } else if (name == "--parent-key") {
+        if (given->empty()) return "--parent-key takes the name of a field of a parent segment";
+        options.parent_keys.push_back(*given);
       } else if (name == "--null") {
         if (!is_null_token(*given)) {
           wrong = not_taken("--null takes a value of printable ASCII characters", *given);
@@ -258,6 +295,19 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       return "--length-field names a field of a layout, not of --infer";
     }
     return std::nullopt;
+  }
+  if (options.segments.field.empty() != options.segments.choices.empty()) {
+    return options.segments.field.empty()
+               ? "--segment takes --segment-field NAME, the field whose value it maps"
+               : "--segment-field takes --segment VALUE=RECORD for each value the field holds";
+  }
+  if (options.segments.field.empty() &&
+      (!options.hierarchy.empty() || !options.parent_keys.empty())) {
+    return "--segment-children and --parent-key are for segments: give --segment-field NAME "
+           "and --segment VALUE=RECORD";
+  }
+  if (!options.hierarchy.empty() && options.parent_keys.empty()) {
+    return "--segment-children says which segments carry a --parent-key: give one";
   }
   if (options.header_only && !options.header_row)
     return "--header and --no-header exclude each other";

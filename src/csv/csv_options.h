@@ -13,6 +13,7 @@
 #include "convert/csv_style.h"
 #include "io/record_input.h"
 #include "layout/copybook_reader.h"
+#include "layout/record_types.h"
 
 namespace zel::csv {
 
@@ -44,6 +45,10 @@ struct CsvOptions {
   std::optional<std::string_view> output_dir;
   std::optional<std::string_view> record_type;
   bool skip_unknown = false;  // records of no type are counted rather than stop the run
+  // A copybook's segments as record types, and the keys their children's rows carry.
+  CopybookSegments segments;
+  std::vector<TypeChildren> hierarchy;
+  std::vector<std::string_view> parent_keys;
   bool help = false;
   bool version = false;
 };

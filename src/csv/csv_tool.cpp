@@ -390,7 +390,13 @@ RunEnd run(std::span<const std::string_view> arguments, const platform::Standard
   Layout layout;
   try {
     const bool copybook = options.copybook || looks_like_copybook(text);
-    layout = copybook ? read_copybook(text, options.machine) : read_layout(text);
+    if (!copybook && !options.segments.field.empty()) {
+      return {command_problem_status,
+              "zel-csv: --segment-field and --segment are for a copybook; a layout table gives "
+              "its record types in its record and value columns\n"};
+    }
+    layout = copybook ? read_copybook(text, options.machine, options.segments) : read_layout(text);
+    carry_parent_keys(layout, options.hierarchy, options.parent_keys);
   } catch (const LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "convert/carried_keys.h"
 #include "convert/field_writer.h"
 #include "convert/record_columns.h"
 #include "csv/messages.h"
@@ -260,12 +261,24 @@ void append_record_types(std::string& out, const Layout& layout, const CsvStyle&
     for (std::size_t k = 0; k < record_type.tests.size(); ++k) {
       const RecordTest& test = record_type.tests[k];
       if (k > 0) out += " and ";
-      append_joined(out, {columns_text(test.first, test.value.size()), " \"",
-                          quoted_bytes(test.value), "\""});
+      append_joined(out,
+                    {columns_text(test.first, test.width), " \"", quoted_bytes(test.value), "\""});
+      for (const std::string& other : test.other_values) {
+        append_joined(out, {" or \"", quoted_bytes(other), "\""});
+      }
+    }
+    if (record_type.parent) {
+      append_joined(out, {"; below ", layout.record_types[*record_type.parent].name});
+    }
+    for (std::size_t k = 0; k < record_type.carried.size(); ++k) {
+      const Field& key = layout.fields[record_type.carried[k]];
+      append_joined(out, {k == 0 ? ", its rows beginning with " : ", ", shown_name(key.name),
+                          " of the last ", layout.record_types[key.record_type].name});
     }
     const Layout own = record_type_layout(layout, type);
     if (writes_fields(layout, type)) {
-      append_joined(out, {"; read through column ", own.extent, "\n"});
+      append_joined(out,
+                    {"; read through column ", own.extent - carried_columns(layout, type), "\n"});
     } else {
       out += "; its records are written nowhere, as all its fields are skipped\n";
     }
@@ -281,9 +294,16 @@ void append_record_types(std::string& out, const Layout& layout, const CsvStyle&
 }
 
 // The record's values as its plan writes them, and the row it makes.
+// The first carried fields read the columns before the record's own, shift of them.
+struct CarriedPart {
+  std::size_t fields = 0;
+  std::size_t shift = 0;
+};
+
 void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
                    std::span<const WrittenField> fields, const FramedRecord& framed,
-                   const CharacterColumns* characters, std::vector<char>& room) {
+                   const CharacterColumns* characters, std::vector<char>& room,
+                   CarriedPart carried = {}) {
   std::size_t name_width = name_heading.size();
   for (const WrittenField& field : fields) {
     name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
@@ -306,10 +326,12 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
     std::string line(indent);
     append_cell(line, shown_name(field.name), name_width, false);
     // An entry past the count of its table has no columns in this record.
+    const std::size_t first = written.first - (k < carried.fields ? 0 : carried.shift);
     append_cell(line,
-                written.length == 0 ? std::string("no entry")
-                : field.open_end    ? field_span_text(field, 1)
-                                    : span_text(written.first + 1, written.first + written.length),
+                k < carried.fields    ? std::string(written.length > 0 ? "carried" : "none yet")
+                : written.length == 0 ? std::string("no entry")
+                : field.open_end      ? field_span_text(field, 1)
+                                      : span_text(first + 1, first + written.length),
                 span_width, false);
     if (bad != BadKind::none) {
       append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
@@ -442,11 +464,14 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
   for (const Layout& type_layout : own) plans.push_back(plan_rows(type_layout, plan.style));
   std::vector<char> room;
   ConversionRoom record_room;
+  CarriedKeys carried(layout, plan);
   begin_records(source, record_room);
   if (source.framing == RecordFraming::descriptors) {
     append_descriptor_check(out, source.descriptor, record_room);
   }
-  std::vector<std::uint32_t> column_starts(layout.extent + 1);
+  std::size_t widest = layout.extent;
+  for (const Layout& type_layout : own) widest = std::max(widest, type_layout.extent);
+  std::vector<std::uint32_t> column_starts(widest + 1);
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
     const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
@@ -459,11 +484,16 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     const std::uint64_t number = source.input->records;
     const std::size_t type = own.empty() ? 0 : record_type_of(layout.record_types, record);
     const bool known = type != no_record_type;
+    const CarriedPart carried_part{
+        known && !own.empty() ? layout.record_types[type].carried.size() : 0,
+        known && !own.empty() ? carried_columns(layout, type) : 0};
+    const FramedRecord read =
+        known && !own.empty() ? carried.pass(type, *framed, number, plans[type]) : *framed;
     const PlacedFields placed =
         own.empty() ? place_fields(plan, layout.extent, *framed, number, record_room)
                     : PlacedFields{known ? std::span<const WrittenField>(plans[type].fields)
                                          : std::span<const WrittenField>(),
-                                   known ? own[type].extent : layout.extent};
+                                   known ? own[type].extent - carried_part.shift : layout.extent};
     const std::size_t length = plan.character_columns ? count_characters(record) : record.size();
     append_joined(out, {"\nrecord ", number, " ("});
     append_counted(out, length, "column");
@@ -482,9 +512,9 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     }
     out += "):\n";
     append_record_text(out, record, plan);
-    const bool by_characters = plan.character_columns && has_upper_byte(record);
+    const bool by_characters = plan.character_columns && has_upper_byte(read.text);
     const CharacterColumns characters =
-        by_characters ? map_columns(record, column_starts) : CharacterColumns{};
+        by_characters ? map_columns(read.text, column_starts) : CharacterColumns{};
     const CharacterColumns* columns = by_characters ? &characters : nullptr;
     if (!known) {
       out += skip_unknown ? "row: none; skipped\n"
@@ -494,7 +524,7 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     } else if (plans[type].fields.empty()) {
       out += "row: none; its type is written nowhere\n";
     } else {
-      append_values(out, own[type], plans[type], placed.fields, *framed, columns, room);
+      append_values(out, own[type], plans[type], placed.fields, read, columns, room, carried_part);
     }
     if (out.size() >= listing_block) spill(out);
   }

@@ -311,6 +311,26 @@ std::string unknown_records_note(std::string_view data_name, const UnknownTally&
   return note;
 }
 
+std::string orphans_note(std::string_view data_name, const Layout& layout, std::size_t type,
+                         const OrphanTally& orphans) {
+  if (orphans.count == 0) return {};
+  const RecordType& own = layout.record_types[type];
+  constexpr std::string_view empty_keys =
+      " came before a record of a segment above, whose keys the rows carry: those fields are "
+      "empty (";
+  const std::string noun = joined({own.name, " record"});
+  std::string note =
+      joined({"zel-csv: ", shown_name(data_name), ": ", counted(orphans.count, Noun(noun, {})),
+              empty_keys, orphans.count == 1 ? "record " : "records "});
+  const std::size_t listed = std::min<std::uint64_t>(orphans.count, orphans.first_records.size());
+  for (std::size_t r = 0; r < listed; ++r) {
+    if (r > 0) note += ", ";
+    append_joined(note, {orphans.first_records[r]});
+  }
+  note += orphans.count > listed ? ", ...)\n" : ")\n";
+  return note;
+}
+
 std::string record_too_long_message(std::string_view data_name, const RecordTooLong& too_long,
                                     Encoding encoding, bool in_characters) {
   std::string message = joined(

@@ -83,6 +83,10 @@ std::string unknown_record_message(std::string_view data_name, const UnknownReco
 // The records of no type that were skipped, as a note; nothing when there were none.
 std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown);
 
+// Rows of a segment written before a record of a segment above it came: their keys are empty.
+std::string orphans_note(std::string_view data_name, const Layout& layout, std::size_t type,
+                         const OrphanTally& orphans);
+
 // The record, and where its start shows no line end, what reads it: records of a length, and
 // the code page of bytes that look like EBCDIC. The limit is told in characters where columns
 // are characters.

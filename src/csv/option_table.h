@@ -11,7 +11,7 @@ namespace zel::csv {
 // Where --help's sentences begin.
 inline constexpr std::size_t option_sentence_column = 21;
 
-inline constexpr std::array<OptionRow, 35> option_rows = {{
+inline constexpr std::array<OptionRow, 39> option_rows = {{
     {"--encoding",
      " E",
      OptionValue::needed,
@@ -84,6 +84,20 @@ inline constexpr std::array<OptionRow, 35> option_rows = {{
      OptionValue::none,
      "COMP-1 and COMP-2 as IEEE 754, not hexadecimal floating point",
      {}},
+    {"--segment-field",
+     " F",
+     OptionValue::needed,
+     "a copybook's segment id field; --segment VALUE=RECORD (repeatable)\n"
+     "makes the 01 record or REDEFINES item a value selects a record type",
+     {}},
+    {"--segment", " VALUE=RECORD", OptionValue::needed, {}, "--segment-field"},
+    {"--segment-children",
+     " PARENT=CHILD,...",
+     OptionValue::needed,
+     "segments below another; --parent-key FIELD (repeatable) a parent's\n"
+     "field its children's rows begin with, from its last record",
+     {}},
+    {"--parent-key", " FIELD", OptionValue::needed, {}, "--segment-children"},
     {"--output-dir",
      " DIR",
      OptionValue::needed,

@@ -16,15 +16,6 @@ namespace zel::csv {
 
 namespace {
 
-std::string type_names(const Layout& layout) {
-  std::string names;
-  for (const RecordType& type : layout.record_types) {
-    if (!names.empty()) names += ", ";
-    names += type.name;
-  }
-  return names;
-}
-
 // Where the rows of one type go: standard output, or a file in the folder.
 struct Destination {
   std::size_t type = 0;
@@ -186,6 +177,7 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
   RecordSource source = record_source(input, options);
   ConversionRoom room;
   UnknownTally unknown;
+  CarriedKeys carried(layout, targets.front()->plan);
   std::optional<RunEnd> end;
   bool write_failed = false;  // told before any other end, as on standard output
   try {
@@ -198,7 +190,7 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
     std::size_t current = 0;
     try {
       convert_typed_records(layout.record_types, targets, source, options.skip_unknown, unknown,
-                            room, current);
+                            room, current, carried.empty() ? nullptr : &carried);
     } catch (const Failure&) {
       throw;
     } catch (...) {
@@ -229,6 +221,10 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
     summary.status = data_problem_status;
   }
   summary.message += unknown_records_note(data_name, unknown);
+  for (const Destination& destination : run.destinations) {
+    summary.message +=
+        orphans_note(data_name, layout, destination.type, carried.orphans()[destination.type]);
+  }
   return summary;
 }
 
@@ -238,7 +234,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
   if (layout.record_types.empty()) {
     if (!options.output_dir && !options.record_type && !options.skip_unknown) return std::nullopt;
     return "--output-dir, --record-type and --skip-unknown are for a layout of record types, "
-           "which names each field's in a record column";
+           "which names each field's in a record column, or a copybook of --segment records";
   }
   if (options.script) {
     return "--script writes the fields of one kind of record; this layout has record types";
@@ -247,7 +243,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
     const std::size_t type = record_type_named(layout, *options.record_type);
     if (type == no_record_type) {
       return joined({"the layout has no record type ", shown_name(*options.record_type),
-                     "; its types are ", type_names(layout)});
+                     "; its types are ", record_type_names(layout)});
     }
     if (!writes_fields(layout, type)) {
       return joined(
@@ -257,7 +253,7 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
   }
   if (options.header_only) return "--header takes --record-type NAME for a layout of record types";
   if (options.explain || options.output_dir) return std::nullopt;
-  return joined({"the layout has record types (", type_names(layout),
+  return joined({"the layout has record types (", record_type_names(layout),
                  "): give --output-dir DIR for a CSV file of each, or --record-type NAME for one "
                  "on standard output"});
 }

@@ -41,10 +41,15 @@ bool frames(std::string_view start, bool whole_data, DescriptorForm form) {
 }  // namespace
 
 std::optional<std::size_t> described_length(std::string_view word, DescriptorForm form) {
+  // The mainframe puts the length in the first half and zeros in the second; some systems
+  // write the word as one 32-bit number, or that reversed, and the length comes second. A
+  // word whose two halves both hold bytes is no word.
+  const bool length_first = word[2] == 0 && word[3] == 0;
+  if (!length_first && (word[0] != 0 || word[1] != 0)) return std::nullopt;
+  const std::size_t at = length_first ? 0 : 2;
   const bool big = form.order == ByteOrder::big;
-  const unsigned high = byte_at(word, big ? 0 : 1);
-  const unsigned low = byte_at(word, big ? 1 : 0);
-  if (word[2] != 0 || word[3] != 0) return std::nullopt;
+  const unsigned high = byte_at(word, at + (big ? 0 : 1));
+  const unsigned low = byte_at(word, at + (big ? 1 : 0));
   const std::size_t counted = (std::size_t{high} << bits_per_byte) | low;
   if (!form.counts_word) return counted;
   if (counted < descriptor_word_size) return std::nullopt;

@@ -1,6 +1,7 @@
 // The 4-byte words before variable records (record descriptor words) and before blocks of
-// them (block descriptor words): a length in two bytes, then two zero bytes. Systems differ in
-// the length's byte order and in whether it counts the word's own four bytes.
+// them (block descriptor words): a length in two bytes, then two zero bytes, or those two
+// bytes first. Systems differ in the length's byte order, in its half of the word and in
+// whether it counts the word's own four bytes.
 #pragma once
 
 #include <cstddef>

@@ -40,7 +40,10 @@ TEST(DescribedLength, EachFormReadsItsOwnWord) {
       {"\x00\x03\x00\x00"s, big, std::nullopt},
       {"\x00\x00\x00\x00"s, little, std::nullopt},
       {"\x00\x00\x00\x00"s, little_exclusive, 0},
-      // The last two bytes must be zero, whatever the order.
+      // The length in the second half, after two zero bytes; never in both halves.
+      {"\x00\x00\x00\x37"s, big_exclusive, 0x37},
+      {"\x00\x00\x37\x00"s, little_exclusive, 0x37},
+      {"\x00\x00\x01\x02"s, little, 0x201 - 4},
       {"\x00\x09\x00\x01"s, big, std::nullopt},
       {"\x09\x00\x01\x00"s, little, std::nullopt},
   };

@@ -332,6 +332,15 @@ class EntryParser {
       item.depending_on = count.text;
       item.depending_line = count.line;
       item.depending_column = count.column;
+      while (next_is({"OF", "IN"})) {
+        ++at_;
+        const CopybookToken& group = next("the name of a group after OF");
+        if (group.kind != TokenKind::word || begins_clause(upper_case(group.text))) {
+          fail(group, {"expected the name of a group around ", count.text, " after OF, not \"",
+                       group.text, "\""});
+        }
+        item.depending_groups.push_back(group.text);
+      }
     } else if (has_to) {
       fail(occurs, {"the item ", item_named(item),
                     " has OCCURS ... TO without DEPENDING ON; expected the item that holds "

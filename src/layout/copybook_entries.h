@@ -39,6 +39,7 @@ struct DataItem {
   std::size_t occurs = 0;          // 0 without OCCURS; the most of a variable table
   std::size_t least_occurs = 0;    // of OCCURS least TO most; the same as occurs otherwise
   std::string depending_on;        // the item that holds the count of a variable table
+  std::vector<std::string> depending_groups;  // of DEPENDING ON X OF G: the groups around it
   std::size_t depending_line = 0;
   std::size_t depending_column = 0;
   std::string redefines;  // the name of the item it redefines

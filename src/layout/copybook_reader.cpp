@@ -10,6 +10,7 @@
 
 #include "layout/copybook_entries.h"
 #include "layout/copybook_source.h"
+#include "layout/record_types.h"
 #include "layout/unique_names.h"
 #include "text/ascii.h"
 
@@ -96,12 +97,15 @@ class RecordBuilder {
     parents_.assign(count, count);
     shapes_.resize(count);
     other_notes_.resize(count);
+    overlay_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) overlay_[k] = k;
+    overlaid_.assign(count, false);
     for (std::size_t k = 0; k < count; ++k) {
       for (const std::size_t child : entries_.items[k].children) parents_[child] = k;
     }
   }
 
-  Layout build() {
+  Layout build(const CopybookSegments& segments) {
     const std::vector<std::size_t>& top = entries_.top_items;
     // The record is the top items up to the second 01: a further 01 describes the same record
     // again, as the record descriptions of one file do.
@@ -121,12 +125,16 @@ class RecordBuilder {
                                 ? std::string("describes the record again, as another 01 entry")
                                 : joined({"redefines ", item.redefines});
     }
-    for (const std::size_t item : record) emit(item, {}, layout.fields);
-    for (const std::size_t item : others) emit(item, {0, "", other_notes_[item]}, layout.fields);
-    name_fields(layout.fields);
     layout.items = record_items();
     layout.extent = layout.record_length;
-    find_counts(layout);
+    if (segments.choices.empty()) {
+      for (const std::size_t item : record) emit(item, {}, layout.fields);
+      for (const std::size_t item : others) emit(item, {0, "", other_notes_[item]}, layout.fields);
+      name_fields(layout.fields);
+      find_counts(layout);
+    } else {
+      build_segments(segments, record, layout);
+    }
     for (const Field& field : layout.fields) {
       layout.extent = std::max(layout.extent, field.first + field.length);
     }
@@ -155,7 +163,10 @@ class RecordBuilder {
         // Every record description begins at the record's first byte.
         offsets_[index] = 0;
       } else if (!item.redefines.empty()) {
-        offsets_[index] = offsets_[redefined_sibling(siblings, k)];
+        const std::size_t redefined = redefined_sibling(siblings, k);
+        offsets_[index] = offsets_[redefined];
+        overlay_[index] = overlay_[redefined];
+        overlaid_[overlay_[index]] = true;
       } else {
         offsets_[index] = cursor;
       }
@@ -325,7 +336,14 @@ class RecordBuilder {
     const std::string& suffix = around.suffix;
     const std::string& note = around.note;
     const DataItem& item = entries_.items[index];
-    const bool redefining = !item.redefines.empty() && note.empty();
+    // Of a set of items over the same bytes where a segment chooses one, the others are other
+    // segments' and not listed.
+    const std::size_t base = overlay_[index];
+    const bool record_entry = item.level == 1 && parents_[index] == parents_.size();
+    const bool chosen_here =
+        !chosen_.empty() && (record_entry ? chosen_[index] : overlaid_[base] && chosen_sets_[base]);
+    if (chosen_here && !chosen_[index]) return;
+    const bool redefining = !item.redefines.empty() && note.empty() && !chosen_here;
     const std::string own_note = redefining ? joined({"redefines ", item.redefines}) : note;
     const std::string inner_note =
         redefining ? joined({"in ", shown_item(item), ", which ", own_note}) : own_note;
@@ -363,6 +381,135 @@ class RecordBuilder {
     }
   }
 
+  [[nodiscard]] std::size_t root_of(std::size_t index) const {
+    while (parents_[index] < parents_.size()) index = parents_[index];
+    return index;
+  }
+
+  // The item a --segment option names: an 01 record, or an item over the same bytes as others.
+  [[nodiscard]] std::size_t segment_item(const SegmentChoice& choice) const {
+    const std::string wanted = upper_case(choice.record);
+    std::vector<std::size_t> named;
+    for (std::size_t k = 0; k < entries_.items.size(); ++k) {
+      if (upper_case(entries_.items[k].name) == wanted) named.push_back(k);
+    }
+    std::string why;
+    if (named.empty()) {
+      why = joined({"the copybook has no item ", choice.record});
+    } else if (named.size() > 1) {
+      why = joined({"the copybook has more than one item ", choice.record, ", on lines ",
+                    entries_.items[named[0]].line, " and ", entries_.items[named[1]].line});
+    } else if (const std::size_t index = named.front();
+               (parents_[index] < parents_.size() || entries_.items[index].level != 1) &&
+               !overlaid_[overlay_[index]]) {
+      constexpr std::string_view held_by_all =
+          " is neither an 01 record nor an item that REDEFINES another or is redefined: every "
+          "record holds it";
+      why = joined(
+          {"the item ", choice.record, " on line ", entries_.items[index].line, held_by_all});
+    } else {
+      return index;
+    }
+    throw LayoutError{0, joined({"--segment ", choice.value, "=", choice.record, ": ", why})};
+  }
+
+  // Each chosen record a record type of its own fields, told by the segment field's value.
+  void build_segments(const CopybookSegments& segments, const std::vector<std::size_t>& record,
+                      Layout& layout) {
+    std::vector<std::size_t> chosen_items;  // by record type, in the copybook's order
+    std::vector<std::size_t> type_of_choice;
+    type_of_choice.reserve(segments.choices.size());
+    for (const SegmentChoice& choice : segments.choices) {
+      chosen_items.push_back(segment_item(choice));
+    }
+    std::vector<std::size_t> sorted = chosen_items;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const std::size_t item : chosen_items) {
+      type_of_choice.push_back(
+          static_cast<std::size_t>(std::find(sorted.begin(), sorted.end(), item) - sorted.begin()));
+    }
+    for (std::size_t type = 0; type < sorted.size(); ++type) {
+      const std::size_t segment = sorted[type];
+      const DataItem& item = entries_.items[segment];
+      check_record_type_name(item.name, layout, item.line);
+      layout.record_types.push_back({item.name, {}, item.line, {}, {}});
+      chosen_.assign(entries_.items.size(), false);
+      chosen_sets_.assign(entries_.items.size(), false);
+      for (std::size_t at = segment; at < entries_.items.size(); at = parents_[at]) {
+        chosen_[at] = true;
+        chosen_sets_[overlay_[at]] = true;
+      }
+      const std::size_t root = root_of(segment);
+      const bool in_record = std::find(record.begin(), record.end(), root) != record.end();
+      std::vector<Field> fields;
+      origins_.clear();
+      if (in_record) {
+        for (const std::size_t top : record) emit(top, {}, fields);
+      } else {
+        emit(root, {}, fields);
+      }
+      if (!tables_.empty()) {
+        fail_layout(tables_.front().layout_line,
+                    {"OCCURS ... DEPENDING ON in a file of segments is not read; expected fixed "
+                     "tables in the records --segment chooses"});
+      }
+      name_fields(fields);
+      for (Field& field : fields) {
+        field.record_type = type;
+        layout.fields.push_back(std::move(field));
+      }
+    }
+    chosen_.clear();
+    const Field& id = segment_field(segments.field, layout);
+    for (std::size_t k = 0; k < segments.choices.size(); ++k) {
+      const SegmentChoice& choice = segments.choices[k];
+      const bool printable = std::all_of(choice.value.begin(), choice.value.end(),
+                                         [](char c) { return c >= ' ' && c <= '~'; });
+      if (!printable || choice.value.size() > id.length) {
+        fail_layout(0, {"--segment ", choice.value, "=", choice.record,
+                        ": expected a value of printable ASCII characters, at most ", id.length,
+                        ", as the segment field ", segments.field, " holds"});
+      }
+      for (std::size_t before = 0; before < k; ++before) {
+        if (segments.choices[before].value == choice.value) {
+          fail_layout(0, {"--segment gives the value \"", choice.value, "\" twice"});
+        }
+      }
+      std::vector<RecordTest>& tests = layout.record_types[type_of_choice[k]].tests;
+      if (tests.empty()) {
+        tests.push_back({id.first, std::string(choice.value), 0, id.length, {}});
+      } else {
+        tests.front().other_values.emplace_back(choice.value);
+      }
+    }
+  }
+
+  // The field of the segment id, which stands in one place in every record that has it.
+  [[nodiscard]] static const Field& segment_field(std::string_view name, const Layout& layout) {
+    const std::string wanted = upper_case(name);
+    const Field* found = nullptr;
+    for (const Field& field : layout.fields) {
+      if (upper_case(field.name) != wanted && upper_case(field.given_name) != wanted) continue;
+      if (found != nullptr && (found->first != field.first || found->length != field.length)) {
+        fail_layout(0, {"--segment-field ", name, " names fields at columns ", found->first + 1,
+                        "-", found->first + found->length, " and ", field.first + 1, "-",
+                        field.first + field.length, "; expected one place in every record"});
+      }
+      found = &field;
+    }
+    if (found == nullptr) {
+      fail_layout(0, {"--segment-field ", name,
+                      " names no elementary item of the records --segment chooses"});
+    }
+    if (found->storage != NumberStorage::display || found->type == FieldType::national) {
+      fail_layout(0, {"--segment-field ", name,
+                      " is a number stored in binary, packed or signed digits; expected an item "
+                      "of text or unsigned digits (DISPLAY), whose bytes the values are"});
+    }
+    return *found;
+  }
+
   // Every item at its first occurrence's place: an item's place is its group's and its own.
   [[nodiscard]] std::vector<RecordItem> record_items() const {
     std::vector<RecordItem> items;
@@ -377,6 +524,21 @@ class RecordBuilder {
     return items;
   }
 
+  // Whether the groups around the item hold each of the names, nearest first, as COBOL
+  // qualifies a name: X OF G OF R.
+  [[nodiscard]] bool is_within(std::size_t index, const std::vector<std::string>& groups) const {
+    std::size_t at = parents_[index];
+    for (const std::string& group : groups) {
+      const std::string wanted = upper_case(group);
+      while (at < parents_.size() && upper_case(entries_.items[at].name) != wanted) {
+        at = parents_[at];
+      }
+      if (at >= parents_.size()) return false;
+      at = parents_[at];
+    }
+    return true;
+  }
+
   // Each variable table's count: the one elementary number of its DEPENDING ON name, outside
   // every table and before it.
   void find_counts(Layout& layout) {
@@ -386,12 +548,19 @@ class RecordBuilder {
       std::vector<std::size_t> named;
       for (std::size_t k = 0; k < layout.fields.size(); ++k) {
         const DataItem& candidate = entries_.items[origins_[k].item];
-        if (upper_case(candidate.name) == wanted && origins_[k].suffix.empty()) named.push_back(k);
+        if (upper_case(candidate.name) == wanted && origins_[k].suffix.empty() &&
+            is_within(origins_[k].item, item.depending_groups)) {
+          named.push_back(k);
+        }
+      }
+      std::string count_name = item.depending_on;
+      for (const std::string& group : item.depending_groups) {
+        append_joined(count_name, {" OF ", group});
       }
       const auto fail_count = [&](std::string_view expected) {
         fail_layout(item.depending_line,
                     {"column ", item.depending_column, ": the item ", shown_item(item),
-                     " depends on ", item.depending_on, "; expected ", expected});
+                     " depends on ", count_name, "; expected ", expected});
       };
       if (named.empty()) fail_count("the name of an elementary item outside every table");
       if (named.size() > 1) fail_count("a name that one elementary item has");
@@ -477,6 +646,12 @@ class RecordBuilder {
   std::vector<Field> shapes_;             // by item: of the elementary items, but for their place
   std::vector<std::string> other_notes_;  // by item: why a top item after the record is not written
   std::vector<FieldOrigin> origins_;      // of each field, in order
+  std::vector<std::size_t> overlay_;      // by item: the first of the items over its bytes
+  std::vector<bool> overlaid_;            // by item: the first of several over the same bytes
+  // Of the segment being built, by item: it or an item within it is the segment's record, and
+  // by the first of items over the same bytes: one of them is.
+  std::vector<bool> chosen_;
+  std::vector<bool> chosen_sets_;
   // Each with the index of its item for a count field, until find_counts finds that field.
   std::vector<VariableTable> tables_;
 };
@@ -500,13 +675,14 @@ bool looks_like_copybook(std::string_view text) {
   });
 }
 
-Layout read_copybook(std::string_view text, CopybookMachine machine) {
+Layout read_copybook(std::string_view text, CopybookMachine machine,
+                     const CopybookSegments& segments) {
   CopybookEntries entries = read_copybook_entries(text);
   if (entries.top_items.empty()) {
     fail_layout(0, {"expected an entry with a level from 01 to 49 or 77; the copybook has only "
                     "level 66 and 88 entries"});
   }
-  return RecordBuilder(std::move(entries), machine).build();
+  return RecordBuilder(std::move(entries), machine).build(segments);
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "layout/layout.h"
 
@@ -18,8 +19,21 @@ struct CopybookMachine {
   bool ieee_floats = false;           // COMP-1 and COMP-2 as IEEE 754 rather than hexadecimal
 };
 
+// A file of several segments: the field whose value tells which record a record holds, and
+// the record (an 01 record, or an item that REDEFINES or is redefined) each value selects.
+struct SegmentChoice {
+  std::string_view value;
+  std::string_view record;
+};
+struct CopybookSegments {
+  std::string_view field;
+  std::vector<SegmentChoice> choices;
+};
+
 // The layout the copybook describes; throws a LayoutError naming the line (and the column) that
-// is wrong and what was expected there.
-Layout read_copybook(std::string_view text, CopybookMachine machine = {});
+// is wrong and what was expected there. With segments, each chosen record is a record type
+// whose fields are its own and those of the items around it that every record holds.
+Layout read_copybook(std::string_view text, CopybookMachine machine = {},
+                     const CopybookSegments& segments = {});
 
 }  // namespace zel

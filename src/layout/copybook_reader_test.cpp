@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -171,6 +172,49 @@ TEST(ReadCopybook, WhatIsNotWrittenIsListedOnceWhateverItsOccurrences) {
             "record 15, extent 15\n");
 }
 
+// Each segment's fields: its record's, those every record holds, and none of the other items
+// over the same bytes; a REDEFINES that no segment chooses among is listed and left out as
+// without segments. A segment within a later 01 record reads that record.
+TEST(ReadCopybook, EachSegmentHasItsRecordsFields) {
+  constexpr std::string_view copybook =
+      "01 A-REC.\n"
+      " 05 T PIC X.\n"
+      " 05 P1.\n"
+      "  10 X PIC X(3).\n"
+      "  10 X2 REDEFINES X PIC 9(3).\n"
+      " 05 P2 REDEFINES P1.\n"
+      "  10 Y PIC 9(2).\n"
+      " 05 TAIL PIC X.\n"
+      "01 B-REC.\n"
+      " 05 T PIC X.\n"
+      " 05 G.\n"
+      "  10 V PIC X(2).\n"
+      "  10 W REDEFINES V PIC 9(2).\n";
+  const CopybookSegments segments{"T", {{"1", "P1"}, {"2", "P2"}, {"3", "W"}, {"4", "A-REC"}}};
+  const Layout layout = read_copybook(copybook, {}, segments);
+  const std::vector<std::string> names = {"A-REC", "P1", "P2", "W"};
+  ASSERT_EQ(layout.record_types.size(), names.size());
+  const std::vector<std::string> fields = {
+      "T 0+1 text\nX 1+3 text\nX2 1+3 skip (redefines X)\nY 1+2 skip (in P2, which redefines "
+      "P1)\nTAIL 4+1 text\n",
+      "T 0+1 text\nX 1+3 text\nX2 1+3 skip (redefines X)\nTAIL 4+1 text\n",
+      "T 0+1 text\nY 1+2 integer\nTAIL 4+1 text\n",
+      "T 0+1 text\nW 1+2 integer\n",
+  };
+  for (std::size_t type = 0; type < names.size(); ++type) {
+    EXPECT_EQ(layout.record_types[type].name, names[type]);
+    std::string listed;
+    for (const Field& field : layout.fields) {
+      if (field.record_type == type) listed += described(field) + "\n";
+    }
+    EXPECT_EQ(listed, fields[type]) << names[type];
+  }
+  const RecordTest& test = layout.record_types[0].tests.at(0);
+  EXPECT_EQ(test.value, "4");
+  EXPECT_EQ(test.width, 1U);
+  EXPECT_EQ(layout.record_length, 5U);
+}
+
 TEST(ReadCopybook, EveryItemAtItsFirstOccurrencesPlace) {
   const Layout layout = read_copybook(
       "01 R.\n 05 A PIC X.\n 05 G.\n  10 B PIC S9(9) COMP SYNC.\n 05 T OCCURS 2.\n"
@@ -242,6 +286,14 @@ TEST(ReadCopybook, WhatIsNotReadNamesItsLineAndColumn) {
       {"a count in a table",
        "01 R.\n 05 G OCCURS 2.\n  10 N PIC 9.\n 05 F PIC X OCCURS 5 DEPENDING N.\n", 4,
        "the item F depends on N; expected the name of an elementary item outside every table"},
+      {"a count qualified by no group around it",
+       "01 R.\n 05 A.\n  10 N PIC 9.\n 05 F PIC X OCCURS 5 DEPENDING N OF R OF A.\n", 4,
+       "the item F depends on N OF R OF A; expected the name of an elementary item outside"},
+      {"a count that two groups hold, unqualified",
+       "01 R.\n 05 A.\n  10 N PIC 9.\n 05 B.\n  10 N PIC 9.\n 05 F PIC X OCCURS 5 DEPENDING N.\n",
+       6, "the item F depends on N; expected a name that one elementary item has"},
+      {"OF without a group", "01 R.\n 05 N PIC 9.\n 05 F PIC X OCCURS 5 DEPENDING N OF.\n", 3,
+       "expected the name of a group around N after OF, not \".\""},
       {"a variable table in a table",
        "01 R.\n 05 N PIC 9.\n 05 G OCCURS 2.\n  10 F PIC X OCCURS 1 TO 5 DEPENDING ON N.\n", 4,
        "column 3: the item F has OCCURS ... DEPENDING ON within another OCCURS"},

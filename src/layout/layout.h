@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,22 +121,30 @@ struct Field {
   std::size_t record_type = 0;  // in the layout's record_types, where it has any
 };
 
-// A test a record must pass to be of a record type: its columns hold the value, padded with
-// blanks to their width. A record too short for them is read as ending in blanks.
+// A test a record must pass to be of a record type: its columns begin with the value (or one of
+// the others), and hold blanks or low-values (NUL) past it. A record too short for them is read
+// as ending in blanks.
 struct RecordTest {
   std::size_t first = 0;
-  std::string value;  // as wide as the columns
+  std::string value;  // as the record's text holds it: an EBCDIC record's in its Latin-1 form
   std::size_t layout_line = 0;
+  std::size_t width = 0;  // of the columns, at least the values'
+  std::vector<std::string> other_values;
 };
 
 // One kind of record in a file of several, such as a header, a detail or a trailer: a record
 // is of the first type whose tests it all passes. Each type is written as a CSV file of its own
-// fields. A layout table names them in its record column; each 01 record of a copybook could be
-// one.
+// fields. A layout table names them in its record column; a copybook's 01 records and
+// REDEFINES items become them where a segment id field tells which one a record holds.
 struct RecordType {
   std::string name;  // letters, digits, _ and -: a file name on every system
   std::vector<RecordTest> tests;
   std::size_t layout_line = 0;  // of its first field
+  // Of a segment of a hierarchy: the type its records belong under, and the fields of its
+  // ancestors (in the layout's fields) that its rows begin with, as their last records hold
+  // them.
+  std::optional<std::size_t> parent;
+  std::vector<std::size_t> carried;
 };
 
 // An item of a copybook as the record holds it, for a user to set beside a compiler's listing.

@@ -8,6 +8,7 @@
 
 #include "layout/csv_cells.h"
 #include "layout/date_format.h"
+#include "layout/record_types.h"
 #include "layout/unique_names.h"
 #include "text/ascii.h"
 #include "text/code_pages.h"
@@ -278,42 +279,14 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-// Names that Windows takes for devices whatever follows the point: CON.csv is the console.
-bool is_device_name(std::string_view lower) {
-  constexpr std::array<std::string_view, 4> devices = {"con", "prn", "aux", "nul"};
-  if (std::find(devices.begin(), devices.end(), lower) != devices.end()) return true;
-  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
-         lower[3] >= '1' && lower[3] <= '9';
-}
-
 // The record type of the field's row, added to the layout where it is new.
 std::size_t read_record_type(std::string_view name, Layout& layout, std::size_t line) {
   for (std::size_t k = 0; k < layout.record_types.size(); ++k) {
     if (layout.record_types[k].name == name) return k;
   }
-  constexpr std::size_t longest_type_name = 64;
-  const bool usable = !name.empty() && name.size() <= longest_type_name &&
-                      std::all_of(name.begin(), name.end(), [](char c) {
-                        return is_letter_or_digit(c) || c == '_' || c == '-';
-                      });
-  if (!usable) {
-    if (name.empty()) fail_layout(line, {"no record type; every field of this layout names one"});
-    fail_layout(
-        line, {"the record type \"", name, "\" is not a name of letters, digits, _ and - (at most ",
-               longest_type_name, "), as its file is named after it"});
-  }
-  const std::string lower = lower_case(name);
-  if (is_device_name(lower)) {
-    fail_layout(line, {"the record type ", name,
-                       " is a device on Windows, which its file cannot be named after"});
-  }
-  for (const RecordType& type : layout.record_types) {
-    if (lower_case(type.name) == lower) {
-      fail_layout(line, {"the record types ", type.name, " and ", name,
-                         " differ only in letter case, which some systems' file names do not"});
-    }
-  }
-  layout.record_types.push_back({std::string(name), {}, line});
+  if (name.empty()) fail_layout(line, {"no record type; every field of this layout names one"});
+  check_record_type_name(name, layout, line);
+  layout.record_types.push_back({std::string(name), {}, line, {}, {}});
   return layout.record_types.size() - 1;
 }
 
@@ -327,7 +300,7 @@ RecordTest read_record_test(std::string_view value, const Field& field, std::siz
     fail_layout(line, {"the value \"", value, "\" is wider than the field's ",
                        counted(field.length, "column")});
   }
-  RecordTest test{field.first, std::string(value), line};
+  RecordTest test{field.first, std::string(value), line, field.length, {}};
   test.value.resize(field.length, ' ');
   return test;
 }

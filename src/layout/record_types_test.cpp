@@ -10,6 +10,8 @@
 namespace zel {
 namespace {
 
+using namespace std::string_literals;
+
 // Header, detail and trailer records, told by their first column; a filler line of nines is
 // told before the trailer, whose first column it shares.
 constexpr std::string_view three_types =
@@ -75,6 +77,28 @@ TEST(RecordTypes, ARecordIsOfTheFirstTypeWhoseTestsItPasses) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(record_type_of(layout.record_types, c.record), c.type) << '"' << c.record << '"';
+  }
+}
+
+// A segment's test: a value shorter than its columns, which then hold blanks or low-values,
+// and other values that do as well.
+TEST(RecordTypes, AValueOfFewerColumnsOrAnotherOfTheType) {
+  RecordType segment;
+  segment.tests.push_back({1, "AB", 0, 4, {"C"}});
+  const std::vector<RecordType> types = {segment};
+  struct Case {
+    std::string record;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"xAB  y", true},  {"xAB\0\0y"s, true},
+      {"xAB \0"s, true}, {"xAB", true},  // the columns past the record read as blanks
+      {"xC   ", true},   {"xC", true},
+      {"xABCDy", false}, {"x AB ", false},  // the value begins the columns
+      {"xA", false},     {"x", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(record_type_of(types, c.record) == 0, c.passes) << testing::PrintToString(c.record);
   }
 }
 

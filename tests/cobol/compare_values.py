@@ -3,7 +3,9 @@
 program showed for each field (the *-values.txt files, one record a line, each value trimmed
 and followed by a bar). The text records once more in cp037, encoded here by Python's codecs,
 must give the same CSV bytes. The synchronized records hold slack bytes where the compiler put
-them, and a COMP-5 item in the machine's order, lowest byte first.
+them, and a COMP-5 item in the machine's order, lowest byte first. The variable records are as
+long as their OCCURS ... DEPENDING ON count makes them, and the file of segments gives a CSV
+file of each, the rows of the lower ones beginning with the keys of those above.
 
     compare_values.py ZEL_CSV [FOLDER]
 """
@@ -31,6 +33,16 @@ SYNC_HEADER = [
 ]
 # The copybook's 36 bytes of items and the 12 slack bytes before its synchronized ones.
 SYNC_RECORD_LENGTH = 48
+ODO_HEADER = ["O-ID", "O-COUNT"] + [
+    f"O-{name}_{k}" for k in range(1, 6) for name in ("CODE", "AMOUNT")]
+# Each segment's fields, after the keys it carries from the segments above it.
+SEGMENT_HEADERS = {
+    "SEG-COMPANY": ["SEG-ID", "C-ID", "C-NAME", "C-REVENUE"],
+    "SEG-DEPT": ["C-ID", "SEG-ID", "D-ID", "D-BUDGET"],
+    "SEG-STAFF": ["C-ID", "D-ID", "SEG-ID", "P-NAME", "P-SALARY", "P-HOURS"],
+}
+SEGMENT_VALUES = {"SEG-COMPANY": "company", "SEG-DEPT": "dept", "SEG-STAFF": "staff"}
+SEGMENT_RECORD_LENGTH = 23
 
 
 def run(zel_csv, *args):
@@ -92,6 +104,23 @@ def main():
     layout = run(zel_csv, "--explain", "--encoding", "cp037", sync_copybook).decode("utf-8")
     if "a record is read through column 48\n" not in layout:
         faults.append("sync: the copybook's record is not the compiler's 48 bytes")
+
+    # Each record as long as its count makes it, after the length GnuCOBOL writes.
+    odo_csv = run(zel_csv, "--rdw=big-exclusive", os.path.join(folder, "odo-record.cpy"),
+                  os.path.join(folder, "odo.dat"))
+    faults += compare("odo", odo_csv, ODO_HEADER, os.path.join(folder, "odo-values.txt"))
+
+    with tempfile.TemporaryDirectory() as work:
+        run(zel_csv, "--record-length", str(SEGMENT_RECORD_LENGTH), "--segment-field", "SEG-ID",
+            "--segment", "C=SEG-COMPANY", "--segment", "D=SEG-DEPT", "--segment", "S=SEG-STAFF",
+            "--segment-children", "SEG-COMPANY=SEG-DEPT",
+            "--segment-children", "SEG-DEPT=SEG-STAFF", "--parent-key", "C-ID",
+            "--parent-key", "D-ID", "--output-dir", work,
+            os.path.join(folder, "segment-record.cpy"), os.path.join(folder, "segment.dat"))
+        for segment, header in SEGMENT_HEADERS.items():
+            with open(os.path.join(work, segment + ".csv"), "rb") as written:
+                faults += compare(segment, written.read(), header,
+                                  os.path.join(folder, SEGMENT_VALUES[segment] + "-values.txt"))
 
     for fault in faults:
         print(fault)

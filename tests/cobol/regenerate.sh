@@ -10,14 +10,16 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-generated=(text.dat text-values.txt binary.dat binary-values.txt sync.dat sync-values.txt)
+generated=(text.dat text-values.txt binary.dat binary-values.txt sync.dat sync-values.txt
+  odo.dat odo-values.txt segment.dat company-values.txt dept-values.txt staff-values.txt)
 cp "$here"/write-records.cob "$here"/text-record.cpy "$here"/binary-record.cpy \
-  "$here"/sync-record.cpy "$work"/
+  "$here"/sync-record.cpy "$here"/odo-record.cpy "$here"/segment-record.cpy "$work"/
 (
   cd "$work"
   cobc -x -std=ibm -fsign=EBCDIC -fbinary-byteorder=big-endian -fbinary-size=2-4-8 \
     -o write-records write-records.cob
-  ./write-records
+  # Variable records after a big-endian length of their own bytes and two zero bytes.
+  COB_VARSEQ_FORMAT=0 ./write-records
 )
 if [[ ${1:-} == --check ]]; then
   status=0

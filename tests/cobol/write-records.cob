@@ -17,6 +17,18 @@
                ORGANIZATION IS SEQUENTIAL.
            SELECT SYNC-VALUES ASSIGN TO "sync-values.txt"
                ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT ODO-FILE ASSIGN TO "odo.dat"
+               ORGANIZATION IS SEQUENTIAL.
+           SELECT ODO-VALUES ASSIGN TO "odo-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT SEGMENT-FILE ASSIGN TO "segment.dat"
+               ORGANIZATION IS SEQUENTIAL.
+           SELECT COMPANY-VALUES ASSIGN TO "company-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT DEPT-VALUES ASSIGN TO "dept-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT STAFF-VALUES ASSIGN TO "staff-values.txt"
+               ORGANIZATION IS LINE SEQUENTIAL.
        DATA DIVISION.
        FILE SECTION.
        FD  TEXT-FILE.
@@ -31,6 +43,21 @@
            COPY "sync-record.cpy".
        FD  SYNC-VALUES.
        01  SYNC-VALUE-LINE       PIC X(400).
+      * Each record as long as its entries: the length before it
+      * counts its own bytes alone.
+       FD  ODO-FILE
+           RECORD IS VARYING IN SIZE FROM 6 TO 41 CHARACTERS.
+           COPY "odo-record.cpy".
+       FD  ODO-VALUES.
+       01  ODO-VALUE-LINE        PIC X(400).
+       FD  SEGMENT-FILE.
+           COPY "segment-record.cpy".
+       FD  COMPANY-VALUES.
+       01  COMPANY-VALUE-LINE    PIC X(400).
+       FD  DEPT-VALUES.
+       01  DEPT-VALUE-LINE       PIC X(400).
+       FD  STAFF-VALUES.
+       01  STAFF-VALUE-LINE      PIC X(400).
        WORKING-STORAGE SECTION.
        01  I                     PIC 9(3).
        01  K                     PIC 9.
@@ -51,16 +78,35 @@
        01  W-NAME-TABLE REDEFINES W-NAMES.
            05  W-NAME            PIC X(12) OCCURS 6 TIMES.
        01  W-CODES               PIC X(6) VALUE "QRSTUV".
+       01  D                     PIC 9.
+       01  P                     PIC 9.
+      * The keys of the company and the department last written.
+       01  W-COMPANY-ID          PIC 9(4).
+       01  W-DEPT-ID             PIC 9(3).
+       01  W-STEP                PIC S9(5).
        PROCEDURE DIVISION.
            OPEN OUTPUT TEXT-FILE TEXT-VALUES BINARY-FILE BINARY-VALUES
-               SYNC-FILE SYNC-VALUES
+               SYNC-FILE SYNC-VALUES ODO-FILE ODO-VALUES
+               SEGMENT-FILE COMPANY-VALUES DEPT-VALUES STAFF-VALUES
            PERFORM VARYING I FROM 1 BY 1 UNTIL I > 30
                PERFORM WRITE-TEXT-RECORD
                PERFORM WRITE-BINARY-RECORD
                PERFORM WRITE-SYNC-RECORD
+               PERFORM WRITE-ODO-RECORD
+           END-PERFORM
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 4
+               PERFORM WRITE-COMPANY-RECORD
+               PERFORM VARYING D FROM 1 BY 1 UNTIL D > 2
+                   PERFORM WRITE-DEPT-RECORD
+                   PERFORM VARYING P FROM 1 BY 1
+                           UNTIL P > FUNCTION MOD(I + D, 3)
+                       PERFORM WRITE-STAFF-RECORD
+                   END-PERFORM
+               END-PERFORM
            END-PERFORM
            CLOSE TEXT-FILE TEXT-VALUES BINARY-FILE BINARY-VALUES
-               SYNC-FILE SYNC-VALUES
+               SYNC-FILE SYNC-VALUES ODO-FILE ODO-VALUES
+               SEGMENT-FILE COMPANY-VALUES DEPT-VALUES STAFF-VALUES
            STOP RUN.
 
        WRITE-TEXT-RECORD.
@@ -249,6 +295,125 @@
            PERFORM ADD-PIECE
            MOVE W-LINE TO SYNC-VALUE-LINE
            WRITE SYNC-VALUE-LINE.
+
+      * The entries past the count are no part of the record, and
+      * their values are empty.
+       WRITE-ODO-RECORD.
+           MOVE LOW-VALUES TO ODO-RECORD
+           MOVE I TO O-ID
+           COMPUTE O-COUNT = FUNCTION MOD(I, 6)
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > O-COUNT
+               MOVE W-NAME(FUNCTION MOD(I + K, 6) + 1) TO O-CODE(K)
+               COMPUTE O-AMOUNT(K) = (I * K - 12) * 45.67
+           END-PERFORM
+           WRITE ODO-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE O-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE O-COUNT TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           PERFORM VARYING K FROM 1 BY 1 UNTIL K > 5
+               MOVE SPACES TO W-PIECE
+               IF K <= O-COUNT
+                   MOVE O-CODE(K) TO W-PIECE
+               END-IF
+               PERFORM ADD-PIECE
+               MOVE SPACES TO W-PIECE
+               IF K <= O-COUNT
+                   MOVE O-AMOUNT(K) TO E-DEC2
+                   MOVE E-DEC2 TO W-PIECE
+               END-IF
+               PERFORM ADD-PIECE
+           END-PERFORM
+           MOVE W-LINE TO ODO-VALUE-LINE
+           WRITE ODO-VALUE-LINE.
+
+       WRITE-COMPANY-RECORD.
+           MOVE LOW-VALUES TO SEGMENT-RECORD
+           MOVE "C" TO SEG-ID
+           COMPUTE C-ID = I * 1001
+           MOVE W-NAME(FUNCTION MOD(I, 6) + 1) TO C-NAME
+           COMPUTE C-REVENUE = (I - 2) * 123456789.01
+           MOVE C-ID TO W-COMPANY-ID
+           WRITE SEGMENT-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE SEG-ID TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE C-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE C-NAME TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE C-REVENUE TO E-DEC2
+           MOVE E-DEC2 TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE W-LINE TO COMPANY-VALUE-LINE
+           WRITE COMPANY-VALUE-LINE.
+
+      * A department's row begins with its company's key.
+       WRITE-DEPT-RECORD.
+           MOVE LOW-VALUES TO SEGMENT-RECORD
+           MOVE "D" TO SEG-ID
+           COMPUTE D-ID = I * 10 + D
+           COMPUTE D-BUDGET = (D * 2 - 3) * I * 250000
+           MOVE D-ID TO W-DEPT-ID
+           WRITE SEGMENT-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE W-COMPANY-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE SEG-ID TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE D-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE D-BUDGET TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE W-LINE TO DEPT-VALUE-LINE
+           WRITE DEPT-VALUE-LINE.
+
+      * A staff row begins with its company's and department's keys.
+       WRITE-STAFF-RECORD.
+           MOVE LOW-VALUES TO SEGMENT-RECORD
+           MOVE "S" TO SEG-ID
+           MOVE W-NAME(FUNCTION MOD(I + D + P, 6) + 1) TO P-NAME
+      * In steps through a signed item: the mainframe dialect keeps
+      * no sign in an unsigned intermediate result.
+           COMPUTE W-STEP = I * 7 + D * 3 + P
+           SUBTRACT 20 FROM W-STEP
+           COMPUTE P-SALARY = W-STEP * 1234.5
+           COMPUTE P-HOURS = I * 40 + P
+           WRITE SEGMENT-RECORD
+
+           MOVE SPACES TO W-LINE
+           MOVE 1 TO W-AT
+           MOVE W-COMPANY-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE W-DEPT-ID TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE SEG-ID TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE P-NAME TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE P-SALARY TO E-DEC2
+           MOVE E-DEC2 TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE P-HOURS TO E-INT
+           MOVE E-INT TO W-PIECE
+           PERFORM ADD-PIECE
+           MOVE W-LINE TO STAFF-VALUE-LINE
+           WRITE STAFF-VALUE-LINE.
 
       * One value, its blanks around it trimmed, and a bar after it.
        ADD-PIECE.
