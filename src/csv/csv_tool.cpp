@@ -368,7 +368,7 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     end = run_over_records(data_name, layout, plan, options, [&] {
       if (jobs > 1) {
         convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
-                                    summary, buffers->room, jobs);
+                                    summary, buffers->room, {jobs});
       } else {
         convert_records(plan, unread, source_of(input, options, layout), output, summary,
                         buffers->room);
