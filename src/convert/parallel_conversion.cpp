@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -335,7 +334,7 @@ bool give_back(Pipeline& pipeline, RecordInput& input, Block& block, std::string
       lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
   if (pipeline.cancelled) return false;
   input.records = pipeline.lines_written;
-  std::memcpy(input.buffer.data(), bytes.data(), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), input.buffer.data());
   input.begin = 0;
   input.end = bytes.size();
   input.offset = offset;
@@ -365,7 +364,7 @@ bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_
       block->raw_room = room;
     }
     char* const bytes = block->raw_bytes.get();
-    std::memcpy(bytes, carried.data(), carried.size());
+    std::copy(carried.begin(), carried.end(), bytes);
     std::size_t size = carried.size();
     while (!at_end && size < pipeline.block_bytes) {
       const platform::ReadResult read =
