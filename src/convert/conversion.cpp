@@ -175,6 +175,11 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
   const RecordStatus skipped = skip_bytes(input, source.header_bytes);
   if (skipped == RecordStatus::read_failed) throw DataReadFailed{};
   if (skipped == RecordStatus::partial) throw RecordCut{input.offset, CutAt::header, {}};
+  // Lines before a range need only be counted, for the numbers of those in it.
+  if (source.framing == RecordFraming::lines && source.range.first > input.offset &&
+      pass_lines_before(input, source.range.first) == RecordStatus::read_failed) {
+    throw DataReadFailed{};
+  }
   if (source.framing != RecordFraming::descriptors) return;
   const std::optional<std::string_view> start = peek_bytes(input, start_bytes);
   if (!start) throw DataReadFailed{};

@@ -122,6 +122,12 @@ RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::si
 // file ends first.
 RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes);
 
+// Passes the lines of a file of line feeds that another line beginning before the offset first
+// follows, counting them as records, without framing them one by one: what they hold is not
+// checked. The line end is settled first; a file of carriage returns is left to be read line by
+// line.
+RecordStatus pass_lines_before(RecordInput& input, std::uint64_t first);
+
 // Up to count of the unread bytes, read ahead without taking them; fewer where the file ends
 // first (its trailer not counted). Nothing on a failed read.
 std::optional<std::string_view> peek_bytes(RecordInput& input, std::size_t count);
