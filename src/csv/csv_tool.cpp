@@ -80,6 +80,7 @@ constexpr std::string_view help =
     "  --byte-range S:E   only the records that begin at byte S to E-1 of the data file (E left\n"
     "                     out: to its end), numbered as in the whole file; the header row only\n"
     "                     where S is 0, so the outputs of consecutive ranges join into one\n"
+    "                     run's output\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
     "  --comp-5-little-endian\n"
     "                     a copybook's COMP-5 items lowest byte first, as PCs write them\n"
