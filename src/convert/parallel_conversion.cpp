@@ -74,7 +74,8 @@ struct alignas(cache_line_bytes) Pipeline {
   bool cancelled = false;  // the writer has ended: what is framed or converted is not written
   bool abandoned = false;  // no block comes: the threads could not all be started
   std::exception_ptr write_failure;
-  std::uint64_t lines_written = 0;  // the lines of the blocks written, skipped ones too
+  platform::FailureCause write_cause;  // the writer's, for the message written on the caller's
+  std::uint64_t lines_written = 0;     // the lines of the blocks written, skipped ones too
 };
 
 // The lines of a raw block, read from memory as the file's reader reads them: they end with a
@@ -249,6 +250,7 @@ void write_blocks(Pipeline& pipeline, OutputStream& output, ConversionSummary& s
     } catch (...) {
       const std::scoped_lock lock(pipeline.mutex);
       pipeline.write_failure = std::current_exception();
+      pipeline.write_cause = platform::last_failure();
       ends = true;
     }
     {
@@ -477,7 +479,10 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   }
   frame_blocks(pipeline, plan, source, room);
   finish();
-  if (pipeline.write_failure) std::rethrow_exception(pipeline.write_failure);
+  if (pipeline.write_failure) {
+    platform::restore_failure(pipeline.write_cause);
+    std::rethrow_exception(pipeline.write_failure);
+  }
   if (stop) std::rethrow_exception(stop);
 }
 

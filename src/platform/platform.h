@@ -122,6 +122,14 @@ void set_up_process();
 // user; valid until the next call.
 std::string_view last_failure_reason();
 
+// The cause of the last call above that failed on this thread, for a message written on
+// another: restored there, last_failure_reason tells it.
+struct FailureCause {
+  std::int64_t code = 0;
+};
+FailureCause last_failure();
+void restore_failure(FailureCause cause);
+
 // For the tests and the in-memory runs of the WebAssembly entry, never for the tool itself:
 // an empty file made for writing, replacing one of that name.
 bool create_empty_file(std::string_view name, Handle& handle);

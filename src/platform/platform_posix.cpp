@@ -241,6 +241,14 @@ std::string_view last_failure_reason() {
   return std::strerror(errno);
 }
 
+FailureCause last_failure() {
+  return {errno};
+}
+
+void restore_failure(FailureCause cause) {
+  errno = static_cast<int>(cause.code);
+}
+
 bool create_empty_file(std::string_view name, Handle& handle) {
   char path[path_capacity];
   if (!system_name(name, path)) return false;
