@@ -85,6 +85,9 @@ struct RecordSource {
   // one, a record's length follows from the counts of its variable tables.
   std::optional<WrittenField> length_field;
   std::int64_t length_added = 0;
+  // Records are read from the file's start, for their numbers and their framing, and only
+  // those that begin in the range are returned.
+  FileRange range;
 };
 struct ConversionRoom {
   std::vector<char> scratch;     // one field, where rows may not fit the output buffer
@@ -143,6 +146,15 @@ void write_header_row(const RowPlan& plan, const Layout& layout, OutputStream& o
 void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
                     std::uint64_t number, OutputStream& output, ConversionSummary& summary,
                     ConversionRoom& room);
+
+// For a caller that frames the records itself, in a room of its own: the summary's tallies
+// and the room sized for the plan, then each record's row and the check of its unread
+// columns, as convert_records converts and checks them.
+void prepare_conversion(const RowPlan& plan, const UnreadCheck& unread, const OutputStream& output,
+                        ConversionSummary& summary, ConversionRoom& room);
+void convert_framed_record(const RowPlan& plan, UnreadCheck& unread, const FramedRecord& record,
+                           std::uint64_t number, OutputStream& output, ConversionSummary& summary,
+                           ConversionRoom& room);
 
 // Converts every record of the source, in the caller's room, and checks the columns that no
 // field reads.

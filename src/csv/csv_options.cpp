@@ -114,6 +114,42 @@ std::optional<std::string> set_length_added(std::string_view value, std::int64_t
   return std::nullopt;
 }
 
+// START:END, both byte offsets of the data file; END may be left out for the file's end.
+std::optional<std::string> set_byte_range(std::string_view value, FileRange& range) {
+  constexpr std::string_view takes =
+      "--byte-range takes START:END, byte offsets of the data file with START at most END (END "
+      "left out for the end of the file)";
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return not_taken(takes, value);
+  const auto number = [](std::string_view digits, std::uint64_t& result) {
+    const std::optional<std::uint64_t> given = whole_number_in<std::uint64_t>(digits);
+    if (given) result = *given;
+    return given.has_value();
+  };
+  const std::string_view last = value.substr(colon + 1);
+  FileRange given;
+  if (!number(value.substr(0, colon), given.first) || (!last.empty() && !number(last, given.end)) ||
+      given.first > given.end) {
+    return not_taken(takes, value);
+  }
+  range = given;
+  return std::nullopt;
+}
+
+// More threads than this only take memory: the framing of the records on one thread limits
+// the gain long before.
+constexpr unsigned most_jobs = 256;
+
+std::optional<std::string> set_jobs(std::string_view value, unsigned& jobs) {
+  const std::optional<unsigned> given = whole_number_in<unsigned>(value);
+  if (!given || *given == 0 || *given > most_jobs) {
+    return joined(
+        {"--jobs takes a number of threads from 1 to ", most_jobs, ", not \"", value, "\""});
+  }
+  jobs = *given;
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const std::optional<std::size_t> given = whole_number_in<std::size_t>(value);
   if (!given || *given == 0) return not_taken("-n takes a number of records of 1 or more", value);
@@ -268,6 +304,10 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--parent-key") {
         if (given->empty()) return "--parent-key takes the name of a field of a parent segment";
         options.parent_keys.push_back(*given);
+      } else if (name == "--jobs") {
+        wrong = set_jobs(*given, options.jobs);
+      } else if (name == "--byte-range") {
+        wrong = set_byte_range(*given, options.byte_range);
       } else if (name == "--null") {
         if (!is_null_token(*given)) {
           wrong = not_taken("--null takes a value of printable ASCII characters", *given);
@@ -285,6 +325,10 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   if (options.help || options.version) return std::nullopt;
   if (!options.comment.empty() && options.framing != RecordFraming::lines) {
     return "--comment marks lines, and records of --record-length or --rdw are not lines";
+  }
+  if (options.byte_range != FileRange{} && (options.output_dir || options.infer)) {
+    return "--byte-range converts a part of the data file to standard output: not with "
+           "--output-dir or --infer";
   }
   if (options.infer) {
     if (options.files.size() != 1) return "--infer takes one data file";
@@ -317,6 +361,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
                                  : "give a data file after the layout file (- for standard input)";
   }
   if (options.files.size() > 2) return "too many files: give a layout file and a data file";
+  // One range of a file writes the header row: the first, which holds the file's start.
+  if (options.byte_range.first > 0 || options.byte_range.end == 0) options.header_row = false;
   return std::nullopt;
 }
 
@@ -330,6 +376,7 @@ RecordSource record_source(RecordInput& input, const CsvOptions& options) {
   source.descriptor = options.descriptor;
   source.header_bytes = options.header_bytes;
   source.trailer_bytes = options.trailer_bytes;
+  source.range = options.byte_range;
   return source;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/parallel_conversion.h"
 #include "convert/row_plan.h"
 #include "csv/command_end.h"
 #include "csv/csv_options.h"
@@ -257,7 +258,20 @@ RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layo
         written_field(layout.fields[options.length_field_index], options.length_field_index);
     source.length_added = options.length_added;
   }
+  source.range = options.byte_range;
   return source;
+}
+
+// The threads that convert: those given, or one a processor for a regular file, where the
+// records are many and reading ahead costs nothing. Rows to a terminal go out one by one.
+unsigned conversion_jobs(const CsvOptions& options, platform::Handle data,
+                         const OutputStream& output) {
+  if (output.to_terminal) return 1;
+  if (options.jobs > 0) return options.jobs;
+  platform::HandleFacts facts;
+  const bool regular =
+      platform::describe_handle(data, facts) && facts.kind == platform::FileKind::regular;
+  return regular ? platform::processor_count() : 1;
 }
 
 RunEnd convert(const CsvOptions& options, const Layout& layout,
@@ -281,9 +295,15 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
+    const unsigned jobs = conversion_jobs(options, data.handle, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      convert_records(plan, unread, source_of(input, options, layout), output, summary,
-                      buffers->room);
+      if (platform::has_threads && jobs > 1) {
+        convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
+                                    summary, buffers->room, {jobs});
+      } else {
+        convert_records(plan, unread, source_of(input, options, layout), output, summary,
+                        buffers->room);
+      }
     });
     flush_output(output);
   } catch (const Failure&) {
@@ -298,7 +318,8 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     end = {data_problem_status,
            joined({summary_message(data_name, layout, plan, summary), end.message})};
   }
-  if (input.byte_order_mark) {
+  // Told once of the ranges of a file: by the one its first record begins in.
+  if (input.byte_order_mark && options.byte_range.first == 0) {
     end.message = joined({byte_order_mark_note(data_name, plan.style.encoding), end.message});
   }
   if (read_through) end.message += unread_notes(data_name, unread);

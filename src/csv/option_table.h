@@ -11,7 +11,7 @@ namespace zel::csv {
 // Where --help's sentences begin.
 inline constexpr std::size_t option_sentence_column = 21;
 
-inline constexpr std::array<OptionRow, 39> option_rows = {{
+inline constexpr std::array<OptionRow, 41> option_rows = {{
     {"--encoding",
      " E",
      OptionValue::needed,
@@ -68,6 +68,20 @@ inline constexpr std::array<OptionRow, 39> option_rows = {{
      " TEXT",
      OptionValue::needed,
      "lines that begin with TEXT are not records; messages count every line",
+     {}},
+    {"--jobs",
+     " N",
+     OptionValue::needed,
+     "convert on N threads; by default one a processor where data-file is a\n"
+     "regular file, one for standard input or another pipe",
+     {}},
+    {"--byte-range",
+     " S:E",
+     OptionValue::needed,
+     "only the records that begin at byte S to E-1 of the data file (E left\n"
+     "out: to its end), numbered as in the whole file; the header row only\n"
+     "where S is 0, so the outputs of consecutive ranges join into one\n"
+     "run's output",
      {}},
     {"--copybook",
      {},

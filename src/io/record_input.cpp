@@ -234,6 +234,33 @@ std::optional<std::string_view> peek_bytes(RecordInput& input, std::size_t count
   return std::string_view(input.buffer.data() + input.begin, std::min(count, record_bytes(input)));
 }
 
+RecordStatus pass_lines_before(RecordInput& input, std::uint64_t first) {
+  if (input.line_end == unsettled_line_end && !settle_start(input)) {
+    return RecordStatus::read_failed;
+  }
+  if (input.line_end != '\n') return RecordStatus::record;
+  for (;;) {
+    // A line feed at an offset below first - 1 ends a line that another line beginning before
+    // first follows.
+    if (input.offset + 1 >= first) return RecordStatus::record;
+    const std::uint64_t before_last = first - 1 - input.offset;
+    const std::size_t available = input.end - input.begin;
+    const auto searched = static_cast<std::size_t>(std::min<std::uint64_t>(available, before_last));
+    const std::string_view bytes(input.buffer.data() + input.begin, searched);
+    const std::size_t last = bytes.rfind('\n');
+    if (last != std::string_view::npos) {
+      input.records += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+      input.begin += last + 1;
+      input.offset += last + 1;
+    }
+    if (searched < available || (last == std::string_view::npos && available > input.longest)) {
+      return RecordStatus::record;  // the rest is framed line by line
+    }
+    bool failed = false;
+    if (!refill(input, failed)) return failed ? RecordStatus::read_failed : RecordStatus::record;
+  }
+}
+
 RecordRead read_record(RecordInput& input) {
   if (input.line_end != '\n') [[unlikely]] {
     if (input.line_end == unsettled_line_end && !settle_start(input)) {

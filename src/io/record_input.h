@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +49,15 @@ enum class RecordFraming {
   fixed_length,  // each has the same number of bytes, with nothing between them
   descriptors,   // each follows a 4-byte descriptor word that gives its length
   measured,      // each as long as its first bytes say, read as one of that fixed length
+};
+
+// The part of a file whose records are read: those whose first byte lies in [first, end). A
+// record's first byte is that of its descriptor word where it has one, of the block's word
+// for the first record of a block, and that of its own bytes otherwise.
+struct FileRange {
+  std::uint64_t first = 0;
+  std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
+  bool operator==(const FileRange&) const = default;
 };
 
 // The buffer size a reader of records up to longest bytes needs.
@@ -111,6 +121,12 @@ RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::si
 // Reads past the first bytes of the file, a header that holds no records: partial where the
 // file ends first.
 RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes);
+
+// Passes the lines of a file of line feeds that another line beginning before the offset first
+// follows, counting them as records, without framing them one by one: what they hold is not
+// checked. The line end is settled first; a file of carriage returns is left to be read line by
+// line.
+RecordStatus pass_lines_before(RecordInput& input, std::uint64_t first);
 
 // Up to count of the unread bytes, read ahead without taking them; fewer where the file ends
 // first (its trailer not counted). Nothing on a failed read.

@@ -110,6 +110,17 @@ bool is_terminal(Handle handle);
 // A pipe or a socket: its reader takes the bytes as they come, in the system's own blocks.
 bool is_pipe(Handle handle);
 
+// Whether the build runs threads: the page's WebAssembly build does not, and leaves their code
+// out.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool has_threads = false;
+#else
+inline constexpr bool has_threads = true;
+#endif
+
+// The processors the process may run on, at least 1; 1 where the build has no threads.
+unsigned processor_count();
+
 // Once, before anything else: puts the process in the state the tool relies on, such as a
 // stand-in for a standard handle it was started without, so that writes to it fail, and a
 // write past a file size limit that fails rather than ending the process unreported.
@@ -118,6 +129,14 @@ void set_up_process();
 // Why the last call above that failed did fail, in the system's words, for a message to the
 // user; valid until the next call.
 std::string_view last_failure_reason();
+
+// The cause of the last call above that failed on this thread, for a message written on
+// another: restored there, last_failure_reason tells it.
+struct FailureCause {
+  std::int64_t code = 0;
+};
+FailureCause last_failure();
+void restore_failure(FailureCause cause);
 
 // For the tests and the in-memory runs of the WebAssembly entry, never for the tool itself:
 // an empty file made for writing, replacing one of that name.

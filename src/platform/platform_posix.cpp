@@ -1,11 +1,14 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +202,21 @@ bool is_terminal(Handle handle) {
   return ::isatty(descriptor(handle)) == 1;
 }
 
+unsigned processor_count() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the page's build runs on one thread
+#elif defined(__linux__)
+  // Those the process is bound to (taskset), which may be fewer than the machine has.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+#else
+  return std::max(1U, std::thread::hardware_concurrency());
+#endif
+}
+
 bool is_pipe(Handle handle) {
   struct stat status {};
   if (::fstat(descriptor(handle), &status) != 0) return false;
@@ -221,6 +239,14 @@ void set_up_process() {
 
 std::string_view last_failure_reason() {
   return std::strerror(errno);
+}
+
+FailureCause last_failure() {
+  return {errno};
+}
+
+void restore_failure(FailureCause cause) {
+  errno = static_cast<int>(cause.code);
 }
 
 bool create_empty_file(std::string_view name, Handle& handle) {

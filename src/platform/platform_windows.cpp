@@ -30,7 +30,8 @@ Handle handle_of(HANDLE handle) {
 // last error is cleared by calls that succeed after it, such as those the C++ runtime makes
 // while an exception is thrown.
 DWORD& kept_failure() {
-  static DWORD error = ERROR_SUCCESS;
+  // A thread's own, as the system's is: threads that read and write fail apart.
+  static thread_local DWORD error = ERROR_SUCCESS;
   return error;
 }
 
@@ -297,6 +298,10 @@ bool is_terminal(Handle handle) {
   return is_console(system_handle(handle));
 }
 
+unsigned processor_count() {
+  return std::max(1U, static_cast<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)));
+}
+
 bool is_pipe(Handle handle) {
   return GetFileType(system_handle(handle)) == FILE_TYPE_PIPE;
 }
@@ -321,9 +326,17 @@ bool create_empty_file(std::string_view name, Handle& handle) {
 
 namespace zel::platform {
 
+FailureCause last_failure() {
+  return {static_cast<std::int64_t>(kept_failure())};
+}
+
+void restore_failure(FailureCause cause) {
+  kept_failure() = static_cast<DWORD>(cause.code);
+}
+
 std::string_view last_failure_reason() {
-  // One buffer for the process, as the tool has one thread; the text is the system's own,
-  // without the line end and full stop it comes with.
+  // One buffer for the process, as messages are written on one thread; the text is the system's
+  // own, without the line end and full stop it comes with.
   constexpr std::size_t room = 512;  // more than any system message takes
   static char text[room];
   const DWORD error = kept_failure();

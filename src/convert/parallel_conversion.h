@@ -1,0 +1,31 @@
+// convert_records on several threads: this thread frames the records and copies them into
+// blocks, workers convert blocks side by side, and a writer writes their rows in file order.
+// The output, the summary, the unread-column check and the early end thrown are those of one
+// thread, and nothing of a record after a stop is written; memory is that of the blocks in
+// flight, whatever the size of the file.
+#pragma once
+
+#include <cstddef>
+
+#include "convert/conversion.h"
+
+namespace zel {
+
+// Records put into one block before it is handed on: enough to make the hand-over cheap
+// against converting them, few enough to keep the blocks in flight small. Less than the
+// reader's buffer: the bytes of a line longer than a block go back into it.
+inline constexpr std::size_t parallel_block_bytes = 256 * 1024;
+
+// The threads that convert, and the size of their blocks: other sizes are for the tests, which
+// put records and stops at the blocks' edges.
+struct ParallelWork {
+  unsigned jobs = 2;
+  std::size_t block_bytes = parallel_block_bytes;
+};
+
+void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
+                                 const RecordSource& source, OutputStream& output,
+                                 ConversionSummary& summary, ConversionRoom& room,
+                                 ParallelWork work);
+
+}  // namespace zel
