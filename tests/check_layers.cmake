@@ -7,7 +7,7 @@
 #   cmake -DSOURCE_DIR=<repo> -P tests/check_layers.cmake
 set(layers platform text io script transform layout convert)
 set(programs run check csv)
-set(entries web)
+set(entries web python)
 
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_layers: -DSOURCE_DIR=... is missing")

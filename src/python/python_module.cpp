@@ -1,0 +1,326 @@
+// zel-csv for Python: a whole run on the caller's file descriptors, the columns a layout writes,
+// and the rows of a run's CSV built into arrays. The conversion and the reading of its rows run
+// without the interpreter's lock; only the making of Python objects takes it.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <charconv>
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "convert/row_plan.h"
+#include "csv/csv_options.h"
+#include "csv/csv_tool.h"
+#include "layout/copybook_reader.h"
+#include "layout/layout_reader.h"
+#include "layout/record_types.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// How a column's cells are read; the numbers are the Python side's too.
+enum class CellKind : int { text = 0, integer = 1, real = 2, date = 3, date_time = 4, time = 5 };
+constexpr int last_kind = static_cast<int>(CellKind::time);
+
+constexpr std::int64_t seconds_a_day = 86'400;
+
+int run(const std::vector<std::string>& arguments, std::intptr_t input, std::intptr_t output,
+        std::intptr_t error) {
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  const py::gil_scoped_release unlocked;
+  return zel::csv::run_csv(words, {{input}, {output}, {error}});
+}
+
+// The digits a number field may hold, its sign and point not counted where they can be told.
+std::size_t most_digits(const zel::Field& field) {
+  switch (field.storage) {
+    case zel::NumberStorage::packed:
+      return 2 * field.length - 1 + field.scale;
+    case zel::NumberStorage::binary:
+    case zel::NumberStorage::little_endian_binary:
+      // Each byte holds less than 2.41 decimal digits.
+      return (field.length * 241 + 99) / 100 + field.scale;
+    default:
+      return field.length + field.scale;
+  }
+}
+
+std::string_view kind_name(const zel::Field& field) {
+  switch (field.type) {
+    case zel::FieldType::integer:
+    case zel::FieldType::decimal:
+      if (field.storage == zel::NumberStorage::hex_float ||
+          field.storage == zel::NumberStorage::ieee_float) {
+        return "float";
+      }
+      return field.type == zel::FieldType::integer && field.decimals == 0 ? "integer" : "decimal";
+    case zel::FieldType::date:
+      return "date";
+    case zel::FieldType::datetime:
+      return "datetime";
+    case zel::FieldType::time:
+      return "time";
+    default:
+      return "text";
+  }
+}
+
+// The columns the run's options make of the layout: each written field's header name, what it
+// holds and the digits a number may have. The options are read by zel-csv's own parser, the
+// layout as zel-csv reads it; a layout that does not read has been told by the run already.
+std::vector<std::tuple<std::string, std::string, std::size_t>> columns(
+    const std::vector<std::string>& arguments, const std::string& layout_file) {
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  zel::csv::CsvOptions options;
+  if (const std::optional<std::string> wrong = zel::csv::parse_options(words, options)) {
+    throw std::invalid_argument(*wrong);
+  }
+  const std::string_view text = zel::layout_body(layout_file);
+  zel::Layout layout;
+  try {
+    const bool copybook = options.copybook || zel::looks_like_copybook(text);
+    layout = copybook ? zel::read_copybook(text, options.machine) : zel::read_layout(text);
+  } catch (const zel::LayoutError& error) {
+    throw std::invalid_argument(error.message);
+  }
+  if (options.record_type) {
+    const std::size_t type = zel::record_type_named(layout, *options.record_type);
+    if (type == zel::no_record_type) throw std::invalid_argument("no such record type");
+    layout = zel::record_type_layout(layout, type);
+  } else if (!layout.record_types.empty()) {
+    throw std::invalid_argument("a layout of record types needs record_type=NAME");
+  }
+  const zel::RowPlan plan = zel::plan_rows(layout, options.style);
+  std::vector<std::tuple<std::string, std::string, std::size_t>> found;
+  for (const zel::WrittenField& written : plan.fields) {
+    const zel::Field& field = layout.fields[written.layout_index];
+    found.emplace_back(field.name, kind_name(field), most_digits(field));
+  }
+  return found;
+}
+
+// One field of a row; quoted fields with doubled quotes are unquoted into the arena.
+struct Cell {
+  std::string_view text;
+  bool quoted = false;
+};
+
+struct Column {
+  CellKind kind = CellKind::text;
+  std::vector<Cell> cells;             // text
+  std::vector<std::int64_t> integers;  // integers, and dates and times as seconds
+  std::vector<double> reals;
+  std::vector<std::uint8_t> missing;  // of integers, dates and times
+};
+
+[[noreturn]] void not_read(std::size_t row, std::string_view what) {
+  throw std::runtime_error("row " + std::to_string(row + 1) + " of the CSV: " + std::string(what));
+}
+
+template <typename Number>
+bool read_number(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool read_two(std::string_view text, std::size_t at, int& value) {
+  return read_number(text.substr(at, 2), value);
+}
+
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar, by its 400-year eras.
+std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const auto year_of_era = static_cast<unsigned>(year - era * 400);
+  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146'097 + static_cast<std::int64_t>(day_of_era) - 719'468;
+}
+
+// YYYY-MM-DD as seconds from 1970.
+bool read_date(std::string_view text, std::int64_t& seconds) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
+      !read_number(text.substr(0, 4), year) || !read_two(text, 5, month) ||
+      !read_two(text, 8, day)) {
+    return false;
+  }
+  seconds = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
+            seconds_a_day;
+  return true;
+}
+
+// HH:MM:SS as seconds from midnight.
+bool read_time(std::string_view text, std::int64_t& seconds) {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !read_two(text, 0, hour) ||
+      !read_two(text, 3, minute) || !read_two(text, 6, second)) {
+    return false;
+  }
+  seconds = (hour * 60 + minute) * 60 + second;
+  return true;
+}
+
+void add_cell(Column& column, const Cell& cell, std::size_t row) {
+  const bool empty = cell.text.empty() && !cell.quoted;
+  if (column.kind == CellKind::text) {
+    column.cells.push_back(cell);
+    return;
+  }
+  if (column.kind == CellKind::real) {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    if (!empty && !read_number(cell.text, value)) not_read(row, "a number that does not read");
+    column.reals.push_back(value);
+    return;
+  }
+  std::int64_t value = 0;
+  bool read = empty;
+  if (!empty) {
+    if (column.kind == CellKind::integer) {
+      read = read_number(cell.text, value);
+    } else if (column.kind == CellKind::date) {
+      read = read_date(cell.text, value);
+    } else if (column.kind == CellKind::time) {
+      read = read_time(cell.text, value);
+    } else {
+      std::int64_t time = 0;
+      read = cell.text.size() == 19 && cell.text[10] == 'T' && read_date(cell.text, value) &&
+             read_time(cell.text.substr(11), time);
+      value += time;
+    }
+  }
+  if (!read) not_read(row, "a value that does not read as its column's type");
+  column.integers.push_back(value);
+  column.missing.push_back(empty ? 1 : 0);
+}
+
+// Reads rows of the CSV zel-csv writes with LF line ends and comma delimiters.
+void read_rows(std::string_view csv, std::vector<Column>& columns, std::deque<std::string>& arena) {
+  std::size_t at = 0;
+  std::size_t row = 0;
+  while (at < csv.size()) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      Cell cell;
+      if (at < csv.size() && csv[at] == '"') {
+        cell.quoted = true;
+        const std::size_t start = ++at;
+        bool doubled = false;
+        for (;;) {
+          const std::size_t quote = csv.find('"', at);
+          if (quote == std::string_view::npos) not_read(row, "a quote that is not closed");
+          if (quote + 1 < csv.size() && csv[quote + 1] == '"') {
+            doubled = true;
+            at = quote + 2;
+            continue;
+          }
+          at = quote + 1;
+          break;
+        }
+        cell.text = csv.substr(start, at - 1 - start);
+        if (doubled) {
+          std::string& unquoted = arena.emplace_back();
+          for (std::size_t i = 0; i < cell.text.size(); ++i) {
+            unquoted += cell.text[i];
+            if (cell.text[i] == '"') ++i;
+          }
+          cell.text = unquoted;
+        }
+      } else {
+        const std::size_t end = csv.find_first_of(",\n", at);
+        if (end == std::string_view::npos) not_read(row, "a row without its end");
+        cell.text = csv.substr(at, end - at);
+        at = end;
+      }
+      const char wanted = k + 1 == columns.size() ? '\n' : ',';
+      if (at >= csv.size() || csv[at] != wanted) not_read(row, "a row of other fields");
+      ++at;
+      add_cell(columns[k], cell, row);
+    }
+    ++row;
+  }
+}
+
+// The cells of a text column as an array of str, blank ones as NaN, as CSV readers give them.
+py::array text_array(const std::vector<Cell>& cells) {
+  py::array result(py::dtype("O"),
+                   std::vector<py::ssize_t>{static_cast<py::ssize_t>(cells.size())});
+  auto** objects = static_cast<PyObject**>(result.mutable_data());
+  const py::float_ nan(std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const Cell& cell = cells[k];
+    PyObject* object = nullptr;
+    if (cell.text.empty() && !cell.quoted) {
+      object = nan.inc_ref().ptr();
+    } else {
+      object = PyUnicode_DecodeUTF8(cell.text.data(), static_cast<py::ssize_t>(cell.text.size()),
+                                    "strict");
+      if (object == nullptr) throw py::error_already_set();
+    }
+    Py_XDECREF(objects[k]);
+    objects[k] = object;
+  }
+  return result;
+}
+
+template <typename Value>
+py::array_t<Value> array_of(std::vector<Value>&& values) {
+  auto* kept = new std::vector<Value>(std::move(values));
+  const py::capsule owner(kept,
+                          [](void* pointer) { delete static_cast<std::vector<Value>*>(pointer); });
+  return py::array_t<Value>({static_cast<py::ssize_t>(kept->size())}, kept->data(), owner);
+}
+
+// The rows of csv, by the kinds of its columns: for each, an array of str, of float64, or of
+// int64 with an array of bools that marks the empty cells.
+py::list read_columns(const py::buffer& csv_buffer, const std::vector<int>& kinds) {
+  const py::buffer_info info = csv_buffer.request();
+  const std::string_view csv(static_cast<const char*>(info.ptr),
+                             static_cast<std::size_t>(info.size));
+  std::vector<Column> columns(kinds.size());
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    if (kinds[k] < 0 || kinds[k] > last_kind) throw std::invalid_argument("no such column kind");
+    columns[k].kind = static_cast<CellKind>(kinds[k]);
+  }
+  std::deque<std::string> arena;
+  {
+    const py::gil_scoped_release unlocked;
+    read_rows(csv, columns, arena);
+  }
+  py::list result;
+  for (Column& column : columns) {
+    switch (column.kind) {
+      case CellKind::text:
+        result.append(text_array(column.cells));
+        break;
+      case CellKind::real:
+        result.append(array_of(std::move(column.reals)));
+        break;
+      default: {
+        auto missing = array_of(std::move(column.missing)).attr("view")("bool");
+        result.append(py::make_tuple(array_of(std::move(column.integers)), missing));
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_native, module) {
+  module.doc() = "zel-csv's conversion in-process; use the functions of the zel package.";
+  module.def("run", &run, py::arg("arguments"), py::arg("input"), py::arg("output"),
+             py::arg("error"));
+  module.def("columns", &columns, py::arg("arguments"), py::arg("layout_file"));
+  module.def("read_columns", &read_columns, py::arg("csv"), py::arg("kinds"));
+}
