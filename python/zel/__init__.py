@@ -35,6 +35,10 @@ class Error(Exception):
         self.status = status
         self.record = record
 
+    def __reduce__(self):
+        # As itself from a worker of a cluster, not as an exception of another kind.
+        return type(self), (self.message, self.status, self.record)
+
 
 class DataError(Error, ValueError):
     """A bad value, a cut record, a file that cannot be read: exit status 1."""
@@ -321,3 +325,12 @@ def _has_fileno(out):
     except (AttributeError, OSError, io.UnsupportedOperation):
         return False
     return True
+
+
+def __getattr__(name):
+    # zel.dask needs Dask, which a user of the rest need not have.
+    if name == "dask":
+        import zel.dask  # pylint: disable=import-outside-toplevel,redefined-outer-name
+
+        return zel.dask
+    raise AttributeError(f"module 'zel' has no attribute {name!r}")
