@@ -235,10 +235,7 @@ def _frame(plan, cells, dates):
             data[name] = _timed(name, made, read[0], read[1], dates)
         else:
             data[name] = read
-    frame = pandas.DataFrame(data, copy=False)
-    if not plan:
-        return frame
-    return frame[[name for name, _, _ in plan]]
+    return pandas.DataFrame(data, copy=False)
 
 
 def _layout_columns(layout, words):

@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <deque>
@@ -237,9 +238,11 @@ void read_rows(std::string_view csv, std::vector<Column>& columns, std::deque<st
           cell.text = unquoted;
         }
       } else {
-        const std::size_t end = csv.find_first_of(",\n", at);
+        // An unquoted field holds no line feed, so its end is the next delimiter of its place.
+        const std::size_t end = csv.find(k + 1 == columns.size() ? '\n' : ',', at);
         if (end == std::string_view::npos) not_read(row, "a row without its end");
         cell.text = csv.substr(at, end - at);
+        if (cell.text.find('\n') != std::string_view::npos) not_read(row, "a row of other fields");
         at = end;
       }
       const char wanted = k + 1 == columns.size() ? '\n' : ',';
@@ -295,6 +298,18 @@ py::list read_columns(const py::buffer& csv_buffer, const std::vector<int>& kind
   std::deque<std::string> arena;
   {
     const py::gil_scoped_release unlocked;
+    // A row a line but where a quoted field holds a line feed: room enough, made once.
+    const auto lines = static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n'));
+    for (Column& column : columns) {
+      if (column.kind == CellKind::text) {
+        column.cells.reserve(lines);
+      } else if (column.kind == CellKind::real) {
+        column.reals.reserve(lines);
+      } else {
+        column.integers.reserve(lines);
+        column.missing.reserve(lines);
+      }
+    }
     read_rows(csv, columns, arena);
   }
   py::list result;
