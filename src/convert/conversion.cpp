@@ -250,11 +250,13 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   RecordRead read;
   do {
     before = input.offset;
+    if (before >= source.range.end) return std::nullopt;
     const std::size_t length = source.framing == RecordFraming::measured
                                    ? measured_length(plan, source, room)
                                    : source.record_length;
     read = read_framed_record(input, source.framing, length, source.descriptor);
-  } while (read.status == RecordStatus::record && is_skipped(source, input.records, read.text));
+  } while (read.status == RecordStatus::record &&
+           (before < source.range.first || is_skipped(source, input.records, read.text)));
   switch (read.status) {
     case RecordStatus::record:
       break;
@@ -265,6 +267,8 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
     case RecordStatus::read_failed:
       throw DataReadFailed{};
     case RecordStatus::partial:
+      // A record cut by the end of the file is told by the range it begins in.
+      if (before < source.range.first) return std::nullopt;
       // A word of another form may give a length past the end of the file.
       if (source.framing != RecordFraming::descriptors) {
         throw RecordCut{input.offset, CutAt::record, {}};

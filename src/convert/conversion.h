@@ -85,6 +85,9 @@ struct RecordSource {
   // one, a record's length follows from the counts of its variable tables.
   std::optional<WrittenField> length_field;
   std::int64_t length_added = 0;
+  // Records are read from the file's start, for their numbers and their framing, and only
+  // those that begin in the range are returned.
+  FileRange range;
 };
 struct ConversionRoom {
   std::vector<char> scratch;     // one field, where rows may not fit the output buffer

@@ -116,6 +116,27 @@ std::optional<std::string> set_length_added(std::string_view value, std::int64_t
   return std::nullopt;
 }
 
+// START:END, both byte offsets of the data file; END may be left out for the file's end.
+std::optional<std::string> set_byte_range(std::string_view value, FileRange& range) {
+  constexpr std::string_view takes =
+      "--byte-range takes START:END, byte offsets of the data file with START at most END (END "
+      "left out for the end of the file)";
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return not_taken(takes, value);
+  const auto number = [](std::string_view digits, std::uint64_t& result) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    return !digits.empty() && error == std::errc{} && end == digits.data() + digits.size();
+  };
+  const std::string_view last = value.substr(colon + 1);
+  FileRange given;
+  if (!number(value.substr(0, colon), given.first) || (!last.empty() && !number(last, given.end)) ||
+      given.first > given.end) {
+    return not_taken(takes, value);
+  }
+  range = given;
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
@@ -144,7 +165,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
                       name != "-n" && name != "--record-length" && name != "--skip" &&
                       name != "--comment" && name != "--file-header" && name != "--file-trailer" &&
                       name != "--length-field" && name != "--length-plus" &&
-                      name != "--output-dir" && name != "--record-type" && name != "--null";
+                      name != "--output-dir" && name != "--record-type" && name != "--null" &&
+                      name != "--byte-range" && name != "--jobs";
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;
@@ -236,6 +258,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--output-dir" || name == "--record-type") {
         if (given->empty()) return joined({name, " needs a value"});
         (name == "--output-dir" ? options.output_dir : options.record_type) = *given;
+      } else if (name == "--byte-range") {
+        wrong = set_byte_range(*given, options.byte_range);
       } else if (name == "--null") {
         if (!is_null_token(*given)) {
           wrong = not_taken("--null takes a value of printable ASCII characters", *given);
@@ -253,6 +277,10 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   if (options.help || options.version) return std::nullopt;
   if (!options.comment.empty() && options.framing != RecordFraming::lines) {
     return "--comment marks lines, and records of --record-length or --rdw are not lines";
+  }
+  if (options.byte_range != FileRange{} && (options.output_dir || options.infer)) {
+    return "--byte-range converts a part of the data file to standard output: not with "
+           "--output-dir or --infer";
   }
   if (options.infer) {
     if (options.files.size() != 1) return "--infer takes one data file";
@@ -272,6 +300,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
                                  : "give a data file after the layout file (- for standard input)";
   }
   if (options.files.size() > 2) return "too many files: give a layout file and a data file";
+  // One range of a file writes the header row: the first, which holds the file's start.
+  if (options.byte_range.first > 0 || options.byte_range.end == 0) options.header_row = false;
   return std::nullopt;
 }
 

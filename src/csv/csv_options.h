@@ -43,6 +43,9 @@ struct CsvOptions {
   std::optional<std::string_view> output_dir;
   std::optional<std::string_view> record_type;
   bool skip_unknown = false;  // records of no type are counted rather than stop the run
+  // The records converted, by where they begin in the file; the header row is written only by
+  // the range that begins at 0, so that the outputs of consecutive ranges join into one file.
+  FileRange byte_range;
   bool help = false;
   bool version = false;
 };

@@ -74,6 +74,9 @@ constexpr std::string_view help =
     "  --skip N           the first N lines (or records of --record-length, --rdw) are not "
     "records\n"
     "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
+    "  --byte-range S:E   only the records that begin at byte S to E-1 of the data file (E left\n"
+    "                     out: to its end), numbered as in the whole file; the header row only\n"
+    "                     where S is 0, so the outputs of consecutive ranges join into one\n"
     "  --copybook         read the layout file as a copybook, whatever it looks like\n"
     "  --comp-5-little-endian\n"
     "                     a copybook's COMP-5 items lowest byte first, as PCs write them\n"
@@ -321,6 +324,7 @@ RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layo
         written_field(layout.fields[options.length_field_index], options.length_field_index);
     source.length_added = options.length_added;
   }
+  source.range = options.byte_range;
   return source;
 }
 
@@ -362,7 +366,8 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     end = {data_problem_status,
            joined({summary_message(data_name, layout, plan, summary), end.message})};
   }
-  if (input.byte_order_mark) {
+  // Told once of the ranges of a file: by the one its first record begins in.
+  if (input.byte_order_mark && options.byte_range.first == 0) {
     end.message = joined({byte_order_mark_note(data_name, plan.style.encoding), end.message});
   }
   if (read_through) end.message += unread_notes(data_name, unread);

@@ -206,6 +206,7 @@ Refusal converted(const CsvOptions& options, const Layout& layout,
   source.descriptor = options.descriptor;
   source.header_bytes = options.header_bytes;
   source.trailer_bytes = options.trailer_bytes;
+  source.range = options.byte_range;
   ConversionRoom room;
   UnknownTally unknown;
   std::optional<Refusal> end;

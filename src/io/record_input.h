@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +49,15 @@ enum class RecordFraming {
   fixed_length,  // each has the same number of bytes, with nothing between them
   descriptors,   // each follows a 4-byte descriptor word that gives its length
   measured,      // each as long as its first bytes say, read as one of that fixed length
+};
+
+// The part of a file whose records are read: those whose first byte lies in [first, end). A
+// record's first byte is that of its descriptor word where it has one, of the block's word
+// for the first record of a block, and that of its own bytes otherwise.
+struct FileRange {
+  std::uint64_t first = 0;
+  std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
+  bool operator==(const FileRange&) const = default;
 };
 
 // The buffer size a reader of records up to longest bytes needs.
