@@ -179,6 +179,8 @@ class DaskCluster(unittest.TestCase):
         return path
 
     def test_partitions_on_three_workers_make_one_runs_values_and_bytes(self):
+        import distributed  # pylint: disable=import-outside-toplevel
+
         path = self.data_file("good.dat", records(20_000))
         # 45 bytes a record: ranges of 37 KiB cut records at every boundary.
         blocksize = 37 * 1024
@@ -200,7 +202,9 @@ class DaskCluster(unittest.TestCase):
             return (distributed.get_worker().address,
                     zel.to_csv(layout, path, byte_range=(start, end), header=start == 0))
 
-        done = self.client.gather(self.client.map(convert, ranges, pure=False), timeout=WAIT)
+        futures = self.client.map(convert, ranges, pure=False)
+        distributed.wait(futures, timeout=WAIT)
+        done = self.client.gather(futures)
         self.assertEqual(len({worker for worker, _ in done}), 3)
         one_run = subprocess.run([ZEL_CSV, self.layout, path], capture_output=True, check=True,
                                  stdin=subprocess.DEVNULL, timeout=WAIT).stdout
@@ -211,7 +215,8 @@ class DaskCluster(unittest.TestCase):
         frame = zel.dask.read_fixed(self.layout, path, blocksize="20KiB")
         with self.assertRaises(zel.DataError) as raised:
             frame.compute(timeout=WAIT)
-        self.assertIn('field amount (columns 28-37): "000012x45"', raised.exception.message)
+        self.assertEqual(raised.exception.record, 4_900)
+        self.assertIn('field amount (columns 28-37): " 000012x45"', raised.exception.message)
 
 
 if __name__ == "__main__":
