@@ -16,7 +16,7 @@ import pandas
 import zel
 import zel.dask
 
-ZEL_CSV = os.environ["ZEL_CSV"]
+ZEL_CSV = os.environ.get("ZEL_CSV", "zel-csv")
 PORT = 8786
 WAIT = 60  # seconds for the cluster to come up, and for each computation
 

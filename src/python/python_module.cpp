@@ -254,21 +254,47 @@ void read_rows(std::string_view csv, std::vector<Column>& columns, std::deque<st
   }
 }
 
+// Text columns repeat their values (codes, towns, states): a short value met lately is the same
+// str again, which saves making it and, later, freeing it. Its slot is the hash of its bytes.
+constexpr std::size_t shared_text_length = 24;
+constexpr std::size_t shared_text_slots = 4096;
+
+std::size_t slot_of(std::string_view text) {
+  std::uint64_t hash = 14'695'981'039'346'656'037ULL;
+  for (const char byte : text) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 1'099'511'628'211ULL;
+  }
+  return static_cast<std::size_t>(hash >> 32) % shared_text_slots;
+}
+
 // The cells of a text column as an array of str, blank ones as NaN, as CSV readers give them.
 py::array text_array(const std::vector<Cell>& cells) {
   py::array result(py::dtype("O"),
                    std::vector<py::ssize_t>{static_cast<py::ssize_t>(cells.size())});
   auto** objects = static_cast<PyObject**>(result.mutable_data());
   const py::float_ nan(std::numeric_limits<double>::quiet_NaN());
+  // The array holds each str; a slot only points to one.
+  struct Shared {
+    std::string_view text;
+    PyObject* object = nullptr;
+  };
+  std::vector<Shared> shared(shared_text_slots);
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const Cell& cell = cells[k];
     PyObject* object = nullptr;
     if (cell.text.empty() && !cell.quoted) {
       object = nan.inc_ref().ptr();
     } else {
-      object = PyUnicode_DecodeUTF8(cell.text.data(), static_cast<py::ssize_t>(cell.text.size()),
-                                    "strict");
-      if (object == nullptr) throw py::error_already_set();
+      Shared* slot = cell.text.size() <= shared_text_length ? &shared[slot_of(cell.text)] : nullptr;
+      if (slot != nullptr && slot->object != nullptr && slot->text == cell.text) {
+        object = slot->object;
+        Py_INCREF(object);
+      } else {
+        object = PyUnicode_DecodeUTF8(cell.text.data(), static_cast<py::ssize_t>(cell.text.size()),
+                                      "strict");
+        if (object == nullptr) throw py::error_already_set();
+        if (slot != nullptr) *slot = {cell.text, object};
+      }
     }
     Py_XDECREF(objects[k]);
     objects[k] = object;
