@@ -192,6 +192,10 @@ class ReadFixed(Fixture):
             frame = zel.read_fixed(self.layout, BAD, dates="object", bad="empty")
         self.assertEqual(len(frame), 4)
         self.assertTrue(pandas.isna(frame["amount"][3]))
+        with self.assertRaises(zel.DataError) as raised, warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            zel.read_fixed(self.layout, BAD, dates="object", bad="keep")
+        self.assertIn("row 4 of the CSV", raised.exception.message)
         with self.assertRaises(TypeError):
             zel.read_fixed(self.layout, BAD, delimiter=";")
 

@@ -270,7 +270,13 @@ def read_fixed(layout, data, *, decimals="auto", dates="datetime64", **options):
         status, message = _run(layout, data, words, output.fd)
         _judge(status, message, options)
         plan = _plan(_layout_columns(layout, words), decimals)
-        cells = _native.read_columns(output.mapped(), [cells for _, cells, _ in plan])
+        try:
+            cells = _native.read_columns(output.mapped(), [cells for _, cells, _ in plan])
+        except RuntimeError as unread:
+            # Only bytes that bad="keep" let through as they stand fail to read as their type.
+            raise DataError(f"zel: {unread}: bad=\"keep\" kept a value's bytes, which its "
+                            "column's type cannot hold; bad=\"empty\" makes it missing", 1) \
+                from None
     return _frame(plan, cells, dates)
 
 

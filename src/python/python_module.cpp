@@ -6,9 +6,12 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +42,9 @@ int run(const std::vector<std::string>& arguments, std::intptr_t input, std::int
   return zel::csv::run_csv(words, {{input}, {output}, {error}});
 }
 
+constexpr std::size_t bytes_counted = 100;
+constexpr std::size_t digits_of_100_bytes = 241;
+
 // The digits a number field may hold, its sign and point not counted where they can be told.
 std::size_t most_digits(const zel::Field& field) {
   switch (field.storage) {
@@ -47,7 +53,7 @@ std::size_t most_digits(const zel::Field& field) {
     case zel::NumberStorage::binary:
     case zel::NumberStorage::little_endian_binary:
       // Each byte holds less than 2.41 decimal digits.
-      return (field.length * 241 + 99) / 100 + field.scale;
+      return (field.length * digits_of_100_bytes + bytes_counted - 1) / bytes_counted + field.scale;
     default:
       return field.length + field.scale;
   }
@@ -76,7 +82,7 @@ std::string_view kind_name(const zel::Field& field) {
 // The columns the run's options make of the layout: each written field's header name, what it
 // holds and the digits a number may have. The options are read by zel-csv's own parser, the
 // layout as zel-csv reads it; a layout that does not read has been told by the run already.
-std::vector<std::tuple<std::string, std::string, std::size_t>> columns(
+std::vector<std::tuple<std::string, std::string, std::size_t>> layout_columns(
     const std::vector<std::string>& arguments, const std::string& layout_file) {
   const std::vector<std::string_view> words(arguments.begin(), arguments.end());
   zel::csv::CsvOptions options;
@@ -131,45 +137,75 @@ bool read_number(std::string_view text, Number& value) {
   return error == std::errc{} && end == text.data() + text.size();
 }
 
-bool read_two(std::string_view text, std::size_t at, int& value) {
-  return read_number(text.substr(at, 2), value);
-}
+// The forms zel-csv writes dates and times in: 9 where a digit stands.
+constexpr std::string_view date_form = "9999-99-99";
+constexpr std::string_view time_form = "99:99:99";
+constexpr std::string_view date_time_form = "9999-99-99T99:99:99";
+constexpr std::size_t most_parts = 6;
+constexpr int decimal_base = 10;
 
-// Days from 1970-01-01 to a day of the proleptic Gregorian calendar, by its 400-year eras.
-std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146'097 + static_cast<std::int64_t>(day_of_era) - 719'468;
-}
-
-// YYYY-MM-DD as seconds from 1970.
-bool read_date(std::string_view text, std::int64_t& seconds) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !read_number(text.substr(0, 4), year) || !read_two(text, 5, month) ||
-      !read_two(text, 8, day)) {
-    return false;
+// The numbers of text written in form, each run of 9s one; nothing where it is not in form.
+std::optional<std::array<int, most_parts>> read_form(std::string_view text, std::string_view form) {
+  if (text.size() != form.size()) return std::nullopt;
+  std::array<int, most_parts> parts{};
+  std::size_t part = 0;
+  for (std::size_t k = 0; k < form.size(); ++k) {
+    if (form[k] != '9') {
+      if (text[k] != form[k]) return std::nullopt;
+      ++part;
+      continue;
+    }
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+    parts[part] = parts[part] * decimal_base + (text[k] - '0');
   }
-  seconds = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
-            seconds_a_day;
-  return true;
+  return parts;
 }
 
-// HH:MM:SS as seconds from midnight.
-bool read_time(std::string_view text, std::int64_t& seconds) {
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !read_two(text, 0, hour) ||
-      !read_two(text, 3, minute) || !read_two(text, 6, second)) {
-    return false;
+constexpr std::array<int, 12> days_before_month = {0,   31,  59,  90,  120, 151,
+                                                   181, 212, 243, 273, 304, 334};
+constexpr std::int64_t days_a_year = 365;
+constexpr std::int64_t first_year = 1970;
+constexpr std::int64_t seconds_a_minute = 60;
+constexpr std::int64_t minutes_an_hour = 60;
+
+// Leap days in the years 1 to year, by the Gregorian rule; the years zel-csv writes are 1 to 9999.
+std::int64_t leap_days_to(std::int64_t year) {
+  constexpr std::int64_t leap_every = 4;
+  constexpr std::int64_t none_every = 100;
+  constexpr std::int64_t again_every = 400;
+  return year / leap_every - year / none_every + year / again_every;
+}
+
+bool is_leap(std::int64_t year) {
+  return leap_days_to(year) != leap_days_to(year - 1);
+}
+
+std::int64_t seconds_of_day(int year, int month, int day) {
+  const auto days = (year - first_year) * days_a_year + leap_days_to(year - 1) -
+                    leap_days_to(first_year - 1) +
+                    days_before_month.at(static_cast<std::size_t>(month - 1)) +
+                    (month > 2 && is_leap(year) ? 1 : 0) + day - 1;
+  return days * seconds_a_day;
+}
+
+std::int64_t seconds_of_time(int hour, int minute, int second) {
+  return (hour * minutes_an_hour + minute) * seconds_a_minute + second;
+}
+
+// YYYY-MM-DD as seconds from 1970; HH:MM:SS as seconds from midnight; the two with a T between.
+bool read_moment(CellKind kind, std::string_view text, std::int64_t& seconds) {
+  const std::string_view form = kind == CellKind::date   ? date_form
+                                : kind == CellKind::time ? time_form
+                                                         : date_time_form;
+  const std::optional<std::array<int, most_parts>> parts = read_form(text, form);
+  if (!parts) return false;
+  const auto [first, second, third, fourth, fifth, sixth] = *parts;
+  if (kind == CellKind::time) {
+    seconds = seconds_of_time(first, second, third);
+    return true;
   }
-  seconds = (hour * 60 + minute) * 60 + second;
+  if (second < 1 || second > static_cast<int>(days_before_month.size())) return false;
+  seconds = seconds_of_day(first, second, third) + seconds_of_time(fourth, fifth, sixth);
   return true;
 }
 
@@ -188,18 +224,8 @@ void add_cell(Column& column, const Cell& cell, std::size_t row) {
   std::int64_t value = 0;
   bool read = empty;
   if (!empty) {
-    if (column.kind == CellKind::integer) {
-      read = read_number(cell.text, value);
-    } else if (column.kind == CellKind::date) {
-      read = read_date(cell.text, value);
-    } else if (column.kind == CellKind::time) {
-      read = read_time(cell.text, value);
-    } else {
-      std::int64_t time = 0;
-      read = cell.text.size() == 19 && cell.text[10] == 'T' && read_date(cell.text, value) &&
-             read_time(cell.text.substr(11), time);
-      value += time;
-    }
+    read = column.kind == CellKind::integer ? read_number(cell.text, value)
+                                            : read_moment(column.kind, cell.text, value);
   }
   if (!read) not_read(row, "a value that does not read as its column's type");
   column.integers.push_back(value);
@@ -260,11 +286,7 @@ constexpr std::size_t shared_text_length = 24;
 constexpr std::size_t shared_text_slots = 4096;
 
 std::size_t slot_of(std::string_view text) {
-  std::uint64_t hash = 14'695'981'039'346'656'037ULL;
-  for (const char byte : text) {
-    hash = (hash ^ static_cast<unsigned char>(byte)) * 1'099'511'628'211ULL;
-  }
-  return static_cast<std::size_t>(hash >> 32) % shared_text_slots;
+  return std::hash<std::string_view>{}(text) % shared_text_slots;
 }
 
 // The cells of a text column as an array of str, blank ones as NaN, as CSV readers give them.
@@ -302,12 +324,10 @@ py::array text_array(const std::vector<Cell>& cells) {
   return result;
 }
 
+// A copy of the values in an array of numpy's own, which frees it as it frees the array.
 template <typename Value>
-py::array_t<Value> array_of(std::vector<Value>&& values) {
-  auto* kept = new std::vector<Value>(std::move(values));
-  const py::capsule owner(kept,
-                          [](void* pointer) { delete static_cast<std::vector<Value>*>(pointer); });
-  return py::array_t<Value>({static_cast<py::ssize_t>(kept->size())}, kept->data(), owner);
+py::array_t<Value> array_of(const std::vector<Value>& values) {
+  return py::array_t<Value>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
 // The rows of csv, by the kinds of its columns: for each, an array of str, of float64, or of
@@ -321,6 +341,9 @@ py::list read_columns(const py::buffer& csv_buffer, const std::vector<int>& kind
     if (kinds[k] < 0 || kinds[k] > last_kind) throw std::invalid_argument("no such column kind");
     columns[k].kind = static_cast<CellKind>(kinds[k]);
   }
+  // The unquoted text of cells, which the text arrays below are made from: it must outlive the
+  // block that reads the rows.
+  // cppcheck-suppress variableScope
   std::deque<std::string> arena;
   {
     const py::gil_scoped_release unlocked;
@@ -345,11 +368,11 @@ py::list read_columns(const py::buffer& csv_buffer, const std::vector<int>& kind
         result.append(text_array(column.cells));
         break;
       case CellKind::real:
-        result.append(array_of(std::move(column.reals)));
+        result.append(array_of(column.reals));
         break;
       default: {
-        auto missing = array_of(std::move(column.missing)).attr("view")("bool");
-        result.append(py::make_tuple(array_of(std::move(column.integers)), missing));
+        auto missing = array_of(column.missing).attr("view")("bool");
+        result.append(py::make_tuple(array_of(column.integers), missing));
       }
     }
   }
@@ -362,6 +385,6 @@ PYBIND11_MODULE(_native, module) {
   module.doc() = "zel-csv's conversion in-process; use the functions of the zel package.";
   module.def("run", &run, py::arg("arguments"), py::arg("input"), py::arg("output"),
              py::arg("error"));
-  module.def("columns", &columns, py::arg("arguments"), py::arg("layout_file"));
+  module.def("columns", &layout_columns, py::arg("arguments"), py::arg("layout_file"));
   module.def("read_columns", &read_columns, py::arg("csv"), py::arg("kinds"));
 }
