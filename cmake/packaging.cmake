@@ -88,6 +88,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOC
         PATTERN ".git*" EXCLUDE)
 if(TARGET zel_python_module)
   install(TARGETS zel_python_module LIBRARY DESTINATION ${python_install_dir})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${python_install_dir}/$<TARGET_FILE_NAME:zel_python_module>\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
   install(FILES ${ZEL_PYTHON_FILES} DESTINATION ${python_install_dir})
   # pandas for zel, Dask for zel.dask: neither is needed by the programs.
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3, python3-pandas, python3-dask, python3-distributed")

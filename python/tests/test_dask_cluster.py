@@ -3,6 +3,7 @@ of its own, joined by a bridge in a namespace of its own (whose empty firewall f
 machine's might drop), on private addresses that exist only inside this machine. The client is
 this process, on a veth pair of its own. Everything made is removed however the test ends."""
 
+import ipaddress
 import os
 import shutil
 import subprocess
@@ -43,13 +44,34 @@ def ip(*words, check=True):
                           text=True, check=check, timeout=WAIT)
 
 
+def free_subnet(tag):
+    """A /24 of 10.0.0.0/8 that no route of this machine's reaches but its default one, so
+    that the bridge's addresses shadow none of its networks; as "10.X.Y"."""
+    routes = ip("-4", "route", "show", "table", "all").stdout.split("\n")
+    taken = []
+    for route in routes:
+        words = route.split()
+        if words and words[0] not in ("default", "broadcast", "local", "unreachable"):
+            try:
+                taken.append(ipaddress.ip_network(words[0], strict=False))
+            except ValueError:
+                pass
+    for step in range(12_500):
+        number = (tag + step * 7) % 12_500
+        subnet = f"10.{200 + number % 50}.{number // 50}"
+        network = ipaddress.ip_network(f"{subnet}.0/24")
+        if not any(network.overlaps(route) for route in taken):
+            return subnet
+    raise RuntimeError("every 10.200.0.0/24 to 10.249.249.0/24 is a network of this machine")
+
+
 class Cluster:
     """Namespaces, links and processes, each made only after the one before."""
 
     def __init__(self):
         tag = os.getpid() % 10_000
         self.prefix = f"zel{tag}"
-        self.subnet = f"10.{200 + tag % 50}.{tag // 50 % 250}"
+        self.subnet = free_subnet(tag)
         self.switch = f"{self.prefix}-sw"
         self.spaces = [f"{self.prefix}-{role}" for role in ("s", "w1", "w2", "w3")]
         self.made_spaces = []
