@@ -362,7 +362,7 @@ py::list read_columns(const py::buffer& csv_buffer, const std::vector<int>& kind
     read_rows(csv, columns, arena);
   }
   py::list result;
-  for (Column& column : columns) {
+  for (const Column& column : columns) {
     switch (column.kind) {
       case CellKind::text:
         result.append(text_array(column.cells));
