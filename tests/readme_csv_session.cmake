@@ -67,6 +67,21 @@ check_session("$ zel-csv layout.csv data.txt\n" layout.csv data.txt)
 set(example ${SOURCE_DIR}/examples/accounts-csv)
 
 check_session("$ zel-csv --explain -n 1 layout.csv data.txt\n" --explain -n 1 layout.csv data.txt)
+# More than one core: two byte ranges that join into the first session's rows.
+foreach(range 0:41 41:)
+  if(range STREQUAL "0:41")
+    text_after(shown "$ zel-csv --byte-range ${range} layout.csv data.txt\n" "$ ")
+  else()
+    text_after(shown "$ zel-csv --byte-range ${range} layout.csv data.txt\n" "```")
+  endif()
+  execute_process(COMMAND ${ZEL_CSV} --byte-range ${range} layout.csv data.txt
+                  WORKING_DIRECTORY ${example} OUTPUT_VARIABLE printed ERROR_VARIABLE said
+                  RESULT_VARIABLE status)
+  string(REPLACE "\r\n" "\n" printed "${printed}")
+  if(NOT status EQUAL 0 OR NOT said STREQUAL "" OR NOT shown STREQUAL printed)
+    list(APPEND faults "README.md shows\n${shown}\nzel-csv --byte-range ${range} prints\n${printed}${said}")
+  endif()
+endforeach()
 
 if(faults)
   list(JOIN faults "\n" fault_text)

@@ -360,38 +360,65 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
   if (output.to_terminal) flush_output(output);
 }
 
-void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
-                     OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
+namespace {
+
+// A record's row and the check of its unread columns: the body of the loop over records, for
+// one reader of them or for blocks of them framed ahead. extent and has_gaps are the check's,
+// passed as values: the writes of the rows could otherwise change them for all the compiler
+// knows.
+ZEL_ALWAYS_INLINE void convert_with_check(const RowPlan& plan, UnreadCheck& unread,
+                                          std::size_t extent, bool has_gaps,
+                                          const FramedRecord& record, std::uint64_t number,
+                                          OutputStream& output, ConversionSummary& summary,
+                                          ConversionRoom& room) {
+  ++summary.records;
+  // Without variable tables every record's fields are the plan's: nothing to place.
+  const PlacedFields placed = plan.tables.empty()
+                                  ? PlacedFields{plan.fields, extent}
+                                  : place_fields(plan, extent, record, number, room);
+  // A record whose columns the layout reads are all ASCII is its own columns, and so is its
+  // length: any byte past them is a column past them too.
+  if (plan.character_columns && has_upper_byte(record.text.substr(0, placed.extent))) {
+    const CharacterColumns columns =
+        map_columns(record.text, std::span(room.column_starts).first(placed.extent + 1));
+    count_length(summary, columns_read(columns, record.text), placed.extent, plan.open_end);
+    write_row(plan, placed.fields, record, columns, number, output, summary, room);
+    // The unread ranges are byte ranges of records that are their own columns: this one is
+    // not, so it is left out of the check rather than noted wrongly.
+  } else {
+    count_length(summary, record.text.size(), placed.extent, plan.open_end);
+    write_row(plan, placed.fields, record, ByteColumns{}, number, output, summary, room);
+    if (has_gaps || record.text.size() > extent) check_unread(unread, record.text, number);
+  }
+  if (output.to_terminal) flush_output(output);
+}
+
+}  // namespace
+
+void prepare_conversion(const RowPlan& plan, const UnreadCheck& unread, const OutputStream& output,
+                        ConversionSummary& summary, ConversionRoom& room) {
   summary.bad_by_field.assign(plan.fields.size(), FieldTally{});
-  begin_records(source, room);
   room.scratch.clear();
   if (plan.row_bound > output.block_size) room.scratch.resize(plan.field_bound);
-  // Held here, as the writes of the rows could otherwise change them for all the compiler knows.
+  if (plan.character_columns) room.column_starts.resize(unread.extent + 1);
+}
+
+void convert_framed_record(const RowPlan& plan, UnreadCheck& unread, const FramedRecord& record,
+                           std::uint64_t number, OutputStream& output, ConversionSummary& summary,
+                           ConversionRoom& room) {
+  convert_with_check(plan, unread, unread.extent, !unread.gaps.empty(), record, number, output,
+                     summary, room);
+}
+
+void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
+                     OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
+  begin_records(source, room);
+  prepare_conversion(plan, unread, output, summary, room);
   const std::size_t extent = unread.extent;
   const bool has_gaps = !unread.gaps.empty();
-  if (plan.character_columns) room.column_starts.resize(extent + 1);
   while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
-    const std::uint64_t number = source.input->records;
-    ++summary.records;
-    // Without variable tables every record's fields are the plan's: nothing to place.
-    const PlacedFields placed = plan.tables.empty()
-                                    ? PlacedFields{plan.fields, extent}
-                                    : place_fields(plan, extent, *record, number, room);
-    // A record whose columns the layout reads are all ASCII is its own columns, and so is its
-    // length: any byte past them is a column past them too.
-    if (plan.character_columns && has_upper_byte(record->text.substr(0, placed.extent))) {
-      const CharacterColumns columns =
-          map_columns(record->text, std::span(room.column_starts).first(placed.extent + 1));
-      count_length(summary, columns_read(columns, record->text), placed.extent, plan.open_end);
-      write_row(plan, placed.fields, *record, columns, number, output, summary, room);
-      // The unread ranges are byte ranges of records that are their own columns: this one is
-      // not, so it is left out of the check rather than noted wrongly.
-    } else {
-      count_length(summary, record->text.size(), placed.extent, plan.open_end);
-      write_row(plan, placed.fields, *record, ByteColumns{}, number, output, summary, room);
-      if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
-    }
-    if (output.to_terminal) flush_output(output);
+    convert_with_check(plan, unread, extent, has_gaps, *record, source.input->records, output,
+                       summary, room);
   }
 }
 

@@ -147,6 +147,15 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
                     std::uint64_t number, OutputStream& output, ConversionSummary& summary,
                     ConversionRoom& room);
 
+// For a caller that frames the records itself, in a room of its own: the summary's tallies
+// and the room sized for the plan, then each record's row and the check of its unread
+// columns, as convert_records converts and checks them.
+void prepare_conversion(const RowPlan& plan, const UnreadCheck& unread, const OutputStream& output,
+                        ConversionSummary& summary, ConversionRoom& room);
+void convert_framed_record(const RowPlan& plan, UnreadCheck& unread, const FramedRecord& record,
+                           std::uint64_t number, OutputStream& output, ConversionSummary& summary,
+                           ConversionRoom& room);
+
 // Converts every record of the source, in the caller's room, and checks the columns that no
 // field reads.
 void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,

@@ -137,6 +137,20 @@ std::optional<std::string> set_byte_range(std::string_view value, FileRange& ran
   return std::nullopt;
 }
 
+// More threads than this only take memory: the framing of the records on one thread limits
+// the gain long before.
+constexpr unsigned most_jobs = 256;
+
+std::optional<std::string> set_jobs(std::string_view value, unsigned& jobs) {
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || jobs == 0 ||
+      jobs > most_jobs) {
+    return joined(
+        {"--jobs takes a number of threads from 1 to ", most_jobs, ", not \"", value, "\""});
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> set_records(std::string_view value, std::size_t& records) {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
   if (value.empty() || error != std::errc{} || end != value.data() + value.size() || records == 0) {
@@ -258,6 +272,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--output-dir" || name == "--record-type") {
         if (given->empty()) return joined({name, " needs a value"});
         (name == "--output-dir" ? options.output_dir : options.record_type) = *given;
+      } else if (name == "--jobs") {
+        wrong = set_jobs(*given, options.jobs);
       } else if (name == "--byte-range") {
         wrong = set_byte_range(*given, options.byte_range);
       } else if (name == "--null") {

@@ -46,6 +46,9 @@ struct CsvOptions {
   // The records converted, by where they begin in the file; the header row is written only by
   // the range that begins at 0, so that the outputs of consecutive ranges join into one file.
   FileRange byte_range;
+  // Threads converting records; 0 for the default: the processors for a regular file, one
+  // otherwise.
+  unsigned jobs = 0;
   bool help = false;
   bool version = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/parallel_conversion.h"
 #include "convert/row_plan.h"
 #include "csv/csv_options.h"
 #include "csv/draft_command.h"
@@ -74,6 +75,8 @@ constexpr std::string_view help =
     "  --skip N           the first N lines (or records of --record-length, --rdw) are not "
     "records\n"
     "  --comment TEXT     lines that begin with TEXT are not records; messages count every line\n"
+    "  --jobs N           convert on N threads; by default one a processor where data-file is a\n"
+    "                     regular file, one for standard input or another pipe\n"
     "  --byte-range S:E   only the records that begin at byte S to E-1 of the data file (E left\n"
     "                     out: to its end), numbered as in the whole file; the header row only\n"
     "                     where S is 0, so the outputs of consecutive ranges join into one\n"
@@ -328,6 +331,18 @@ RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layo
   return source;
 }
 
+// The threads that convert: those given, or one a processor for a regular file, where the
+// records are many and reading ahead costs nothing. Rows to a terminal go out one by one.
+unsigned conversion_jobs(const CsvOptions& options, platform::Handle data,
+                         const OutputStream& output) {
+  if (output.to_terminal) return 1;
+  if (options.jobs > 0) return options.jobs;
+  platform::HandleFacts facts;
+  const bool regular =
+      platform::describe_handle(data, facts) && facts.kind == platform::FileKind::regular;
+  return regular ? platform::processor_count() : 1;
+}
+
 RunEnd convert(const CsvOptions& options, const Layout& layout,
                const platform::OpenedFile& layout_file, const RowPlan& plan,
                const CsvStreams& streams) {
@@ -349,9 +364,15 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
     if (options.header_row) write_header_row(plan, layout, output);
+    const unsigned jobs = conversion_jobs(options, data.handle, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      convert_records(plan, unread, source_of(input, options, layout), output, summary,
-                      buffers->room);
+      if (jobs > 1) {
+        convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
+                                    summary, buffers->room, jobs);
+      } else {
+        convert_records(plan, unread, source_of(input, options, layout), output, summary,
+                        buffers->room);
+      }
     });
     flush_output(output);
   } catch (const Failure&) {

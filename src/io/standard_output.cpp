@@ -21,6 +21,11 @@ namespace {
 platform::WriteOutcome write_buffer(OutputStream& output) {
   const std::size_t used = output.used;
   output.used = 0;
+  if (output.collected != nullptr) {
+    output.collected->insert(output.collected->end(), output.buffer.data(),
+                             output.buffer.data() + used);
+    return platform::WriteOutcome::written;
+  }
   if (used == 0 || output.failed) return platform::WriteOutcome::written;
   const platform::WriteOutcome outcome =
       platform::write_all(output.handle, std::span<const char>(output.buffer.data(), used));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -24,6 +25,9 @@ struct OutputStream {
   std::size_t used = 0;
   bool to_terminal = false;
   bool failed = false;  // a write failed; later output is dropped
+  // Where set, a full buffer is added to these bytes instead of written: the rows of a block
+  // converted on a thread of its own, written later in the order of the blocks.
+  std::vector<char>* collected = nullptr;
 };
 
 // The bytes must fit in the buffer; everything the tool writes at once does.

@@ -102,6 +102,10 @@ bool is_terminal(Handle handle);
 // A pipe or a socket: its reader takes the bytes as they come, in the system's own blocks.
 bool is_pipe(Handle handle);
 
+// The processors the process may run on, at least 1; 1 where the build has no threads (the
+// page's).
+unsigned processor_count();
+
 // Once, before anything else: puts the process in the state the tool relies on, such as a
 // stand-in for a standard handle it was started without, so that writes to it fail, and a
 // write past a file size limit that fails rather than ending the process unreported.

@@ -1,11 +1,14 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +200,21 @@ WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
 
 bool is_terminal(Handle handle) {
   return ::isatty(descriptor(handle)) == 1;
+}
+
+unsigned processor_count() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the page's build runs on one thread
+#elif defined(__linux__)
+  // Those the process is bound to (taskset), which may be fewer than the machine has.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+#else
+  return std::max(1U, std::thread::hardware_concurrency());
+#endif
 }
 
 bool is_pipe(Handle handle) {

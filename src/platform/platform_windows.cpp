@@ -297,6 +297,10 @@ bool is_terminal(Handle handle) {
   return is_console(system_handle(handle));
 }
 
+unsigned processor_count() {
+  return std::max(1U, static_cast<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)));
+}
+
 bool is_pipe(Handle handle) {
   return GetFileType(system_handle(handle)) == FILE_TYPE_PIPE;
 }

@@ -1,0 +1,479 @@
+#include "convert/parallel_conversion.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace zel {
+
+namespace {
+
+// A record as framed, its bytes at offsets of the block's bytes: they move as the block grows.
+struct BlockRecord {
+  std::size_t text_at = 0;
+  std::size_t stored_at = 0;  // text_at where the record is its own text
+  std::size_t size = 0;
+  std::uint64_t number = 0;
+  std::uint64_t offset = 0;
+};
+
+// On cache lines of its own: the reader fills one block while workers convert the next.
+struct alignas(64) Block {
+  std::uint64_t sequence = 0;
+  std::vector<char> bytes;
+  // Framed records, or where raw is set, the bytes are whole lines of a file of line feeds as
+  // they stand, from offset on, which the worker frames itself and numbers from 1: the writer
+  // adds the lines before.
+  std::vector<BlockRecord> records;
+  bool raw = false;
+  std::unique_ptr<char[]> raw_bytes;
+  std::size_t raw_room = 0;
+  std::size_t raw_size = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t lines_after = 0;  // of framed blocks: the lines read up to the block's end
+  bool last = false;              // no block follows
+  std::exception_ptr stop;        // what ends the run after the rows of the block
+  // What converting it gave.
+  std::vector<char> rows;
+  ConversionSummary summary;
+  UnreadCheck unread;
+};
+
+// The blocks on their way, guarded by one mutex: it is taken a few times a block, not a record.
+// Each kind of thread waits on a variable of its own, so that a block wakes one thread only.
+// Every thread writes it: on cache lines of its own, away from the reader's state.
+struct alignas(64) Pipeline {
+  Pipeline(std::size_t blocks, std::size_t bytes) : block_bytes(bytes), converted(blocks, nullptr) {
+    for (std::size_t k = 0; k < blocks; ++k) {
+      owned.push_back(std::make_unique<Block>());
+      free.push_back(owned.back().get());
+    }
+  }
+  std::size_t block_bytes;
+  std::vector<std::unique_ptr<Block>> owned;
+  std::mutex mutex;
+  std::condition_variable block_freed;      // for the reader
+  std::condition_variable block_framed;     // for the workers
+  std::condition_variable block_converted;  // for the writer
+  std::vector<Block*> free;
+  std::deque<Block*> framed;
+  // By sequence, modulo their count: the blocks in flight have sequences that follow each other,
+  // fewer than there are blocks.
+  std::vector<Block*> converted;
+  bool reading_done = false;
+  bool cancelled = false;  // the writer has ended: what is framed or converted is not written
+  bool abandoned = false;  // no block comes: the threads could not all be started
+  std::exception_ptr write_failure;
+  std::uint64_t lines_written = 0;  // the lines of the blocks written, skipped ones too
+};
+
+// The lines of a raw block, read from memory as the file's reader reads them: they end with a
+// line feed, but for the file's last ones.
+void convert_lines(const RowPlan& plan, const RecordSource& source, Block& block,
+                   UnreadCheck& unread, OutputStream& output, ConversionSummary& summary,
+                   ConversionRoom& room) {
+  RecordInput input;
+  attach_records(input, platform::no_handle, std::span(block.raw_bytes.get(), block.raw_size),
+                 source.input->longest);
+  input.end = block.raw_size;
+  input.system_at_end = true;
+  input.offset = block.offset;
+  input.line_end = '\n';
+  RecordSource lines = source;
+  lines.input = &input;
+  lines.skipped_lines = 0;
+  lines.range = FileRange{};
+  try {
+    while (const std::optional<FramedRecord> record = next_record(plan, lines, room)) {
+      convert_framed_record(plan, unread, *record, input.records, output, summary, room);
+    }
+  } catch (...) {
+    block.lines_after = input.records;
+    throw;
+  }
+  block.lines_after = input.records;
+}
+
+// The tallies are the worker's own while it converts, written to the block once.
+void convert_block(const RowPlan& plan, const RecordSource& source, const UnreadCheck& start,
+                   Block& block, OutputStream& output, ConversionRoom& room) {
+  block.rows.clear();
+  output.collected = &block.rows;
+  output.used = 0;
+  UnreadCheck unread = start;
+  ConversionSummary summary;
+  prepare_conversion(plan, unread, output, summary, room);
+  const char* bytes = block.bytes.data();
+  try {
+    if (block.raw) convert_lines(plan, source, block, unread, output, summary, room);
+    for (const BlockRecord& record : block.records) {
+      const FramedRecord framed{{bytes + record.text_at, record.size},
+                                {bytes + record.stored_at, record.size},
+                                record.offset};
+      convert_framed_record(plan, unread, framed, record.number, output, summary, room);
+    }
+  } catch (...) {
+    // Before any end the reader met after the block's records.
+    block.stop = std::current_exception();
+  }
+  flush_output(output);  // into the block's rows: no write that could fail
+  block.unread = std::move(unread);
+  block.summary = std::move(summary);
+}
+
+void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const RecordSource& source,
+                    const UnreadCheck& start) {
+  // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
+  // for every record.
+  const RowPlan plan = shared_plan;
+  const auto output = std::make_unique<OutputStream>();
+  ConversionRoom room;
+  for (;;) {
+    Block* block = nullptr;
+    bool cancelled = false;
+    {
+      std::unique_lock lock(pipeline.mutex);
+      pipeline.block_framed.wait(lock,
+                                 [&] { return !pipeline.framed.empty() || pipeline.reading_done; });
+      if (pipeline.framed.empty()) return;
+      block = pipeline.framed.front();
+      pipeline.framed.pop_front();
+      cancelled = pipeline.cancelled;
+    }
+    if (!cancelled) convert_block(plan, source, start, *block, *output, room);
+    {
+      const std::scoped_lock lock(pipeline.mutex);
+      pipeline.converted[block->sequence % pipeline.converted.size()] = block;
+    }
+    pipeline.block_converted.notify_one();
+  }
+}
+
+// The first three records of each field's bad values, and of each range's filled ones, are the
+// first in file order: the earlier blocks' come first.
+void add_summary(ConversionSummary& total, const ConversionSummary& block) {
+  total.records += block.records;
+  total.short_records += block.short_records;
+  total.long_records += block.long_records;
+  total.bad_values += block.bad_values;
+  for (std::size_t k = 0; k < block.bad_by_field.size(); ++k) {
+    FieldTally& field = total.bad_by_field[k];
+    const FieldTally& more = block.bad_by_field[k];
+    const std::size_t known = std::min<std::uint64_t>(more.count, more.first_records.size());
+    for (std::size_t j = 0; j < known && field.count + j < field.first_records.size(); ++j) {
+      field.first_records[field.count + j] = more.first_records[j];
+    }
+    field.count += more.count;
+  }
+}
+
+void add_filled(FilledTally& total, const FilledTally& block) {
+  if (total.records == 0 && block.records > 0) {
+    total.first_record = block.first_record;
+    total.first_bytes = block.first_bytes;
+  }
+  total.records += block.records;
+}
+
+void add_unread(UnreadCheck& total, const UnreadCheck& block) {
+  for (std::size_t k = 0; k < block.filled_gaps.size(); ++k) {
+    add_filled(total.filled_gaps[k], block.filled_gaps[k]);
+  }
+  add_filled(total.filled_past_extent, block.filled_past_extent);
+  total.filled_end = std::max(total.filled_end, block.filled_end);
+}
+
+// A raw block's lines are numbered from 1: the lines before it are added where its tallies and
+// its stop name them.
+void renumber(Block& block, std::uint64_t before) {
+  for (FieldTally& field : block.summary.bad_by_field) {
+    const std::size_t known = std::min<std::uint64_t>(field.count, field.first_records.size());
+    for (std::size_t j = 0; j < known; ++j) field.first_records[j] += before;
+  }
+  for (FilledTally& gap : block.unread.filled_gaps) {
+    if (gap.records > 0) gap.first_record += before;
+  }
+  if (block.unread.filled_past_extent.records > 0) {
+    block.unread.filled_past_extent.first_record += before;
+  }
+  if (!block.stop) return;
+  try {
+    std::rethrow_exception(block.stop);
+  } catch (BadValueStop& stop) {
+    stop.record += before;
+  } catch (CountOutOfRange& count) {
+    count.record += before;
+  } catch (RecordTooLong& too_long) {
+    too_long.record += before;
+  } catch (...) {
+  }
+}
+
+// Writes the blocks' rows in file order up to the last block or the first that ends the run.
+void write_blocks(Pipeline& pipeline, OutputStream& output, ConversionSummary& summary,
+                  UnreadCheck& unread, std::exception_ptr& stop) {
+  std::uint64_t lines = 0;  // of the blocks written
+  for (std::uint64_t next = 0;; ++next) {
+    Block* block = nullptr;
+    {
+      std::unique_lock lock(pipeline.mutex);
+      Block*& slot = pipeline.converted[next % pipeline.converted.size()];
+      pipeline.block_converted.wait(
+          lock, [&] { return (slot != nullptr && slot->sequence == next) || pipeline.abandoned; });
+      if (pipeline.abandoned) return;
+      block = slot;
+      slot = nullptr;
+    }
+    bool ends = block->last || block->stop != nullptr;
+    if (block->raw) {
+      renumber(*block, lines);
+      lines += block->lines_after;
+    } else {
+      lines = block->lines_after;
+    }
+    try {
+      append_all_output(output, std::string_view(block->rows.data(), block->rows.size()));
+      add_summary(summary, block->summary);
+      add_unread(unread, block->unread);
+      stop = block->stop;
+    } catch (...) {
+      const std::scoped_lock lock(pipeline.mutex);
+      pipeline.write_failure = std::current_exception();
+      ends = true;
+    }
+    {
+      const std::scoped_lock lock(pipeline.mutex);
+      pipeline.free.push_back(block);
+      pipeline.lines_written = lines;
+      pipeline.cancelled = pipeline.cancelled || ends;
+    }
+    pipeline.block_freed.notify_one();
+    if (ends) return;
+  }
+}
+
+Block* take_free_block(Pipeline& pipeline) {
+  std::unique_lock lock(pipeline.mutex);
+  pipeline.block_freed.wait(lock, [&] { return !pipeline.free.empty() || pipeline.cancelled; });
+  if (pipeline.cancelled) return nullptr;
+  Block* block = pipeline.free.back();
+  pipeline.free.pop_back();
+  block->bytes.clear();
+  block->records.clear();
+  block->raw = false;
+  block->raw_size = 0;
+  block->last = false;
+  block->stop = nullptr;
+  return block;
+}
+
+void hand_on(Pipeline& pipeline, Block& block) {
+  {
+    const std::scoped_lock lock(pipeline.mutex);
+    pipeline.framed.push_back(&block);
+  }
+  pipeline.block_framed.notify_one();
+}
+
+// Records framed one by one into the block, up to its size.
+void frame_records(const RowPlan& plan, const RecordSource& source, ConversionRoom& room,
+                   std::size_t block_bytes, Block& block) {
+  const bool own_stored = plan.ebcdic != nullptr;
+  try {
+    while (block.bytes.size() < block_bytes) {
+      const std::optional<FramedRecord> record = next_record(plan, source, room);
+      if (!record) {
+        block.last = true;
+        break;
+      }
+      BlockRecord& kept = block.records.emplace_back();
+      kept.size = record->text.size();
+      kept.number = source.input->records;
+      kept.offset = record->offset;
+      kept.text_at = block.bytes.size();
+      kept.stored_at = kept.text_at;
+      block.bytes.insert(block.bytes.end(), record->text.begin(), record->text.end());
+      if (own_stored) {
+        kept.stored_at = block.bytes.size();
+        block.bytes.insert(block.bytes.end(), record->stored.begin(), record->stored.end());
+      }
+    }
+  } catch (...) {
+    block.stop = std::current_exception();
+    block.last = true;
+  }
+  block.lines_after = source.input->records;
+}
+
+// Lines of a file of line feeds need no framing here: blocks of them are read as they stand and
+// cut after a line feed, once the lines to skip and those before the range are passed.
+bool reads_raw_lines(const RecordSource& source) {
+  const RecordInput& input = *source.input;
+  return source.framing == RecordFraming::lines && input.line_end == '\n' &&
+         input.records >= source.skipped_lines && input.offset >= source.range.first;
+}
+
+// The bytes of a raw block, a line longer than the block among them, go back to the reader
+// once the blocks before are written: it frames them with the lines counted. False where the
+// writer has ended.
+bool give_back(Pipeline& pipeline, RecordInput& input, Block& block, std::string_view bytes,
+               std::uint64_t offset, bool at_end) {
+  std::unique_lock lock(pipeline.mutex);
+  pipeline.free.push_back(&block);
+  pipeline.block_freed.wait(
+      lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
+  if (pipeline.cancelled) return false;
+  input.records = pipeline.lines_written;
+  std::memcpy(input.buffer.data(), bytes.data(), bytes.size());
+  input.begin = 0;
+  input.end = bytes.size();
+  input.offset = offset;
+  input.system_at_end = at_end;
+  return true;
+}
+
+// Hands on raw blocks of lines, the reader's unread bytes first, until the file or the range
+// ends or the writer does: true then. False where a line longer than a block is met: the
+// reader reads on from it.
+bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_t& sequence) {
+  RecordInput& input = *source.input;
+  const FileRange range = source.range;
+  // The bytes after the last line feed of the block before: less than a block, but for the
+  // reader's own unread bytes at first.
+  std::vector<char> carried(input.buffer.data() + input.begin, input.buffer.data() + input.end);
+  bool at_end = input.system_at_end;
+  std::uint64_t offset = input.offset;
+  for (bool last = false; !last;) {
+    Block* block = take_free_block(pipeline);
+    if (block == nullptr) return true;
+    // The carried bytes, and a block read behind them.
+    const std::size_t room = carried.size() + pipeline.block_bytes;
+    if (block->raw_room < room) {
+      // Left unfilled, as new[] leaves them: they are read over at once.
+      block->raw_bytes.reset(new char[room]);
+      block->raw_room = room;
+    }
+    char* const bytes = block->raw_bytes.get();
+    std::memcpy(bytes, carried.data(), carried.size());
+    std::size_t size = carried.size();
+    while (!at_end && size < pipeline.block_bytes) {
+      const platform::ReadResult read =
+          platform::read_bytes(input.handle, std::span(bytes + size, room - size));
+      if (!read.ok) block->stop = std::make_exception_ptr(DataReadFailed{});
+      at_end = !read.ok || read.count == 0;
+      size += read.count;
+    }
+    const std::string_view read(bytes, size);
+    // After the line feed before the first line that begins at the range's end; after the
+    // last line feed where more is to come or a read failed; the whole rest at the file's end.
+    std::size_t cut = size;
+    const std::uint64_t in_range = offset < range.end ? range.end - offset : 0;
+    const std::size_t past =
+        in_range == 0 ? 0 : (in_range <= size ? read.find('\n', in_range - 1) : read.npos);
+    if (in_range == 0) {
+      cut = 0;
+      last = true;
+    } else if (past != read.npos) {
+      cut = past + 1;
+      last = true;
+    } else if (!at_end || block->stop) {
+      const std::size_t line_end = read.rfind('\n');
+      if (line_end == read.npos && !block->stop) {
+        return !give_back(pipeline, input, *block, read, offset, at_end);
+      }
+      cut = line_end == read.npos ? 0 : line_end + 1;
+      last = block->stop != nullptr;
+    } else {
+      last = true;
+    }
+    block->sequence = sequence++;
+    block->raw = true;
+    block->raw_size = cut;
+    block->offset = offset;
+    block->last = last;
+    offset += cut;
+    carried.assign(read.begin() + static_cast<std::ptrdiff_t>(cut), read.end());
+    if (offset >= range.end) block->last = last = true;
+    hand_on(pipeline, *block);
+  }
+  return true;
+}
+
+// Frames records into free blocks and hands them to the workers, until the last record, an end
+// the framing meets, or the writer's end.
+void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& source,
+                  ConversionRoom& room) {
+  for (std::uint64_t sequence = 0;;) {
+    if (reads_raw_lines(source) && read_raw_lines(pipeline, source, sequence)) return;
+    Block* block = take_free_block(pipeline);
+    if (block == nullptr) return;
+    block->sequence = sequence++;
+    frame_records(plan, source, room, pipeline.block_bytes, *block);
+    const bool last = block->last;
+    hand_on(pipeline, *block);
+    if (last) return;
+  }
+}
+
+}  // namespace
+
+void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
+                                 const RecordSource& source, OutputStream& output,
+                                 ConversionSummary& summary, ConversionRoom& room, unsigned jobs,
+                                 std::size_t block_bytes) {
+  begin_records(source, room);
+  prepare_conversion(plan, unread, output, summary, room);
+  // Two blocks a worker, so that each finds the next framed while the writer takes its last.
+  const auto shared =
+      std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2, block_bytes);
+  Pipeline& pipeline = *shared;
+  // The workers' own: the writer adds the blocks' checks to unread as they go.
+  const UnreadCheck start = unread;
+  std::exception_ptr stop;
+  std::vector<std::thread> threads;
+  const auto finish = [&] {
+    {
+      const std::scoped_lock lock(pipeline.mutex);
+      pipeline.reading_done = true;
+    }
+    pipeline.block_framed.notify_all();
+    pipeline.block_converted.notify_all();
+    for (std::thread& thread : threads) thread.join();
+  };
+  try {
+    threads.emplace_back(write_blocks, std::ref(pipeline), std::ref(output), std::ref(summary),
+                         std::ref(unread), std::ref(stop));
+    for (unsigned k = 0; k < jobs; ++k) {
+      threads.emplace_back(convert_blocks, std::ref(pipeline), std::cref(plan), std::cref(source),
+                           std::cref(start));
+    }
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the writer and at least one worker do, or this one
+    // converts alone.
+    if (threads.size() < 2) {
+      {
+        const std::scoped_lock lock(pipeline.mutex);
+        pipeline.cancelled = true;
+        pipeline.abandoned = true;
+      }
+      finish();
+      while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
+        convert_framed_record(plan, unread, *record, source.input->records, output, summary, room);
+      }
+      return;
+    }
+  }
+  frame_blocks(pipeline, plan, source, room);
+  finish();
+  if (pipeline.write_failure) std::rethrow_exception(pipeline.write_failure);
+  if (stop) std::rethrow_exception(stop);
+}
+
+}  // namespace zel

@@ -1,0 +1,174 @@
+// Records converted on several threads, in blocks of many sizes, give what one thread gives:
+// the same bytes, tallies, notes and stop, with records, bad values and line ends at the
+// blocks' edges.
+#include "convert/parallel_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/row_plan.h"
+#include "io/test_support.h"
+#include "layout/layout_reader.h"
+
+namespace zel {
+namespace {
+
+using test_support::CapturedHandle;
+using test_support::TempFolder;
+
+// Columns 11-12 are read by no field: filled ones are noted.
+constexpr std::string_view layout_text =
+    "name,first,last,type,decimals\nid,1,4,integer\nname,5,10,text\namount,13,18,decimal,2\n";
+
+// Everything one conversion tells, as text to compare.
+std::string told(const ConversionSummary& summary, const UnreadCheck& unread) {
+  std::string text = "records " + std::to_string(summary.records) + " short " +
+                     std::to_string(summary.short_records) + " long " +
+                     std::to_string(summary.long_records) + " bad " +
+                     std::to_string(summary.bad_values) + "\n";
+  for (const FieldTally& field : summary.bad_by_field) {
+    text += " " + std::to_string(field.count) + ":";
+    for (const std::uint64_t record : field.first_records) text += " " + std::to_string(record);
+  }
+  const auto filled = [&](const FilledTally& tally) {
+    text += "\nfilled " + std::to_string(tally.records) + " first " +
+            std::to_string(tally.first_record) + " '" + tally.first_bytes + "'";
+  };
+  for (const FilledTally& gap : unread.filled_gaps) filled(gap);
+  filled(unread.filled_past_extent);
+  text += "\nend " + std::to_string(unread.filled_end);
+  return text;
+}
+
+struct Reading {
+  CsvStyle style;
+  RecordFraming framing = RecordFraming::lines;
+  std::size_t record_length = 0;
+  std::uint64_t skipped_lines = 0;
+  std::string_view comment;
+  FileRange range;
+};
+
+// The output, what was told and the stop, by one thread where jobs is 1.
+std::string convert_file(const TempFolder& folder, const std::string& data, const Reading& run,
+                         unsigned jobs, std::size_t block_bytes) {
+  const Layout layout = read_layout(layout_text);
+  const RowPlan plan = plan_rows(layout, run.style);
+  platform::OpenedFile file;
+  EXPECT_TRUE(platform::open_for_reading(data, file));
+  RecordBuffer buffer{record_byte_bound(plan)};
+  RecordInput input;
+  attach_records(input, file.handle, buffer.bytes(), record_byte_bound(plan));
+  RecordSource source;
+  source.input = &input;
+  source.framing = run.framing;
+  source.record_length = run.record_length;
+  source.skipped_lines = run.skipped_lines;
+  source.comment = run.comment;
+  source.range = run.range;
+  const CapturedHandle captured(folder,
+                                "out" + std::to_string(jobs) + "-" + std::to_string(block_bytes));
+  const auto output = std::make_unique<OutputStream>();
+  output->handle = captured.handle();
+  ConversionSummary summary;
+  UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
+  ConversionRoom room;
+  std::string stop;
+  try {
+    if (jobs == 1) {
+      convert_records(plan, unread, source, *output, summary, room);
+    } else {
+      convert_records_in_parallel(plan, unread, source, *output, summary, room, jobs, block_bytes);
+    }
+  } catch (const BadValueStop& bad) {
+    stop = "bad value in record " + std::to_string(bad.record) + " field " +
+           std::to_string(bad.field) + " '" + bad.bytes + "'";
+  } catch (const RecordCut& cut) {
+    stop = "cut at " + std::to_string(cut.offset);
+  }
+  flush_output(*output);
+  platform::close_file(file.handle);
+  return captured.bytes() + "\n---\n" + told(summary, unread) + "\n" + stop;
+}
+
+// Records of every kind now and then: short, long, blank, with bad amounts, filled unread
+// columns, comments, CR LF, a line longer than small blocks.
+std::string generated_lines(std::size_t count, std::uint32_t seed, bool bad_values) {
+  std::mt19937 random(seed);
+  const auto pick = [&](std::uint32_t n) { return random() % n; };
+  std::string text = "title line\nsecond title\n";
+  for (std::size_t k = 0; k < count; ++k) {
+    std::string record = std::to_string(1000 + pick(9000)) + "name" + std::to_string(pick(10)) +
+                         " " + (pick(7) == 0 ? "xy" : "  ") + std::to_string(100000 + pick(900000));
+    if (bad_values && pick(40) == 0) record[13] = 'z';
+    if (pick(30) == 0) record.resize(pick(18));
+    if (pick(30) == 0) record += std::string(pick(200), pick(2) == 0 ? ' ' : 'q');
+    if (pick(50) == 0) record = "#comment";
+    text += record + (pick(3) == 0 ? "\r\n" : "\n");
+  }
+  return text + "9999last  xx123456";  // no line feed at the end
+}
+
+const std::vector<std::size_t> block_sizes = {1, 7, 40, 333, 4096, parallel_block_bytes};
+const std::vector<unsigned> job_counts = {2, 3, 8};
+
+void expect_same_on_every_thread_count(const TempFolder& folder, const std::string& data,
+                                       const Reading& run) {
+  const std::string one = convert_file(folder, data, run, 1, 0);
+  for (const std::size_t block : block_sizes) {
+    for (const unsigned jobs : job_counts) {
+      SCOPED_TRACE("blocks of " + std::to_string(block) + " bytes, " + std::to_string(jobs) +
+                   " jobs");
+      EXPECT_EQ(convert_file(folder, data, run, jobs, block), one);
+    }
+  }
+}
+
+TEST(ParallelConversion, LinesGiveOneThreadsBytesTalliesAndNotes) {
+  const TempFolder folder;
+  const std::string data = folder.write("lines", generated_lines(3000, 5, true));
+  Reading run;
+  run.style.bad = BadValues::keep;
+  run.skipped_lines = 2;
+  run.comment = "#";
+  expect_same_on_every_thread_count(folder, data, run);
+  run.range = {1000, 40000};
+  expect_same_on_every_thread_count(folder, data, run);
+}
+
+TEST(ParallelConversion, TheFirstBadValueInFileOrderStopsAndNothingAfterItIsWritten) {
+  const TempFolder folder;
+  // Bad values near the start, in the middle and at the end, each the first of its file.
+  for (const std::size_t at : {3UL, 1717UL, 2999UL}) {
+    SCOPED_TRACE(at);
+    std::string text = generated_lines(3000, 9, false);
+    std::size_t line_start = 0;
+    for (std::size_t k = 0; k < at + 2; ++k) line_start = text.find('\n', line_start) + 1;
+    text.replace(line_start, 4, "x1x1");
+    Reading run;
+    run.skipped_lines = 2;
+    run.comment = "#";
+    expect_same_on_every_thread_count(folder, folder.write("stop", text), run);
+  }
+}
+
+TEST(ParallelConversion, OtherFramingsAndLineEnds) {
+  const TempFolder folder;
+  std::string fixed;
+  for (int k = 0; k < 500; ++k) fixed += std::to_string(1000 + k) + "abcdef  " + "001234";
+  fixed += "12345";  // cut short
+  Reading by_length;
+  by_length.framing = RecordFraming::fixed_length;
+  by_length.record_length = 18;
+  expect_same_on_every_thread_count(folder, folder.write("fixed", fixed), by_length);
+  std::string carriage_returns;
+  for (int k = 0; k < 500; ++k) carriage_returns += std::to_string(2000 + k) + "name\r";
+  expect_same_on_every_thread_count(folder, folder.write("cr", carriage_returns), Reading{});
+}
+
+}  // namespace
+}  // namespace zel
