@@ -53,7 +53,7 @@ def one_core(path, repetitions):
     import zel  # pylint: disable=import-outside-toplevel
 
     os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
-    zel_time, ours = best(repetitions, lambda: zel.read_fixed(LAYOUT, path))
+    zel_time, ours = best(repetitions, lambda: zel.read_fixed(LAYOUT, path, jobs=1))
     pandas_time, theirs = best(repetitions, lambda: pandas_frame(path))
     pandas.testing.assert_frame_equal(ours, theirs, check_dtype=False)
     return zel_time, pandas_time

@@ -24,6 +24,9 @@ def _ranges(path, blocksize):
 
 def _partition(piece, layout, options):
     path, start, end = piece
+    # A task is one of the worker's threads: the worker, not the conversion, spreads the work
+    # over the cores, unless jobs= says otherwise.
+    options = {"jobs": 1, **options}
     return zel.read_fixed(layout, path, byte_range=(start, end), **options)
 
 
