@@ -5,7 +5,8 @@ in one run, each result checked against the other before any time counts.
     bench/python_speed.py [--records N] [--repetitions R] [--package DIR] [--no-cluster]
 
 zel.read_fixed against pandas.read_fwf to the same DataFrame (read_fwf.py's columns and
-types, its date made a datetime), both on one core (taskset); then zel.dask.read_fixed
+types, its date made a datetime), both on one core (sched_setaffinity, and jobs=1), and
+zel.read_fixed as called, its conversion on every core; then zel.dask.read_fixed
 against dask.dataframe.read_fwf on one distributed cluster of a scheduler and three one-thread
 workers, each in a network namespace of its own (as the package's cluster test makes them; root
 only), each frame persisted on the workers. Best of R runs. Exit status 0 when both ratios are
@@ -52,11 +53,16 @@ def one_core(path, repetitions):
 
     import zel  # pylint: disable=import-outside-toplevel
 
-    os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
-    zel_time, ours = best(repetitions, lambda: zel.read_fixed(LAYOUT, path, jobs=1))
+    every_core = os.sched_getaffinity(0)
+    # As a user calls it: zel-csv's conversion on every core, the rows read on this one.
+    default_time, ours = best(repetitions, lambda: zel.read_fixed(LAYOUT, path))
+    os.sched_setaffinity(0, {min(every_core)})
+    zel_time, ours_on_one = best(repetitions, lambda: zel.read_fixed(LAYOUT, path, jobs=1))
     pandas_time, theirs = best(repetitions, lambda: pandas_frame(path))
+    os.sched_setaffinity(0, every_core)
     pandas.testing.assert_frame_equal(ours, theirs, check_dtype=False)
-    return zel_time, pandas_time
+    pandas.testing.assert_frame_equal(ours_on_one, ours)
+    return zel_time, pandas_time, default_time
 
 
 def on_cluster(path, repetitions, package):
@@ -127,14 +133,14 @@ def main():
         print(f"{arguments.records:,} records of the layout job, "
               f"{os.path.getsize(path) / 2**20:.0f} MiB; best of {arguments.repetitions}")
         met = True
-        zel_time, pandas_time = one_core(path, arguments.repetitions)
+        zel_time, pandas_time, default_time = one_core(path, arguments.repetitions)
         ratio = pandas_time / zel_time
         met &= ratio >= TARGET
         print(f"one core: zel.read_fixed {zel_time:.3f} s, pandas.read_fwf {pandas_time:.3f} s: "
               f"{ratio:.1f} times (target {TARGET}) {'PASS' if ratio >= TARGET else 'FAIL'}")
+        print(f"zel.read_fixed as called, its conversion on every core: {default_time:.3f} s, "
+              f"{pandas_time / default_time:.1f} times pandas.read_fwf on one")
         if not arguments.no_cluster:
-            # The cluster's processes may use every core; this one was pinned to one.
-            os.sched_setaffinity(0, range(os.cpu_count()))
             timed = on_cluster(path, arguments.repetitions, arguments.package)
             if timed:
                 ratio = timed[1] / timed[0]
