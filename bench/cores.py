@@ -80,7 +80,9 @@ def main():
     for records in (int(n) for n in arguments.records.split(",")):
         data = make_data(arguments.scratch, records, made)
         size = os.path.getsize(data)
+        # The floor: the data copied to the output file, read and written by cat.
         tools = {
+            "cat DATA > OUT": ["cat", data],
             "zel-csv, 1 thread": [zel_csv, "--jobs", "1", LAYOUT, data],
             f"zel-csv, {cores} threads (default)": [zel_csv, LAYOUT, data],
         }
@@ -92,7 +94,7 @@ def main():
         # zel-csv writes to standard output: through a shell into the same file.
         commands = {}
         for name, command in tools.items():
-            if command[0] == zel_csv:
+            if command[0] in (zel_csv, "cat"):
                 quoted = " ".join(f"'{word}'" for word in command)
                 command = ["sh", "-c", f"exec {quoted} > '{out}'"]
             commands[name] = command
@@ -121,7 +123,7 @@ def main():
               f"{max(loads):.1f} during the runs\n")
         print("| tool | seconds | CPU seconds | peak RSS MiB | time / zel-csv on every core |")
         print("|---|---:|---:|---:|---:|")
-        every = statistics.median(r[0] for r in results[names[1]])
+        every = statistics.median(r[0] for r in results[names[2]])
         for name in names:
             runs = results[name]
             seconds = statistics.median(r[0] for r in runs)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -15,6 +14,10 @@ namespace zel {
 
 namespace {
 
+// Of the processors this runs on: state that one thread writes while others read what lies
+// beside it is kept on lines of its own.
+constexpr std::size_t cache_line_bytes = 64;
+
 // A record as framed, its bytes at offsets of the block's bytes: they move as the block grows.
 struct BlockRecord {
   std::size_t text_at = 0;
@@ -25,7 +28,7 @@ struct BlockRecord {
 };
 
 // On cache lines of its own: the reader fills one block while workers convert the next.
-struct alignas(64) Block {
+struct alignas(cache_line_bytes) Block {
   std::uint64_t sequence = 0;
   std::vector<char> bytes;
   // Framed records, or where raw is set, the bytes are whole lines of a file of line feeds as
@@ -49,14 +52,14 @@ struct alignas(64) Block {
 // The blocks on their way, guarded by one mutex: it is taken a few times a block, not a record.
 // Each kind of thread waits on a variable of its own, so that a block wakes one thread only.
 // Every thread writes it: on cache lines of its own, away from the reader's state.
-struct alignas(64) Pipeline {
-  Pipeline(std::size_t blocks, std::size_t bytes) : block_bytes(bytes), converted(blocks, nullptr) {
+struct alignas(cache_line_bytes) Pipeline {
+  explicit Pipeline(std::size_t blocks) : converted(blocks, nullptr) {
     for (std::size_t k = 0; k < blocks; ++k) {
       owned.push_back(std::make_unique<Block>());
       free.push_back(owned.back().get());
     }
   }
-  std::size_t block_bytes;
+  std::size_t block_bytes = parallel_block_bytes;
   std::vector<std::unique_ptr<Block>> owned;
   std::mutex mutex;
   std::condition_variable block_freed;      // for the reader
@@ -132,7 +135,7 @@ void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const Record
                     const UnreadCheck& start) {
   // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
   // for every record.
-  const RowPlan plan = shared_plan;
+  const RowPlan plan = shared_plan;  // NOLINT(performance-unnecessary-copy-initialization)
   const auto output = std::make_unique<OutputStream>();
   ConversionRoom room;
   for (;;) {
@@ -331,7 +334,7 @@ bool give_back(Pipeline& pipeline, RecordInput& input, Block& block, std::string
       lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
   if (pipeline.cancelled) return false;
   input.records = pipeline.lines_written;
-  std::memcpy(input.buffer.data(), bytes.data(), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), input.buffer.data());
   input.begin = 0;
   input.end = bytes.size();
   input.offset = offset;
@@ -357,11 +360,11 @@ bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_
     const std::size_t room = carried.size() + pipeline.block_bytes;
     if (block->raw_room < room) {
       // Left unfilled, as new[] leaves them: they are read over at once.
-      block->raw_bytes.reset(new char[room]);
+      block->raw_bytes = std::unique_ptr<char[]>(new char[room]);
       block->raw_room = room;
     }
     char* const bytes = block->raw_bytes.get();
-    std::memcpy(bytes, carried.data(), carried.size());
+    std::copy(carried.begin(), carried.end(), bytes);
     std::size_t size = carried.size();
     while (!at_end && size < pipeline.block_bytes) {
       const platform::ReadResult read =
@@ -376,19 +379,20 @@ bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_
     std::size_t cut = size;
     const std::uint64_t in_range = offset < range.end ? range.end - offset : 0;
     const std::size_t past =
-        in_range == 0 ? 0 : (in_range <= size ? read.find('\n', in_range - 1) : read.npos);
+        in_range == 0 ? 0
+                      : (in_range <= size ? read.find('\n', in_range - 1) : std::string_view::npos);
     if (in_range == 0) {
       cut = 0;
       last = true;
-    } else if (past != read.npos) {
+    } else if (past != std::string_view::npos) {
       cut = past + 1;
       last = true;
     } else if (!at_end || block->stop) {
       const std::size_t line_end = read.rfind('\n');
-      if (line_end == read.npos && !block->stop) {
+      if (line_end == std::string_view::npos && !block->stop) {
         return !give_back(pipeline, input, *block, read, offset, at_end);
       }
-      cut = line_end == read.npos ? 0 : line_end + 1;
+      cut = line_end == std::string_view::npos ? 0 : line_end + 1;
       last = block->stop != nullptr;
     } else {
       last = true;
@@ -426,14 +430,15 @@ void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& s
 
 void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
                                  const RecordSource& source, OutputStream& output,
-                                 ConversionSummary& summary, ConversionRoom& room, unsigned jobs,
-                                 std::size_t block_bytes) {
+                                 ConversionSummary& summary, ConversionRoom& room,
+                                 ParallelWork work) {
+  const unsigned jobs = work.jobs;
   begin_records(source, room);
   prepare_conversion(plan, unread, output, summary, room);
   // Two blocks a worker, so that each finds the next framed while the writer takes its last.
-  const auto shared =
-      std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2, block_bytes);
+  const auto shared = std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2);
   Pipeline& pipeline = *shared;
+  pipeline.block_bytes = work.block_bytes;
   // The workers' own: the writer adds the blocks' checks to unread as they go.
   const UnreadCheck start = unread;
   std::exception_ptr stop;

@@ -16,10 +16,16 @@ namespace zel {
 // reader's buffer: the bytes of a line longer than a block go back into it.
 inline constexpr std::size_t parallel_block_bytes = 256 * 1024;
 
-// Blocks of other sizes are for the tests, which put records and stops at their edges.
+// The threads that convert, and the size of their blocks: other sizes are for the tests, which
+// put records and stops at the blocks' edges.
+struct ParallelWork {
+  unsigned jobs = 2;
+  std::size_t block_bytes = parallel_block_bytes;
+};
+
 void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
                                  const RecordSource& source, OutputStream& output,
-                                 ConversionSummary& summary, ConversionRoom& room, unsigned jobs,
-                                 std::size_t block_bytes = parallel_block_bytes);
+                                 ConversionSummary& summary, ConversionRoom& room,
+                                 ParallelWork work);
 
 }  // namespace zel

@@ -82,7 +82,8 @@ std::string convert_file(const TempFolder& folder, const std::string& data, cons
     if (jobs == 1) {
       convert_records(plan, unread, source, *output, summary, room);
     } else {
-      convert_records_in_parallel(plan, unread, source, *output, summary, room, jobs, block_bytes);
+      convert_records_in_parallel(plan, unread, source, *output, summary, room,
+                                  {jobs, block_bytes});
     }
   } catch (const BadValueStop& bad) {
     stop = "bad value in record " + std::to_string(bad.record) + " field " +

@@ -366,9 +366,9 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
     if (options.header_row) write_header_row(plan, layout, output);
     const unsigned jobs = conversion_jobs(options, data.handle, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      if (jobs > 1) {
+      if (platform::has_threads && jobs > 1) {
         convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
-                                    summary, buffers->room, jobs);
+                                    summary, buffers->room, {jobs});
       } else {
         convert_records(plan, unread, source_of(input, options, layout), output, summary,
                         buffers->room);

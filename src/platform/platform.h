@@ -102,8 +102,15 @@ bool is_terminal(Handle handle);
 // A pipe or a socket: its reader takes the bytes as they come, in the system's own blocks.
 bool is_pipe(Handle handle);
 
-// The processors the process may run on, at least 1; 1 where the build has no threads (the
-// page's).
+// Whether the build runs threads: the page's WebAssembly build does not, and leaves their code
+// out.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool has_threads = false;
+#else
+inline constexpr bool has_threads = true;
+#endif
+
+// The processors the process may run on, at least 1; 1 where the build has no threads.
 unsigned processor_count();
 
 // Once, before anything else: puts the process in the state the tool relies on, such as a
