@@ -52,6 +52,11 @@ foreach(entry IN LISTS example_entries)
     list(APPEND install_folders ${CMAKE_INSTALL_DOCDIR}/${entry})
   endif()
 endforeach()
+# The Python package, where Debian's python3 finds modules of every Python 3 version.
+set(python_install_dir lib/python3/dist-packages/zel)
+if(TARGET zel_python_module)
+  list(APPEND install_folders ${python_install_dir})
+endif()
 install(CODE "set(zel_install_folders [==[${install_folders}]==])
 set(zel_install_record [==[${PROJECT_BINARY_DIR}/install_record.cmake]==])")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-record.cmake)
@@ -81,6 +86,18 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${package_docs}/copyright ${packag
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR}
         PATTERN ".git*" EXCLUDE)
+if(TARGET zel_python_module)
+  install(TARGETS zel_python_module LIBRARY DESTINATION ${python_install_dir})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${python_install_dir}/$<TARGET_FILE_NAME:zel_python_module>\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  install(FILES ${ZEL_PYTHON_FILES} DESTINATION ${python_install_dir})
+  # pandas for zel, Dask for zel.dask: neither is needed by the programs.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3, python3-pandas, python3-dask, python3-distributed")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zel)

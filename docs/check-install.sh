@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a configured and built tree into a scratch DESTDIR and packs it as a .deb; checks
-# that each holds just bin/zel, bin/zel-check, bin/zel-csv, the compressed manual pages and the
-# documents under share/doc/zel, that each zel converts an example and each zel-check finds it
-# clean, and that each zel-csv converts a layout example.
+# that each holds just bin/zel, bin/zel-check, bin/zel-csv, the compressed manual pages, the
+# documents under share/doc/zel and the Python package where the build has it, that each zel
+# converts an example and each zel-check finds it clean, and that each zel-csv and the Python
+# package convert a layout example.
 # Usage: docs/check-install.sh BUILD_DIR
 # Needs cmake, cpack, dpkg-deb, dpkg-shlibdeps (dpkg-dev) and groff; uses man when present.
 set -euo pipefail
@@ -33,6 +34,11 @@ expect_files() {
     printf '%s\n' bin/zel bin/zel-check bin/zel-csv share/man/man1/zel.1.gz \
       share/man/man1/zel-check.1.gz share/man/man1/zel-csv.1.gz \
       share/doc/zel/README.md share/doc/zel/copyright share/doc/zel/changelog.gz
+    if [[ -n $python_module ]]; then
+      for module in "$source_dir"/python/zel/*.py "$python_module"; do
+        echo "lib/python3/dist-packages/zel/${module##*/}"
+      done
+    fi
     (cd "$source_dir" && find examples -type f ! -name '.git*') | sed 's|^|share/doc/zel/|'
   } | sed "s|^|$prefix/|" | sort)
   [[ $listed == "$expected" ]] ||
@@ -67,6 +73,18 @@ converts_layout_example() {
   [[ ! -s $scratch/err.txt ]] || fail "$zel_csv wrote to standard error: $(cat "$scratch/err.txt")"
 }
 
+# The Python package where the build made it, converting as zel-csv does.
+python_module=$(find "$build/python-package/zel" -name '_native*.so' 2>/dev/null | head -n 1)
+converts_from_python() {
+  [[ -n $python_module ]] || return 0
+  (cd "$csv_example" && PYTHONPATH=$1 /usr/bin/python3 -c '
+import zel
+assert zel.__file__.startswith("'"$1"'"), zel.__file__
+with open("expected.csv", "rb") as expected:
+    assert zel.to_csv("layout.csv", "data.txt", encoding="latin1") == expected.read()
+') || fail "the Python package under $1 does not convert examples/bank-export-csv"
+}
+
 # page_renders MAN_DIR PAGE SYNOPSIS
 page_renders() {
   local man_dir=$1 page=$2 synopsis=$3 rendered
@@ -91,6 +109,7 @@ expect_files "$scratch/stage" usr/local
 converts_example "$scratch/stage/usr/local/bin/zel"
 checks_example "$scratch/stage/usr/local/bin/zel-check"
 converts_layout_example "$scratch/stage/usr/local/bin/zel-csv"
+converts_from_python "$scratch/stage/usr/local/lib/python3/dist-packages"
 pages_render "$scratch/stage/usr/local/share/man"
 
 echo "== cpack -G DEB"
@@ -114,5 +133,6 @@ expect_files "$scratch/extracted" usr
 converts_example "$scratch/extracted/usr/bin/zel"
 checks_example "$scratch/extracted/usr/bin/zel-check"
 converts_layout_example "$scratch/extracted/usr/bin/zel-csv"
+converts_from_python "$scratch/extracted/usr/lib/python3/dist-packages"
 pages_render "$scratch/extracted/usr/share/man"
 echo "check-install: passed"
