@@ -44,6 +44,15 @@ ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& fie
   const std::string_view bytes = columns.field(field, record.text);
   const std::string_view stored =
       plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
+  if (is_value_route(field.route)) {
+    char* const end = write_value_field(plan, field, bytes, stored, out, bad);
+    if (bad == BadKind::none) {
+      out = end;
+      return bad;
+    }
+    // write_field writes what does not read as the style says.
+    bad = BadKind::none;
+  }
   out = write_field(plan, field, bytes, stored, out, bad);
   return bad;
 }

@@ -463,6 +463,11 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
     case WriteRoute::date:
       out = write_date(plan, without_blanks(bytes), *field.date, out, bad);
       break;
+    case WriteRoute::packed:
+    case WriteRoute::binary:
+    case WriteRoute::zoned:
+      out = write_value_field(plan, field, bytes, stored, out, bad);
+      break;
     case WriteRoute::skip:
       break;
     case WriteRoute::formed:

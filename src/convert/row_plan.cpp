@@ -1,9 +1,11 @@
 #include "convert/row_plan.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "convert/byte_words.h"
 #include "convert/stored_number.h"
+#include "convert/stored_value.h"
 
 namespace zel {
 
@@ -45,11 +47,35 @@ void plan_tables(const Layout& layout, RowPlan& plan) {
   }
 }
 
-WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls) {
+// A stored number that its value holds, or nothing.
+std::optional<WriteRoute> value_route(const Field& field, bool ebcdic) {
+  if (field.length == 0 || field.decimals > most_value_places) return std::nullopt;
+  switch (field.storage) {
+    case NumberStorage::packed:
+      if (field.length <= most_value_packed_bytes) return WriteRoute::packed;
+      break;
+    case NumberStorage::binary:
+    case NumberStorage::little_endian_binary:
+      if (field.length <= sizeof(std::uint64_t)) return WriteRoute::binary;
+      break;
+    case NumberStorage::overpunch:
+      if (ebcdic && field.length <= most_value_zoned_bytes) return WriteRoute::zoned;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls, bool ebcdic) {
   const bool formed = has_nulls || field.pad != no_pad || number_style != NumberStyle::plain ||
                       field.type == FieldType::datetime || field.type == FieldType::time ||
                       (field.type == FieldType::date && !field.date.is_plain_date());
   if (formed) return WriteRoute::formed;
+  const bool number = field.type == FieldType::integer || field.type == FieldType::decimal;
+  if (number) {
+    if (const std::optional<WriteRoute> route = value_route(field, ebcdic)) return *route;
+  }
   switch (field.type) {
     case FieldType::integer:
       return WriteRoute::integer;
@@ -107,7 +133,8 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
     written.nulls_at = static_cast<std::uint32_t>(plan.null_tokens.size());
     written.null_count = static_cast<std::uint32_t>(nulls.size());
     plan.null_tokens.insert(plan.null_tokens.end(), nulls.begin(), nulls.end());
-    written.route = route_of(field, written.number_style, !nulls.empty());
+    written.route =
+        route_of(field, written.number_style, !nulls.empty(), is_ebcdic(style.encoding));
     plan.fields.push_back(written);
     const bool floating =
         field.storage == NumberStorage::hex_float || field.storage == NumberStorage::ieee_float;

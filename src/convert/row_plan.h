@@ -25,8 +25,21 @@ enum ByteClass : std::uint8_t {
 
 // How a field is written: straight by its type, or through the forms its layout gives beyond
 // the type (padding, null tokens, grouped digits, a time), which fields without them never pay
-// for.
-enum class WriteRoute : std::uint8_t { text, integer, decimal, date, raw, skip, national, formed };
+// for. Stored numbers that fit 64 bits are read into their value (packed, binary, zoned in
+// EBCDIC); the others go as integer or decimal.
+enum class WriteRoute : std::uint8_t {
+  text,
+  integer,
+  decimal,
+  date,
+  raw,
+  skip,
+  national,
+  formed,
+  packed,
+  binary,
+  zoned,
+};
 
 struct WrittenField {
   std::size_t first = 0;
