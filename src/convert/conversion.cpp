@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/byte_words.h"
 #include "convert/field_integer.h"
 #include "convert/record_columns.h"
 #include "platform/compiler.h"
@@ -198,6 +199,8 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
 
 namespace {
 
+constexpr unsigned bits_per_byte = 8;
+
 // An EBCDIC record's bytes in their Latin-1 form, in room, which grows once to the longest a
 // record can be; other records' as they are.
 std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_t longest,
@@ -209,7 +212,18 @@ std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_
   const std::array<unsigned char, byte_values>& latin1 = *plan.ebcdic;
   const char* const in = bytes.data();
   char* const out = room.translated.data();
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
+  // Eight bytes a load and a store, the lookups between them in a register.
+  std::size_t k = 0;
+  for (; k + word_bytes <= bytes.size(); k += word_bytes) {
+    const std::uint64_t word = word_at(in + k);
+    std::uint64_t translated = 0;
+    for (std::size_t b = 0; b < word_bytes; ++b) {
+      const auto byte = static_cast<unsigned char>(word >> (b * bits_per_byte));
+      translated |= std::uint64_t{latin1[byte]} << (b * bits_per_byte);
+    }
+    std::memcpy(out + k, &translated, word_bytes);
+  }
+  for (; k < bytes.size(); ++k) {
     out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
   }
   return {out, bytes.size()};
@@ -355,7 +369,9 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
     }
   } else {
     count_length(summary, record.text.size(), placed.extent, plan.open_end);
-    if (in_place) {
+    if (in_place && record.text.size() >= plan.reach) {
+      write_row_in_place(plan, placed.fields, record, WholeColumns{}, number, output, summary);
+    } else if (in_place) {
       write_row_in_place(plan, placed.fields, record, ByteColumns{}, number, output, summary);
     } else {
       write_row_in_pieces(plan, placed.fields, record, ByteColumns{}, number, output, summary,
@@ -393,7 +409,12 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
       // not, so it is left out of the check rather than noted wrongly.
     } else {
       count_length(summary, record->text.size(), placed.extent, plan.open_end);
-      write_row(plan, placed.fields, *record, ByteColumns{}, number, output, summary, room);
+      // Most records hold every field whole.
+      if (record->text.size() >= plan.reach) {
+        write_row(plan, placed.fields, *record, WholeColumns{}, number, output, summary, room);
+      } else {
+        write_row(plan, placed.fields, *record, ByteColumns{}, number, output, summary, room);
+      }
       if (has_gaps || record->text.size() > extent) check_unread(unread, record->text, number);
     }
     if (output.to_terminal) flush_output(output);

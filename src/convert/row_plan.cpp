@@ -1,6 +1,8 @@
 #include "convert/row_plan.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 #include "convert/byte_words.h"
@@ -76,11 +78,12 @@ WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls
   if (number) {
     if (const std::optional<WriteRoute> route = value_route(field, ebcdic)) return *route;
   }
+  const bool plain = field.storage == NumberStorage::display && field.scale == 0;
   switch (field.type) {
     case FieldType::integer:
-      return WriteRoute::integer;
+      return plain && field.decimals == 0 ? WriteRoute::plain_integer : WriteRoute::integer;
     case FieldType::decimal:
-      return WriteRoute::decimal;
+      return plain ? WriteRoute::plain_decimal : WriteRoute::decimal;
     case FieldType::date:
       return WriteRoute::date;
     case FieldType::raw:
@@ -92,6 +95,29 @@ WriteRoute route_of(const Field& field, NumberStyle number_style, bool has_nulls
     default:
       return WriteRoute::text;
   }
+}
+
+// A plain date's pattern as the masks of its first and last words.
+DateWords date_words_of(std::string_view pattern) {
+  DateWords words;
+  for (std::size_t w = 0; w < 2; ++w) {
+    const std::size_t begin = w == 0 ? 0 : pattern.size() - word_bytes;
+    std::array<unsigned char, word_bytes> digits{};
+    std::array<unsigned char, word_bytes> places{};
+    std::array<unsigned char, word_bytes> literals{};
+    for (std::size_t k = 0; k < word_bytes; ++k) {
+      const char place = pattern[begin + k];
+      const bool digit = place == 'Y' || place == 'M' || place == 'D';
+      constexpr unsigned char every_bit = 0xFF;
+      digits[k] = digit ? every_bit : 0;
+      places[k] = digit ? 0 : every_bit;
+      literals[k] = digit ? 0 : static_cast<unsigned char>(place);
+    }
+    std::memcpy(&words.digits[w], digits.data(), word_bytes);
+    std::memcpy(&words.literal_places[w], places.data(), word_bytes);
+    std::memcpy(&words.literals[w], literals.data(), word_bytes);
+  }
+  return words;
 }
 
 }  // namespace
@@ -135,7 +161,14 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
     plan.null_tokens.insert(plan.null_tokens.end(), nulls.begin(), nulls.end());
     written.route =
         route_of(field, written.number_style, !nulls.empty(), is_ebcdic(style.encoding));
+    const std::size_t pattern_size = field.date.pattern.size();
+    if (written.route == WriteRoute::date && pattern_size >= word_bytes &&
+        pattern_size <= most_plain_bytes) {
+      written.date_words = static_cast<std::uint32_t>(plan.date_words.size());
+      plan.date_words.push_back(date_words_of(field.date.pattern));
+    }
     plan.fields.push_back(written);
+    plan.reach = std::max(plan.reach, field.first + field.length);
     const bool floating =
         field.storage == NumberStorage::hex_float || field.storage == NumberStorage::ieee_float;
     const std::size_t bound = floating
@@ -147,6 +180,7 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   plan.row_bound += style.line_end.size();
   if (!layout.tables.empty()) plan_tables(layout, plan);
   plan.open_end = layout.open_end;
+  if (plan.open_end) plan.reach = ~std::size_t{0};
   for (std::size_t byte = first_upper_byte; byte < byte_values; ++byte)
     plan.byte_class[byte] = upper_byte;
   for (const char c : {style.delimiter, '"', '\r', '\n'}) {

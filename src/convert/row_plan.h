@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/csv_style.h"
+#include "convert/plain_fields.h"
 #include "layout/layout.h"
 #include "text/code_pages.h"
 
@@ -39,7 +40,11 @@ enum class WriteRoute : std::uint8_t {
   packed,
   binary,
   zoned,
+  plain_integer,  // display digits, no implied places or P scaling: tried a word at a time
+  plain_decimal,  // display digits and a point, no P scaling: likewise
 };
+
+inline constexpr std::uint32_t no_date_words = ~std::uint32_t{0};
 
 struct WrittenField {
   std::size_t first = 0;
@@ -57,6 +62,7 @@ struct WrittenField {
   std::uint32_t nulls_at = 0;  // the field's null tokens in the plan's list
   std::uint32_t null_count = 0;
   std::size_t layout_index = 0;  // the field in the layout
+  std::uint32_t date_words = no_date_words;  // a plain date's pattern as words, in the plan
 };
 
 // A variable table as each record places it: its count, read where the tables before it
@@ -100,7 +106,11 @@ struct RowPlan {
   std::size_t row_bound = 0;             // the most bytes one row can take, its line end included
   std::size_t field_bound = 0;           // the most bytes one field can take
   std::vector<std::string> null_tokens;  // of every field, each field's after another's
+  std::vector<DateWords> date_words;     // of plain dates of one word to two
   bool open_end = false;                 // the last field runs to each record's end
+  // The end of the furthest field: a record at least this long holds every field whole. None
+  // where the last field runs to each record's end.
+  std::size_t reach = 0;
 };
 
 // The field as a row writes it; index is its place in the layout.
