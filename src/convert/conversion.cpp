@@ -36,13 +36,32 @@ void count_length(ConversionSummary& summary, std::size_t length, std::size_t ex
   throw BadValueStop{number, index, kind, std::string(bytes)};
 }
 
+// A field's bytes as text, for a message or a bad value written as it stands. An EBCDIC
+// record's text may leave its packed and binary numbers out (ConversionRoom::text_of_numbers):
+// theirs are made here from their stored bytes, which are few.
+using NumberText = std::array<char, most_value_packed_bytes>;
+template <typename Columns>
+std::string_view field_text(const RowPlan& plan, const WrittenField& field,
+                            const FramedRecord& record, const Columns& columns, NumberText& room) {
+  const std::string_view text = columns.field(field, record.text);
+  if (plan.ebcdic == nullptr ||
+      (field.route != WriteRoute::packed && field.route != WriteRoute::binary)) {
+    return text;
+  }
+  const std::string_view stored = columns.field(field, record.stored).substr(0, room.size());
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    room[k] = static_cast<char>((*plan.ebcdic)[static_cast<unsigned char>(stored[k])]);
+  }
+  return {room.data(), stored.size()};
+}
+
 // Most records are their own text: their stored bytes are then the text's.
 template <typename Columns>
 ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& field,
                                     const FramedRecord& record, const Columns& columns,
                                     char*& out) {
   BadKind bad = BadKind::none;
-  const std::string_view bytes = columns.field(field, record.text);
+  std::string_view bytes = columns.field(field, record.text);
   const std::string_view stored =
       plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
   if (is_value_route(field.route)) {
@@ -51,8 +70,12 @@ ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& fie
       out = end;
       return bad;
     }
-    // write_field writes what does not read as the style says.
+    // write_field writes what does not read as the style says, from the field's text.
     bad = BadKind::none;
+    NumberText text;
+    bytes = field_text(plan, field, record, columns, text);
+    out = write_field(plan, field, bytes, stored, out, bad);
+    return bad;
   }
   out = write_field(plan, field, bytes, stored, out, bad);
   return bad;
@@ -73,7 +96,8 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
     const BadKind bad = write_one(plan, field, record, columns, out);
     if (bad != BadKind::none) {
       if (plan.style.bad == BadValues::stop) {
-        stop_at(columns.field(field, record.text), k, number, bad);
+        NumberText text;
+        stop_at(field_text(plan, field, record, columns, text), k, number, bad);
       }
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
@@ -95,7 +119,10 @@ void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fiel
     for (std::size_t k = 0; k < fields.size(); ++k) {
       char* out = scratch.data();
       const BadKind bad = write_one(plan, fields[k], record, columns, out);
-      if (bad != BadKind::none) stop_at(columns.field(fields[k], record.text), k, number, bad);
+      if (bad != BadKind::none) {
+        NumberText text;
+        stop_at(field_text(plan, fields[k], record, columns, text), k, number, bad);
+      }
     }
   }
   for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -201,20 +228,13 @@ namespace {
 
 constexpr unsigned bits_per_byte = 8;
 
-// An EBCDIC record's bytes in their Latin-1 form, in room, which grows once to the longest a
-// record can be; other records' as they are.
-std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_t longest,
-                         ConversionRoom& room) {
-  if (plan.ebcdic == nullptr) return bytes;
-  if (room.translated.size() < bytes.size()) room.translated.resize(longest);
-  // Through locals: a store through char* might change the vector or the table, which the
-  // compiler would otherwise load again for every byte.
-  const std::array<unsigned char, byte_values>& latin1 = *plan.ebcdic;
-  const char* const in = bytes.data();
-  char* const out = room.translated.data();
-  // Eight bytes a load and a store, the lookups between them in a register.
-  std::size_t k = 0;
-  for (; k + word_bytes <= bytes.size(); k += word_bytes) {
+// The bytes from begin to end in their Latin-1 form: eight a load and a store, the lookups
+// between them in a register. Through locals: a store through char* might change the table,
+// which the compiler would otherwise load again for every byte.
+void translate(const std::array<unsigned char, byte_values>& latin1, const char* in, char* out,
+               std::size_t begin, std::size_t end) {
+  std::size_t k = begin;
+  for (; k + word_bytes <= end; k += word_bytes) {
     const std::uint64_t word = word_at(in + k);
     std::uint64_t translated = 0;
     for (std::size_t b = 0; b < word_bytes; ++b) {
@@ -223,9 +243,27 @@ std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_
     }
     std::memcpy(out + k, &translated, word_bytes);
   }
-  for (; k < bytes.size(); ++k) {
-    out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
+  for (; k < end; ++k) out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
+}
+
+// An EBCDIC record's bytes in their Latin-1 form, in room, which grows once to the longest a
+// record can be; other records' as they are. Where the room says so, the bytes that only
+// packed and binary numbers read are left as they were.
+std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_t longest,
+                         ConversionRoom& room) {
+  if (plan.ebcdic == nullptr) return bytes;
+  if (room.translated.size() < bytes.size()) room.translated.resize(longest);
+  const char* const in = bytes.data();
+  char* const out = room.translated.data();
+  std::size_t at = 0;
+  if (!room.text_of_numbers) {
+    for (const auto& [first, end] : plan.number_spans) {
+      if (end > bytes.size()) break;
+      translate(*plan.ebcdic, in, out, at, first);
+      at = end;
+    }
   }
+  translate(*plan.ebcdic, in, out, at, bytes.size());
   return {out, bytes.size()};
 }
 
@@ -387,6 +425,8 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
   begin_records(source, room);
   room.scratch.clear();
   if (plan.row_bound > output.block_size) room.scratch.resize(plan.field_bound);
+  // Nothing here reads a packed or binary number's bytes as text but for a bad value.
+  room.text_of_numbers = false;
   // Held here, as the writes of the rows could otherwise change them for all the compiler knows.
   const std::size_t extent = unread.extent;
   const bool has_gaps = !unread.gaps.empty();

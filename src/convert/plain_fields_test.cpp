@@ -93,17 +93,21 @@ TEST(PlainFields, WriteWhatTheGeneralWritersWrite) {
   }
 }
 
-// Text fields are copied a word at a time, their last bytes too: whatever their length, a
-// delimiter, a quote, CR or LF among them quotes the field and a quote is doubled.
-TEST(PlainFields, TextOfEveryLengthIsQuotedWhereItNeedsIt) {
+// Text fields are trimmed and copied a word at a time, their last bytes too: whatever their
+// length and blanks, a delimiter, a quote, CR or LF among them quotes the field and a quote is
+// doubled.
+TEST(PlainFields, TextOfEveryLengthIsTrimmedAndQuotedWhereItNeedsIt) {
   std::mt19937 random(28);
   CsvStyle style;
   const RowPlan plan = plan_rows(layout_of(FieldType::text, "", 0), style);
-  for (int trial = 0; trial < 20000; ++trial) {
-    const std::string text = random_text(random, "abcdefghij\t\x7F,\"\r\n", 40);
+  for (int trial = 0; trial < 40000; ++trial) {
+    const std::string text = random_text(random, "abcdefghij      \t\x7F,\"\r\n", 40);
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::string trimmed =
+        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
     bool quoted = false;
     std::string expected;
-    for (const char c : text) {
+    for (const char c : trimmed) {
       quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
       if (c == '"') expected += '"';
       expected += c;

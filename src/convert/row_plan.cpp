@@ -120,6 +120,31 @@ DateWords date_words_of(std::string_view pattern) {
   return words;
 }
 
+// The ranges only packed and binary numbers read: their bytes are no text.
+std::vector<std::pair<std::size_t, std::size_t>> number_spans_of(const RowPlan& plan) {
+  std::size_t end = 0;
+  for (const WrittenField& field : plan.fields) end = std::max(end, field.first + field.length);
+  enum : std::uint8_t { unread, number, text };
+  std::vector<std::uint8_t> read_as(end, unread);
+  for (const WrittenField& field : plan.fields) {
+    const bool is_number = field.route == WriteRoute::packed || field.route == WriteRoute::binary;
+    for (std::size_t k = field.first; k < field.first + field.length; ++k) {
+      if (read_as[k] != text) read_as[k] = is_number ? number : text;
+    }
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  for (std::size_t k = 0; k < end;) {
+    if (read_as[k] != number) {
+      ++k;
+      continue;
+    }
+    const std::size_t first = k;
+    while (k < end && read_as[k] == number) ++k;
+    spans.emplace_back(first, k);
+  }
+  return spans;
+}
+
 }  // namespace
 
 WrittenField written_field(const Field& field, std::size_t index) {
@@ -191,6 +216,9 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   plan.byte_class[0] = nul_byte;
   if (style.encoding != Encoding::utf8) plan.code_page = &code_page_table(style.encoding);
   if (is_ebcdic(style.encoding)) plan.ebcdic = &ebcdic_as_latin1(style.encoding);
+  if (plan.ebcdic != nullptr && plan.tables.empty() && !plan.open_end) {
+    plan.number_spans = number_spans_of(plan);
+  }
   plan.delimiter_word = every_byte_one * static_cast<unsigned char>(style.delimiter);
   plan.quote_word = every_byte_one * '"';
   return plan;

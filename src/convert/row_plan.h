@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/csv_style.h"
@@ -95,6 +96,10 @@ struct RowPlan {
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
   // For an EBCDIC record: each byte's Latin-1 form, which its text is read as.
   const std::array<unsigned char, byte_values>* ebcdic = nullptr;
+  // The byte ranges, from first to end, in order and apart, that packed and binary numbers of
+  // the value routes read and no other field does; none where the fields move with variable
+  // tables.
+  std::vector<std::pair<std::size_t, std::size_t>> number_spans;
   // Columns are UTF-8 characters rather than bytes. Never where packed or binary numbers are
   // read: their bytes are no text.
   bool character_columns = false;
