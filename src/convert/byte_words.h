@@ -16,6 +16,7 @@ inline constexpr std::size_t word_bytes = sizeof(std::uint64_t);
 inline constexpr std::uint64_t every_byte_one = 0x0101010101010101;
 inline constexpr std::uint64_t every_byte_high = 0x8080808080808080;
 inline constexpr std::uint64_t all_blanks = every_byte_one * ' ';
+inline constexpr unsigned bits_in_a_byte = 8;
 
 inline std::uint64_t word_at(const char* bytes) {
   std::uint64_t word = 0;
@@ -41,16 +42,16 @@ inline std::uint64_t any_byte_of(std::uint64_t word, std::uint64_t pattern) {
 // The bytes of a word before its first byte that differs, where differs is the word xor'ed
 // with what it is compared with (not zero): the count of equal bytes at its lowest address.
 ZEL_ALWAYS_INLINE std::size_t equal_bytes_first(std::uint64_t differs) {
-  const int bits =
-      std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
-  return static_cast<std::size_t>(bits) / 8;
+  const int bits = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                              : std::countl_zero(differs);
+  return static_cast<std::size_t>(bits) / bits_in_a_byte;
 }
 
 // The same from its highest address.
 ZEL_ALWAYS_INLINE std::size_t equal_bytes_last(std::uint64_t differs) {
-  const int bits =
-      std::endian::native == std::endian::little ? std::countl_zero(differs) : std::countr_zero(differs);
-  return static_cast<std::size_t>(bits) / 8;
+  const int bits = std::endian::native == std::endian::little ? std::countl_zero(differs)
+                                                              : std::countr_zero(differs);
+  return static_cast<std::size_t>(bits) / bits_in_a_byte;
 }
 
 // The text without the blanks that pad it on either side, a word at a time, the blanks of the

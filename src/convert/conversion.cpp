@@ -65,7 +65,18 @@ ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& fie
   const std::string_view stored =
       plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
   if (is_value_route(field.route)) {
-    char* const end = write_value_field(plan, field, bytes, stored, out, bad);
+    char* end = nullptr;
+    switch (field.route) {
+      case WriteRoute::packed:
+        end = write_value_field<WriteRoute::packed>(plan, field, bytes, stored, out, bad);
+        break;
+      case WriteRoute::binary:
+        end = write_value_field<WriteRoute::binary>(plan, field, bytes, stored, out, bad);
+        break;
+      default:
+        end = write_value_field<WriteRoute::zoned>(plan, field, bytes, stored, out, bad);
+        break;
+    }
     if (bad == BadKind::none) {
       out = end;
       return bad;
@@ -90,10 +101,13 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
                         OutputStream& output, ConversionSummary& summary) {
   char* const start = output_space(output, plan.row_bound);
   char* out = start;
+  // A delimiter after every field, the last one's taken back: the row's room counts one a
+  // field.
+  const char delimiter = plan.style.delimiter;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const WrittenField& field = fields[k];
-    if (k > 0) *out++ = plan.style.delimiter;
     const BadKind bad = write_one(plan, field, record, columns, out);
+    *out++ = delimiter;
     if (bad != BadKind::none) {
       if (plan.style.bad == BadValues::stop) {
         NumberText text;
@@ -102,6 +116,7 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
   }
+  if (!fields.empty()) --out;
   if (out == start) out = std::copy(empty_field.begin(), empty_field.end(), out);
   std::memcpy(out, plan.style.line_end.data(), plan.style.line_end.size());
   out += plan.style.line_end.size();

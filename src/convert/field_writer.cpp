@@ -483,10 +483,10 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       out = write_national(plan, stored, plan.style.quoting != Quoting::needed, out, bad);
       break;
     case WriteRoute::date:
-      out = write_date(plan, without_blanks(bytes), *field.date,
-                       field.date_words == no_date_words ? nullptr
-                                                         : &plan.date_words[field.date_words],
-                       out, bad);
+      out = write_date(
+          plan, without_blanks(bytes), *field.date,
+          field.date_words == no_date_words ? nullptr : &plan.date_words[field.date_words], out,
+          bad);
       break;
     case WriteRoute::plain_integer:
     case WriteRoute::plain_decimal: {
@@ -508,9 +508,13 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       break;
     }
     case WriteRoute::packed:
+      out = write_value_field<WriteRoute::packed>(plan, field, bytes, stored, out, bad);
+      break;
     case WriteRoute::binary:
+      out = write_value_field<WriteRoute::binary>(plan, field, bytes, stored, out, bad);
+      break;
     case WriteRoute::zoned:
-      out = write_value_field(plan, field, bytes, stored, out, bad);
+      out = write_value_field<WriteRoute::zoned>(plan, field, bytes, stored, out, bad);
       break;
     case WriteRoute::skip:
       break;

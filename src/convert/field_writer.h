@@ -30,13 +30,15 @@ inline std::string_view field_bytes(const WrittenField& field, std::string_view 
   return record.substr(field.first, field.length);
 }
 
-// A field of a value route: a stored number read into its value. Inlined into the row loop,
-// as a mainframe record holds dozens of them and a call costs as much as one. Empty where the
-// record ends before it; nothing, with bad set, where it is cut or its bytes are no number.
+// A field of a value route: a stored number written straight from its bytes. Inlined into the
+// row loop, as a mainframe record holds dozens of them and a call costs as much as one. Empty
+// where the record ends before it; nothing, with bad set, where it is cut or its bytes are no
+// number.
+template <WriteRoute route>
 ZEL_ALWAYS_INLINE char* write_value_field(const RowPlan& plan, const WrittenField& field,
                                           std::string_view bytes, std::string_view stored,
                                           char* out, BadKind& bad) {
-  if (field.route == WriteRoute::zoned) {
+  if constexpr (route == WriteRoute::zoned) {
     // The text and the stored bytes are the same length, byte for byte.
     const std::string_view digits = without_blanks(bytes);
     stored = digits.empty() ? std::string_view()
@@ -54,14 +56,16 @@ ZEL_ALWAYS_INLINE char* write_value_field(const RowPlan& plan, const WrittenFiel
   char* const start = out;
   if (quoted) *out++ = '"';
   char* end = nullptr;
-  if (field.route == WriteRoute::zoned) {
+  if constexpr (route == WriteRoute::zoned) {
     end = write_ebcdic_zoned(stored, field.sign_place, field.decimals, field.scale, out);
   } else if (stored.size() >= field.length) {  // not cut by the record's end
-    end = field.route == WriteRoute::packed
-              ? write_packed(stored, field.decimals, field.scale, out)
-              : write_binary(stored, field.is_signed,
-                             field.storage == NumberStorage::little_endian_binary, field.decimals,
-                             field.scale, out);
+    if constexpr (route == WriteRoute::packed) {
+      end = write_packed(stored, field.decimals, field.scale, out);
+    } else {
+      end = write_binary(stored, field.is_signed,
+                         field.storage == NumberStorage::little_endian_binary, field.decimals,
+                         field.scale, out);
+    }
   }
   if (end == nullptr) {
     bad = BadKind::not_a_number;

@@ -84,7 +84,8 @@ ZEL_ALWAYS_INLINE bool all_digits(std::string_view text) {
 // Digits from the first that is not a zero, or one zero where all are: at out.
 ZEL_ALWAYS_INLINE char* write_without_leading_zeros(std::string_view digits, char* out) {
   std::size_t first = 0;
-  while (first + word_bytes <= digits.size() && word_at(digits.data() + first) == plain_detail::all_zeros) {
+  while (first + word_bytes <= digits.size() &&
+         word_at(digits.data() + first) == plain_detail::all_zeros) {
     first += word_bytes;
   }
   while (first < digits.size() && digits[first] == '0') ++first;

@@ -103,8 +103,9 @@ TEST(PlainFields, TextOfEveryLengthIsTrimmedAndQuotedWhereItNeedsIt) {
   for (int trial = 0; trial < 40000; ++trial) {
     const std::string text = random_text(random, "abcdefghij      \t\x7F,\"\r\n", 40);
     const std::size_t first = text.find_first_not_of(' ');
-    const std::string trimmed =
-        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const std::string trimmed = first == std::string::npos
+                                    ? ""
+                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
     bool quoted = false;
     std::string expected;
     for (const char c : trimmed) {

@@ -62,7 +62,7 @@ struct WrittenField {
   char pad = no_pad;
   std::uint32_t nulls_at = 0;  // the field's null tokens in the plan's list
   std::uint32_t null_count = 0;
-  std::size_t layout_index = 0;  // the field in the layout
+  std::size_t layout_index = 0;              // the field in the layout
   std::uint32_t date_words = no_date_words;  // a plain date's pattern as words, in the plan
 };
 

@@ -108,13 +108,20 @@ ZEL_ALWAYS_INLINE char* write_scale(unsigned places, unsigned scale, bool zero, 
   return out;
 }
 
-// A number of count digits over 10^places, where zeros of them lead: a minus where it is
-// below zero, no zeros before the whole part but one, exactly places after the point. Each
-// digit by index through digits_from(first, end, out).
+// Digits of a stored number, zeros of them leading.
+struct DigitRun {
+  std::size_t count = 0;
+  std::size_t zeros = 0;
+};
+
+// A number of digits over 10^places: a minus where it is below zero, no zeros before the whole
+// part but one, exactly places after the point. Each digit by index through
+// digits_from(first, end, out).
 template <typename Digits>
-ZEL_ALWAYS_INLINE char* write_digits(bool negative, std::size_t count, std::size_t zeros,
-                                     unsigned places, unsigned scale, char* out,
-                                     const Digits& digits_from) {
+ZEL_ALWAYS_INLINE char* write_digits(bool negative, DigitRun run, unsigned places, unsigned scale,
+                                     char* out, const Digits& digits_from) {
+  const std::size_t count = run.count;
+  const std::size_t zeros = run.zeros;
   const bool zero = zeros >= count;
   if (negative && !zero) *out++ = '-';
   const std::size_t given = std::min<std::size_t>(count, places);
@@ -174,7 +181,7 @@ ZEL_ALWAYS_INLINE char* write_packed(std::string_view bytes, unsigned places, un
   const unsigned next_high =
       zero_bytes < last ? static_cast<unsigned char>(bytes[zero_bytes]) >> d::nibble_bits : high;
   const std::size_t zeros = 2 * zero_bytes + (next_high == 0 ? 1 : 0);
-  return d::write_digits(sign == d::negative_sign, 2 * last + 1, zeros, places, scale, out,
+  return d::write_digits(sign == d::negative_sign, {2 * last + 1, zeros}, places, scale, out,
                          [bytes](std::size_t first, std::size_t end, char* to) {
                            return d::write_nibbles(bytes, first, end, to);
                          });
@@ -183,8 +190,8 @@ ZEL_ALWAYS_INLINE char* write_packed(std::string_view bytes, unsigned places, un
 // Zoned digits as an EBCDIC record's own bytes hold them (zone F, the digit below it), the
 // digit at place carrying the sign in its zone (C or F positive, D negative); at most
 // most_value_zoned_bytes, one at least.
-ZEL_ALWAYS_INLINE char* write_ebcdic_zoned(std::string_view bytes, SignPlace place,
-                                           unsigned places, unsigned scale, char* out) {
+ZEL_ALWAYS_INLINE char* write_ebcdic_zoned(std::string_view bytes, SignPlace place, unsigned places,
+                                           unsigned scale, char* out) {
   namespace d = stored_value_detail;
   if (bytes.empty() || bytes.size() > most_value_zoned_bytes) return nullptr;
   const std::size_t sign_at = place == SignPlace::trailing ? bytes.size() - 1 : 0;
@@ -194,8 +201,8 @@ ZEL_ALWAYS_INLINE char* write_ebcdic_zoned(std::string_view bytes, SignPlace pla
   const std::size_t begin = sign_at == 0 ? 1 : 0;
   unsigned largest = carrier & d::nibble_mask;
   for (std::size_t k = begin; k < begin + bytes.size() - 1; ++k) {
-    largest = std::max(largest, static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) -
-                                    d::ebcdic_zero);
+    largest = std::max(
+        largest, static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) - d::ebcdic_zero);
   }
   if (largest > d::largest_digit ||
       (zone != d::positive_sign && zone != d::negative_sign && zone != d::unsigned_sign)) {
@@ -207,7 +214,7 @@ ZEL_ALWAYS_INLINE char* write_ebcdic_zoned(std::string_view bytes, SignPlace pla
   };
   std::size_t zeros = 0;
   while (zeros < bytes.size() && digit(zeros) == 0) ++zeros;
-  return d::write_digits(zone == d::negative_sign, bytes.size(), zeros, places, scale, out,
+  return d::write_digits(zone == d::negative_sign, {bytes.size(), zeros}, places, scale, out,
                          [digit](std::size_t first, std::size_t end, char* to) {
                            for (std::size_t k = first; k < end; ++k) {
                              *to++ = static_cast<char>('0' + digit(k));
@@ -244,9 +251,9 @@ ZEL_ALWAYS_INLINE char* write_binary(std::string_view bytes, bool is_signed, boo
   const bool negative = is_signed && ((value >> (width - 1)) & 1U) != 0;
   if (negative) {
     // The two's complement of a value of width bits, without overflow for the least one.
-    const std::uint64_t mask =
-        width == sizeof(std::uint64_t) * d::bits_per_byte ? ~std::uint64_t{0}
-                                                          : (std::uint64_t{1} << width) - 1;
+    const std::uint64_t mask = width == sizeof(std::uint64_t) * d::bits_per_byte
+                                   ? ~std::uint64_t{0}
+                                   : (std::uint64_t{1} << width) - 1;
     value = ((~value) & mask) + 1;
   }
   const bool zero = value == 0;

@@ -84,7 +84,8 @@ TEST(StoredValue, WritesWhatTheGeneralPathWrites) {
       if (trial % 13 == 0) stored.pop_back();  // cut by the record's end
       if (trial % 29 == 0) stored.clear();     // past the record's end
       std::string text;
-      for (const char c : stored) text.push_back(static_cast<char>(latin1[static_cast<unsigned char>(c)]));
+      for (const char c : stored)
+        text.push_back(static_cast<char>(latin1[static_cast<unsigned char>(c)]));
       WrittenField general = field;
       general.route = WriteRoute::decimal;
       field.route = kind.route;
