@@ -99,6 +99,27 @@ ZEL_ALWAYS_INLINE char* write_nibbles(std::string_view bytes, std::size_t first,
   return out;
 }
 
+// The digits of packed bytes by index, for write_digits. Classes, not lambdas: a lambda's call
+// is not always inlined, and these run for most fields of a mainframe record.
+struct PackedDigits {
+  std::string_view bytes;
+  ZEL_ALWAYS_INLINE char* operator()(std::size_t first, std::size_t end, char* to) const {
+    return write_nibbles(bytes, first, end, to);
+  }
+};
+
+// Zoned digits: every byte's low half is its digit, the sign's carrier's too.
+struct ZonedDigits {
+  std::string_view bytes;
+  [[nodiscard]] ZEL_ALWAYS_INLINE unsigned digit(std::size_t k) const {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) & nibble_mask;
+  }
+  ZEL_ALWAYS_INLINE char* operator()(std::size_t first, std::size_t end, char* to) const {
+    for (std::size_t k = first; k < end; ++k) *to++ = static_cast<char>('0' + digit(k));
+    return to;
+  }
+};
+
 // The zeros of a picture's P places after the digits, unless the value is a bare 0.
 ZEL_ALWAYS_INLINE char* write_scale(unsigned places, unsigned scale, bool zero, char* out) {
   if (scale > 0 && (places > 0 || !zero)) {
@@ -182,9 +203,7 @@ ZEL_ALWAYS_INLINE char* write_packed(std::string_view bytes, unsigned places, un
       zero_bytes < last ? static_cast<unsigned char>(bytes[zero_bytes]) >> d::nibble_bits : high;
   const std::size_t zeros = 2 * zero_bytes + (next_high == 0 ? 1 : 0);
   return d::write_digits(sign == d::negative_sign, {2 * last + 1, zeros}, places, scale, out,
-                         [bytes](std::size_t first, std::size_t end, char* to) {
-                           return d::write_nibbles(bytes, first, end, to);
-                         });
+                         d::PackedDigits{bytes});
 }
 
 // Zoned digits as an EBCDIC record's own bytes hold them (zone F, the digit below it), the
@@ -208,19 +227,11 @@ ZEL_ALWAYS_INLINE char* write_ebcdic_zoned(std::string_view bytes, SignPlace pla
       (zone != d::positive_sign && zone != d::negative_sign && zone != d::unsigned_sign)) {
     return nullptr;
   }
-  // Every byte's low half is its digit, the carrier's too.
-  const auto digit = [bytes](std::size_t k) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) & d::nibble_mask;
-  };
+  const d::ZonedDigits digits{bytes};
   std::size_t zeros = 0;
-  while (zeros < bytes.size() && digit(zeros) == 0) ++zeros;
+  while (zeros < bytes.size() && digits.digit(zeros) == 0) ++zeros;
   return d::write_digits(zone == d::negative_sign, {bytes.size(), zeros}, places, scale, out,
-                         [digit](std::size_t first, std::size_t end, char* to) {
-                           for (std::size_t k = first; k < end; ++k) {
-                             *to++ = static_cast<char>('0' + digit(k));
-                           }
-                           return to;
-                         });
+                         digits);
 }
 
 // An integer of one to eight bytes, big-endian unless little_endian, two's complement where it
