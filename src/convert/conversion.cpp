@@ -118,8 +118,8 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
   }
   if (!fields.empty()) --out;
   if (out == start) out = std::copy(empty_field.begin(), empty_field.end(), out);
-  std::memcpy(out, plan.style.line_end.data(), plan.style.line_end.size());
-  out += plan.style.line_end.size();
+  // A byte or two: a call to copy them costs more than the copy.
+  for (const char c : plan.style.line_end) *out++ = c;
   keep_output(output, static_cast<std::size_t>(out - start));
 }
 
@@ -365,7 +365,9 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   // A line's bytes end before its line end, other records' where the offset stands.
   const std::uint64_t offset =
       source.framing == RecordFraming::lines ? before : input.offset - read.text.size();
-  return FramedRecord{as_text(plan, read.text, input.longest, room), read.text, offset};
+  return FramedRecord{
+      plan.ebcdic == nullptr ? read.text : as_text(plan, read.text, input.longest, room),
+      read.text, offset};
 }
 
 PlacedFields place_fields(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
