@@ -60,7 +60,8 @@ TEST(PlainFields, WriteWhatTheGeneralWritersWrite) {
     CsvStyle style;
     style.quoting = quoting;
     for (const auto& number : numbers) {
-      const RowPlan plan = plan_rows(layout_of(number.type, "", number.decimals), style);
+      const Layout layout = layout_of(number.type, "", number.decimals);  // the plan points into it
+      const RowPlan plan = plan_rows(layout, style);
       WrittenField general = plan.fields[0];
       general.route = number.type == FieldType::integer ? WriteRoute::integer : WriteRoute::decimal;
       ASSERT_NE(plan.fields[0].route, general.route);
@@ -71,7 +72,8 @@ TEST(PlainFields, WriteWhatTheGeneralWritersWrite) {
       }
     }
     for (const std::string_view pattern : {"YYYY-MM-DD", "YYYYMMDD", "DD.MM.YY", "MM/DD/YYYY"}) {
-      const RowPlan plan = plan_rows(layout_of(FieldType::date, pattern, 0), style);
+      const Layout layout = layout_of(FieldType::date, pattern, 0);
+      const RowPlan plan = plan_rows(layout, style);
       ASSERT_NE(plan.fields[0].date_words, no_date_words);
       WrittenField general = plan.fields[0];
       general.date_words = no_date_words;
@@ -99,7 +101,8 @@ TEST(PlainFields, WriteWhatTheGeneralWritersWrite) {
 TEST(PlainFields, TextOfEveryLengthIsTrimmedAndQuotedWhereItNeedsIt) {
   std::mt19937 random(28);
   CsvStyle style;
-  const RowPlan plan = plan_rows(layout_of(FieldType::text, "", 0), style);
+  const Layout layout = layout_of(FieldType::text, "", 0);
+  const RowPlan plan = plan_rows(layout, style);
   for (int trial = 0; trial < 40000; ++trial) {
     const std::string text = random_text(random, "abcdefghij      \t\x7F,\"\r\n", 40);
     const std::size_t first = text.find_first_not_of(' ');
