@@ -70,6 +70,15 @@ constexpr std::array<std::uint64_t, most_binary_digits> powers_of_ten = [] {
   return powers;
 }();
 
+constexpr std::size_t word_bits = 64;
+// Whether every half-byte of value is 0 to 9, its highest one 0. Six added to each half-byte
+// carries out of those above 9 alone, and the carries show as the bits where the sum differs
+// from the plain sum of the halves.
+ZEL_ALWAYS_INLINE bool all_decimal_nibbles(std::uint64_t value) {
+  constexpr std::uint64_t sixes = 0x0666'6666'6666'6666;
+  constexpr std::uint64_t carries = 0x1111'1111'1111'1110;
+  return (((value + sixes) ^ value ^ sixes) & carries) == 0;
+}
 // The digits of a value, one at least.
 ZEL_ALWAYS_INLINE std::size_t digit_count(std::uint64_t value) {
   // log10(2) is about 1233 / 4096: the count from the bits, then one power to tell.
@@ -171,6 +180,27 @@ ZEL_ALWAYS_INLINE std::uint64_t assembled(const char* bytes, bool little_endian)
   return value;
 }
 
+// One to eight bytes, highest first, by widths the compiler knows: each a load and a swap.
+ZEL_ALWAYS_INLINE std::uint64_t assembled_big_endian(std::string_view bytes) {
+  switch (bytes.size()) {
+    case 1:
+      return assembled<1>(bytes.data(), false);
+    case 2:
+      return assembled<2>(bytes.data(), false);
+    case 3:
+      return assembled<3>(bytes.data(), false);
+    case 4:
+      return assembled<4>(bytes.data(), false);
+    case 5:
+      return assembled<5>(bytes.data(), false);
+    case 6:
+      return assembled<6>(bytes.data(), false);
+    case 7:
+      return assembled<7>(bytes.data(), false);
+    default:
+      return assembled<sizeof(std::uint64_t)>(bytes.data(), false);
+  }
+}
 }  // namespace stored_value_detail
 
 // Each writer below writes a stored number at out as the number writer writes its digits: a
@@ -185,6 +215,23 @@ ZEL_ALWAYS_INLINE char* write_packed(std::string_view bytes, unsigned places, un
   namespace d = stored_value_detail;
   if (bytes.empty() || bytes.size() > most_value_packed_bytes) return nullptr;
   const std::size_t last = bytes.size() - 1;
+  if (bytes.size() <= sizeof(std::uint64_t)) {
+    // Up to 15 digits in one register: every half-byte told a digit at once and the zeros in
+    // front counted from the leading zero bits, not a byte at a time.
+    const std::uint64_t word = d::assembled_big_endian(bytes);
+    const unsigned sign = word & d::nibble_mask;
+    const std::uint64_t digits = word >> d::nibble_bits;
+    if (!d::all_decimal_nibbles(digits) ||
+        (sign != d::positive_sign && sign != d::negative_sign && sign != d::unsigned_sign)) {
+      return nullptr;
+    }
+    const std::size_t count = 2 * last + 1;
+    const std::size_t unused_bits = d::word_bits - d::nibble_bits * count;
+    const std::size_t zeros =
+        (static_cast<std::size_t>(std::countl_zero(digits)) - unused_bits) / d::nibble_bits;
+    return d::write_digits(sign == d::negative_sign, {count, zeros}, places, scale, out,
+                           d::PackedDigits{bytes});
+  }
   char seen = '0';  // every pair's first digit and'ed: a zero byte stays
   for (std::size_t k = 0; k < last; ++k) {
     seen = static_cast<char>(seen & d::packed_pairs[static_cast<unsigned char>(bytes[k])][0]);

@@ -95,6 +95,33 @@ TEST(StoredValue, WritesWhatTheGeneralPathWrites) {
   }
 }
 
+// Each half-byte of each width told on its own: a value above 9 in any digit place makes the
+// field bad, and a first nonzero digit in any place ends the zeros in front.
+TEST(StoredValue, PackedDigitsInEveryPlace) {
+  RowPlan plan;
+  for (std::size_t length = 1; length <= most_value_packed_bytes; ++length) {
+    for (std::size_t place = 0; place + 1 < 2 * length; ++place) {
+      for (const unsigned digit : {0x1U, 0x9U, 0xAU, 0xFU}) {
+        std::string stored(length, '\0');
+        stored.back() = '\x0D';
+        const unsigned shift = place % 2 == 0 ? 4 : 0;
+        stored[place / 2] =
+            static_cast<char>(static_cast<unsigned char>(stored[place / 2]) | (digit << shift));
+        WrittenField field;
+        field.storage = NumberStorage::packed;
+        field.type = FieldType::decimal;
+        field.length = length;
+        field.decimals = 2;
+        WrittenField general = field;
+        general.route = WriteRoute::decimal;
+        field.route = WriteRoute::packed;
+        ASSERT_EQ(written(plan, field, stored, stored), written(plan, general, stored, stored))
+            << "length " << length << ", place " << place << ", digit " << digit;
+      }
+    }
+  }
+}
+
 TEST(StoredValue, LargestValuesOfEachWidth) {
   const struct {
     WriteRoute route;
