@@ -71,6 +71,7 @@ constexpr std::array<std::uint64_t, most_binary_digits> powers_of_ten = [] {
 }();
 
 constexpr std::size_t word_bits = 64;
+constexpr std::uint64_t every_zone = 0xF0F0'F0F0'F0F0'F0F0;
 // Whether every half-byte of value is 0 to 9, its highest one 0. Six added to each half-byte
 // carries out of those above 9 alone, and the carries show as the bits where the sum differs
 // from the plain sum of the halves.
@@ -263,6 +264,27 @@ ZEL_ALWAYS_INLINE char* write_ebcdic_zoned(std::string_view bytes, SignPlace pla
   const std::size_t sign_at = place == SignPlace::trailing ? bytes.size() - 1 : 0;
   const auto carrier = static_cast<unsigned char>(bytes[sign_at]);
   const unsigned zone = carrier >> d::nibble_bits;
+  if (zone != d::positive_sign && zone != d::negative_sign && zone != d::unsigned_sign) {
+    return nullptr;
+  }
+  if (bytes.size() <= sizeof(std::uint64_t)) {
+    // Up to eight bytes in one register: the zones compared at once, the carrier's taken as F,
+    // the digits checked by one carry test and their zeros in front counted from the leading
+    // zero bits.
+    const std::size_t unused_bits = d::word_bits - d::bits_per_byte * bytes.size();
+    const std::uint64_t word = d::assembled_big_endian(bytes);
+    const std::uint64_t zone_bits = d::every_zone >> unused_bits;
+    const std::size_t carrier_shift = d::bits_per_byte * (bytes.size() - 1 - sign_at);
+    const std::uint64_t digit_bits = word & ~d::every_zone;
+    if (((word & zone_bits) | (std::uint64_t{d::ebcdic_zero} << carrier_shift)) != zone_bits ||
+        !d::all_decimal_nibbles(digit_bits)) {
+      return nullptr;
+    }
+    const std::size_t zeros =
+        (static_cast<std::size_t>(std::countl_zero(digit_bits)) - unused_bits) / d::bits_per_byte;
+    return d::write_digits(zone == d::negative_sign, {bytes.size(), zeros}, places, scale, out,
+                           d::ZonedDigits{bytes});
+  }
   // The carrier is at one end; the other bytes must be F0 to F9.
   const std::size_t begin = sign_at == 0 ? 1 : 0;
   unsigned largest = carrier & d::nibble_mask;

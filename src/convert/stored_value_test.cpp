@@ -95,28 +95,54 @@ TEST(StoredValue, WritesWhatTheGeneralPathWrites) {
   }
 }
 
-// Each half-byte of each width told on its own: a value above 9 in any digit place makes the
-// field bad, and a first nonzero digit in any place ends the zeros in front.
-TEST(StoredValue, PackedDigitsInEveryPlace) {
+// Each half-byte of each width told on its own: a value above 9 in any digit place, or a zone
+// other than F off the sign's byte, makes the field bad, and a first nonzero digit in any
+// place ends the zeros in front.
+TEST(StoredValue, DigitsAndZonesInEveryPlace) {
+  const std::array<unsigned char, byte_values>& latin1 = ebcdic_as_latin1(Encoding::cp037);
   RowPlan plan;
+  plan.ebcdic = &latin1;
+  const auto compare = [&](WriteRoute route, NumberStorage storage, SignPlace sign_place,
+                           const std::string& stored) {
+    WrittenField field;
+    field.storage = storage;
+    field.type = FieldType::decimal;
+    field.length = stored.size();
+    field.decimals = 2;
+    field.is_signed = true;
+    field.sign_place = sign_place;
+    WrittenField general = field;
+    general.route = WriteRoute::decimal;
+    field.route = route;
+    std::string text;
+    for (const char c : stored)
+      text.push_back(static_cast<char>(latin1[static_cast<unsigned char>(c)]));
+    return written(plan, field, text, stored) == written(plan, general, text, stored);
+  };
   for (std::size_t length = 1; length <= most_value_packed_bytes; ++length) {
     for (std::size_t place = 0; place + 1 < 2 * length; ++place) {
       for (const unsigned digit : {0x1U, 0x9U, 0xAU, 0xFU}) {
         std::string stored(length, '\0');
         stored.back() = '\x0D';
         const unsigned shift = place % 2 == 0 ? 4 : 0;
-        stored[place / 2] =
-            static_cast<char>(static_cast<unsigned char>(stored[place / 2]) | (digit << shift));
-        WrittenField field;
-        field.storage = NumberStorage::packed;
-        field.type = FieldType::decimal;
-        field.length = length;
-        field.decimals = 2;
-        WrittenField general = field;
-        general.route = WriteRoute::decimal;
-        field.route = WriteRoute::packed;
-        ASSERT_EQ(written(plan, field, stored, stored), written(plan, general, stored, stored))
-            << "length " << length << ", place " << place << ", digit " << digit;
+        auto& byte = reinterpret_cast<unsigned char&>(stored[place / 2]);
+        byte = static_cast<unsigned char>(byte | (digit << shift));
+        EXPECT_TRUE(compare(WriteRoute::packed, NumberStorage::packed, SignPlace::trailing, stored))
+            << "packed, length " << length << ", place " << place << ", digit " << digit;
+      }
+    }
+  }
+  for (std::size_t length = 1; length <= most_value_zoned_bytes; ++length) {
+    for (const SignPlace sign_place : {SignPlace::trailing, SignPlace::leading}) {
+      for (std::size_t place = 0; place < length; ++place) {
+        for (const unsigned byte : {0xF1U, 0xF9U, 0xFAU, 0xC1U, 0xD0U, 0x40U, 0x01U}) {
+          std::string stored(length, '\xF0');
+          const std::size_t sign_at = sign_place == SignPlace::trailing ? length - 1 : 0;
+          stored[sign_at] = '\xD0';
+          stored[place] = static_cast<char>(byte);
+          EXPECT_TRUE(compare(WriteRoute::zoned, NumberStorage::overpunch, sign_place, stored))
+              << "zoned, length " << length << ", place " << place << ", byte " << byte;
+        }
       }
     }
   }
