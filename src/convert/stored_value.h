@@ -182,6 +182,8 @@ ZEL_ALWAYS_INLINE std::uint64_t assembled(const char* bytes, bool little_endian)
 }
 
 // One to eight bytes, highest first, by widths the compiler knows: each a load and a swap.
+// NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): the widths
+// are the cases themselves.
 ZEL_ALWAYS_INLINE std::uint64_t assembled_big_endian(std::string_view bytes) {
   switch (bytes.size()) {
     case 1:
@@ -202,6 +204,7 @@ ZEL_ALWAYS_INLINE std::uint64_t assembled_big_endian(std::string_view bytes) {
       return assembled<sizeof(std::uint64_t)>(bytes.data(), false);
   }
 }
+// NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
 }  // namespace stored_value_detail
 
 // Each writer below writes a stored number at out as the number writer writes its digits: a
