@@ -344,7 +344,13 @@ ZEL_ALWAYS_INLINE char* write_binary(std::string_view bytes, bool is_signed, boo
   const std::size_t count = std::max<std::size_t>(d::digit_count(value), places + 1);
   char* const end = out + count + (places > 0 ? 1 : 0);
   char* at = end;
-  for (unsigned k = 0; k < places; ++k) {
+  unsigned written = 0;
+  for (; written + 2 <= places; written += 2) {
+    at -= 2;
+    std::memcpy(at, d::decimal_pairs[value % d::hundred].data(), 2);
+    value /= d::hundred;
+  }
+  if (written < places) {
     *--at = static_cast<char>('0' + value % d::ten);
     value /= d::ten;
   }
