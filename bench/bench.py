@@ -53,6 +53,10 @@ TARGETS = {
     "zel_csv_of_pandas": 1 / 30,
     "zel_csv_peak_rss_mib": 4,
     "mainframe_records_a_second": 1_000_000,
+    # zel-csv on the layout job: no more than when the record types and other formats came,
+    # and the one-core cost that leaves room for threads to pay.
+    "layout_instructions_per_record": 1_956,
+    "layout_one_core_instructions_per_record": 1_200,
 }
 
 
@@ -541,6 +545,12 @@ def main():
                                "at least 10 times as fast", tool="zel-csv")
         results += check_speed(times, "layout", sink, "pandas", TARGETS["zel_csv_of_pandas"],
                                "at least 30 times as fast", tool="zel-csv")
+    if "layout" in instructions:
+        per_record = instructions["layout"]
+        for target in ("layout_instructions_per_record", "layout_one_core_instructions_per_record"):
+            results.append(verdict(per_record <= TARGETS[target],
+                                   f"layout: zel-csv {per_record:.0f} instructions per record "
+                                   f"(at most {TARGETS[target]:,})"))
     if "zel-csv" in programs:
         results += check_memory(times, "zel-csv", ["zel-csv"], memory["zel-csv"],
                                 TARGETS["zel_csv_peak_rss_mib"], large_name)

@@ -6,6 +6,7 @@
 #include "convert/field_integer.h"
 #include "convert/record_columns.h"
 #include "platform/compiler.h"
+#include "text/byte_words.h"
 
 namespace zel {
 
@@ -35,15 +36,58 @@ void count_length(ConversionSummary& summary, std::size_t length, std::size_t ex
   throw BadValueStop{number, index, kind, std::string(bytes)};
 }
 
+// A field's bytes as text, for a message or a bad value written as it stands. An EBCDIC
+// record's text may leave its packed and binary numbers out (ConversionRoom::text_of_numbers):
+// theirs are made here from their stored bytes, which are few.
+using NumberText = std::array<char, most_value_packed_bytes>;
+template <typename Columns>
+std::string_view field_text(const RowPlan& plan, const WrittenField& field,
+                            const FramedRecord& record, const Columns& columns, NumberText& room) {
+  const std::string_view text = columns.field(field, record.text);
+  if (plan.ebcdic == nullptr ||
+      (field.route != WriteRoute::packed && field.route != WriteRoute::binary)) {
+    return text;
+  }
+  const std::string_view stored = columns.field(field, record.stored).substr(0, room.size());
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    room[k] = static_cast<char>((*plan.ebcdic)[static_cast<unsigned char>(stored[k])]);
+  }
+  return {room.data(), stored.size()};
+}
+
 // Most records are their own text: their stored bytes are then the text's.
 template <typename Columns>
 ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& field,
                                     const FramedRecord& record, const Columns& columns,
                                     char*& out) {
   BadKind bad = BadKind::none;
-  const std::string_view bytes = columns.field(field, record.text);
+  std::string_view bytes = columns.field(field, record.text);
   const std::string_view stored =
       plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
+  if (is_value_route(field.route)) {
+    char* end = nullptr;
+    switch (field.route) {
+      case WriteRoute::packed:
+        end = write_value_field<WriteRoute::packed>(plan, field, bytes, stored, out, bad);
+        break;
+      case WriteRoute::binary:
+        end = write_value_field<WriteRoute::binary>(plan, field, bytes, stored, out, bad);
+        break;
+      default:
+        end = write_value_field<WriteRoute::zoned>(plan, field, bytes, stored, out, bad);
+        break;
+    }
+    if (bad == BadKind::none) {
+      out = end;
+      return bad;
+    }
+    // write_field writes what does not read as the style says, from the field's text.
+    bad = BadKind::none;
+    NumberText text;
+    bytes = field_text(plan, field, record, columns, text);
+    out = write_field(plan, field, bytes, stored, out, bad);
+    return bad;
+  }
   out = write_field(plan, field, bytes, stored, out, bad);
   return bad;
 }
@@ -57,20 +101,25 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
                         OutputStream& output, ConversionSummary& summary) {
   char* const start = output_space(output, plan.row_bound);
   char* out = start;
+  // A delimiter after every field, the last one's taken back: the row's room counts one a
+  // field.
+  const char delimiter = plan.style.delimiter;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const WrittenField& field = fields[k];
-    if (k > 0) *out++ = plan.style.delimiter;
     const BadKind bad = write_one(plan, field, record, columns, out);
+    *out++ = delimiter;
     if (bad != BadKind::none) {
       if (plan.style.bad == BadValues::stop) {
-        stop_at(columns.field(field, record.text), k, number, bad);
+        NumberText text;
+        stop_at(field_text(plan, field, record, columns, text), k, number, bad);
       }
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
   }
+  if (!fields.empty()) --out;
   if (out == start) out = std::copy(empty_field.begin(), empty_field.end(), out);
-  std::memcpy(out, plan.style.line_end.data(), plan.style.line_end.size());
-  out += plan.style.line_end.size();
+  // A byte or two: a call to copy them costs more than the copy.
+  for (const char c : plan.style.line_end) *out++ = c;
   keep_output(output, static_cast<std::size_t>(out - start));
 }
 
@@ -85,7 +134,10 @@ void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fiel
     for (std::size_t k = 0; k < fields.size(); ++k) {
       char* out = scratch.data();
       const BadKind bad = write_one(plan, fields[k], record, columns, out);
-      if (bad != BadKind::none) stop_at(columns.field(fields[k], record.text), k, number, bad);
+      if (bad != BadKind::none) {
+        NumberText text;
+        stop_at(field_text(plan, fields[k], record, columns, text), k, number, bad);
+      }
     }
   }
   for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -194,20 +246,44 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
 
 namespace {
 
+constexpr unsigned bits_per_byte = 8;
+
+// The bytes from begin to end in their Latin-1 form: eight a load and a store, the lookups
+// between them in a register. Through locals: a store through char* might change the table,
+// which the compiler would otherwise load again for every byte.
+void translate(const std::array<unsigned char, byte_values>& latin1, const char* in, char* out,
+               std::size_t begin, std::size_t end) {
+  std::size_t k = begin;
+  for (; k + word_bytes <= end; k += word_bytes) {
+    const std::uint64_t word = word_at(in + k);
+    std::uint64_t translated = 0;
+    for (std::size_t b = 0; b < word_bytes; ++b) {
+      const auto byte = static_cast<unsigned char>(word >> (b * bits_per_byte));
+      translated |= std::uint64_t{latin1[byte]} << (b * bits_per_byte);
+    }
+    std::memcpy(out + k, &translated, word_bytes);
+  }
+  for (; k < end; ++k) out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
+}
+
 // An EBCDIC record's bytes in their Latin-1 form, in room, which grows once to the longest a
-// record can be; other records' as they are.
+// record can be; other records' as they are. Where the room says so, the bytes that only
+// packed and binary numbers read are left as they were.
 std::string_view as_text(const RowPlan& plan, std::string_view bytes, std::size_t longest,
                          ConversionRoom& room) {
   if (plan.ebcdic == nullptr) return bytes;
   if (room.translated.size() < bytes.size()) room.translated.resize(longest);
-  // Through locals: a store through char* might change the vector or the table, which the
-  // compiler would otherwise load again for every byte.
-  const std::array<unsigned char, byte_values>& latin1 = *plan.ebcdic;
   const char* const in = bytes.data();
   char* const out = room.translated.data();
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    out[k] = static_cast<char>(latin1[static_cast<unsigned char>(in[k])]);
+  std::size_t at = 0;
+  if (!room.text_of_numbers) {
+    for (const auto& [first, end] : plan.number_spans) {
+      if (end > bytes.size()) break;
+      translate(*plan.ebcdic, in, out, at, first);
+      at = end;
+    }
   }
+  translate(*plan.ebcdic, in, out, at, bytes.size());
   return {out, bytes.size()};
 }
 
@@ -298,7 +374,9 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   // A line's bytes end before its line end, other records' where the offset stands.
   const std::uint64_t offset =
       source.framing == RecordFraming::lines ? before : input.offset - read.text.size();
-  return FramedRecord{as_text(plan, read.text, input.longest, room), read.text, offset};
+  return FramedRecord{
+      plan.ebcdic == nullptr ? read.text : as_text(plan, read.text, input.longest, room), read.text,
+      offset};
 }
 
 PlacedFields place_fields(const RowPlan& plan, std::size_t extent, const FramedRecord& record,
@@ -355,7 +433,9 @@ void convert_record(const RowPlan& plan, std::size_t extent, const FramedRecord&
     }
   } else {
     count_length(summary, record.text.size(), placed.extent, plan.open_end);
-    if (in_place) {
+    if (in_place && record.text.size() >= plan.reach) {
+      write_row_in_place(plan, placed.fields, record, WholeColumns{}, number, output, summary);
+    } else if (in_place) {
       write_row_in_place(plan, placed.fields, record, ByteColumns{}, number, output, summary);
     } else {
       write_row_in_pieces(plan, placed.fields, record, ByteColumns{}, number, output, summary,
@@ -392,7 +472,12 @@ ZEL_ALWAYS_INLINE void convert_with_check(const RowPlan& plan, UnreadCheck& unre
     // not, so it is left out of the check rather than noted wrongly.
   } else {
     count_length(summary, record.text.size(), placed.extent, plan.open_end);
-    write_row(plan, placed.fields, record, ByteColumns{}, number, output, summary, room);
+    // Most records hold every field whole.
+    if (record.text.size() >= plan.reach) {
+      write_row(plan, placed.fields, record, WholeColumns{}, number, output, summary, room);
+    } else {
+      write_row(plan, placed.fields, record, ByteColumns{}, number, output, summary, room);
+    }
     if (has_gaps || record.text.size() > extent) check_unread(unread, record.text, number);
   }
   if (output.to_terminal) flush_output(output);
@@ -406,6 +491,8 @@ void prepare_conversion(const RowPlan& plan, const UnreadCheck& unread, const Ou
   room.scratch.clear();
   if (plan.row_bound > output.block_size) room.scratch.resize(plan.field_bound);
   if (plan.character_columns) room.column_starts.resize(unread.extent + 1);
+  // Nothing here reads a packed or binary number's bytes as text but for a bad value.
+  room.text_of_numbers = false;
 }
 
 void convert_framed_record(const RowPlan& plan, UnreadCheck& unread, const FramedRecord& record,

@@ -92,6 +92,9 @@ struct RecordSource {
 struct ConversionRoom {
   std::vector<char> scratch;     // one field, where rows may not fit the output buffer
   std::vector<char> translated;  // an EBCDIC record's Latin-1 form
+  // Whether that form holds the bytes that only packed and binary numbers read, which are no
+  // text; for the record loop that writes the fields, they are made text only for a bad value.
+  bool text_of_numbers = true;
   // The first bytes of described records, which tell the form of their words when the given
   // one is wrong.
   std::string start;

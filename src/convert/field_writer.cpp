@@ -22,6 +22,14 @@ namespace {
 constexpr char quote = '"';
 constexpr char blank = ' ';
 
+// The written bytes of a field at start, quoted.
+char* write_quoted(char* start, std::size_t written) {
+  std::memmove(start + 1, start, written);
+  start[0] = quote;
+  start[written + 1] = quote;
+  return start + written + 2;
+}
+
 // Writes text decoded to UTF-8, its quotes doubled, and quoted where CSV needs it or always is
 // set. Bytes the encoding does not define stop it unless pass_invalid is set, which writes them
 // as they stand; so does a NUL, which pass_invalid leaves out.
@@ -33,14 +41,30 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
   std::size_t k = 0;
   // Whole words of plain bytes are copied as they are; from the first word with a byte that
   // asks for more, the bytes go one by one.
+  const auto plain = [&plan](std::uint64_t word) {
+    return ((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
+            any_byte_of(word, plan.quote_word) | any_control_byte(word)) == 0;
+  };
   for (; k + word_bytes <= size; k += word_bytes) {
     const std::uint64_t word = word_at(text.data() + k);
-    if (((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
-         any_byte_of(word, plan.quote_word) | any_control_byte(word)) != 0) {
-      break;
-    }
+    if (!plain(word)) break;
     std::memcpy(out, &word, word_bytes);
     out += word_bytes;
+  }
+  // The last bytes, fewer than a word, as the word that ends where the text does (it overlaps
+  // bytes already copied as they are, so it is copied to where they went), or as a word of the
+  // text's bytes repeated.
+  if (k < size && k + word_bytes > size) {
+    if (size >= word_bytes) {
+      const std::uint64_t word = word_at(text.data() + size - word_bytes);
+      if (plain(word)) {
+        std::memcpy(start + size - word_bytes, &word, word_bytes);
+        return needs_quotes ? write_quoted(start, size) : start + size;
+      }
+    } else if (plain(plain_detail::word_of(text.data(), size))) {
+      plain_detail::copy_plain(out, text.data(), size);
+      return needs_quotes ? write_quoted(start, size) : start + size;
+    }
   }
   while (k < size) {
     const auto c = static_cast<unsigned char>(text[k]);
@@ -85,11 +109,7 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
     }
   }
   if (!needs_quotes) return out;
-  const auto written = static_cast<std::size_t>(out - start);
-  std::memmove(start + 1, start, written);
-  start[0] = quote;
-  start[written + 1] = quote;
-  return start + written + 2;
+  return write_quoted(start, static_cast<std::size_t>(out - start));
 }
 
 constexpr unsigned first_high_surrogate = 0xD800;
@@ -201,13 +221,15 @@ bool is_zero_date(std::string_view text, const DateFormat& format) {
 // A date in its format, as ISO 8601. Its digits are copied rather than computed: only the day
 // of the month needs the numbers, to tell whether it exists.
 ZEL_ALWAYS_INLINE char* write_date(const RowPlan& plan, std::string_view text,
-                                   const DateFormat& format, char* out, BadKind& bad) {
+                                   const DateFormat& format, const DateWords* words, char* out,
+                                   BadKind& bad) {
   if (text.size() != format.pattern.size()) {
     if (text.empty() || is_zero_date(text, format)) return write_empty(plan, out);
     bad = BadKind::not_a_date;
     return out;
   }
-  for (std::size_t k = 0; k < text.size(); ++k) {
+  const bool fits = words != nullptr && fits_date_words(text, *words);
+  for (std::size_t k = 0; !fits && k < text.size(); ++k) {
     const char place = format.pattern[k];
     const bool digit_place = place == 'Y' || place == 'M' || place == 'D';
     if (digit_place ? !is_digit(text[k]) : text[k] != place) {
@@ -397,7 +419,7 @@ char* write_formed(const RowPlan& plan, const WrittenField& field, std::string_v
     case FieldType::datetime:
     case FieldType::time: {
       if (field.type == FieldType::date && field.date->is_plain_date()) {
-        return write_date(plan, value, *field.date, out, bad);
+        return write_date(plan, value, *field.date, nullptr, out, bad);
       }
       const bool quoted = plan.style.quoting == Quoting::all;
       const std::optional<char*> end =
@@ -458,7 +480,38 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       out = write_national(plan, stored, plan.style.quoting != Quoting::needed, out, bad);
       break;
     case WriteRoute::date:
-      out = write_date(plan, without_blanks(bytes), *field.date, out, bad);
+      out = write_date(
+          plan, without_blanks(bytes), *field.date,
+          field.date_words == no_date_words ? nullptr : &plan.date_words[field.date_words], out,
+          bad);
+      break;
+    case WriteRoute::plain_integer:
+    case WriteRoute::plain_decimal: {
+      const std::string_view text = without_blanks(bytes);
+      const bool quoted = plan.style.quoting == Quoting::all;
+      char* const digits = out + (quoted ? 1 : 0);
+      char* const end = field.route == WriteRoute::plain_integer
+                            ? write_plain_integer(text, digits)
+                            : write_plain_decimal(text, field.decimals, digits);
+      if (end == nullptr) {
+        out = write_number_field(plan, field, bytes, stored, out, bad);
+      } else if (quoted) {
+        *out = quote;
+        *end = quote;
+        out = end + 1;
+      } else {
+        out = end;
+      }
+      break;
+    }
+    case WriteRoute::packed:
+      out = write_value_field<WriteRoute::packed>(plan, field, bytes, stored, out, bad);
+      break;
+    case WriteRoute::binary:
+      out = write_value_field<WriteRoute::binary>(plan, field, bytes, stored, out, bad);
+      break;
+    case WriteRoute::zoned:
+      out = write_value_field<WriteRoute::zoned>(plan, field, bytes, stored, out, bad);
       break;
     case WriteRoute::skip:
       break;

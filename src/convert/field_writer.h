@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "convert/row_plan.h"
+#include "convert/stored_value.h"
+#include "platform/compiler.h"
+#include "text/byte_words.h"
 
 namespace zel {
 
@@ -25,6 +28,55 @@ std::string_view bad_kind_text(BadKind kind);
 inline std::string_view field_bytes(const WrittenField& field, std::string_view record) {
   if (field.first >= record.size()) return {};
   return record.substr(field.first, field.length);
+}
+
+// A field of a value route: a stored number written straight from its bytes. Inlined into the
+// row loop, as a mainframe record holds dozens of them and a call costs as much as one. Empty
+// where the record ends before it; nothing, with bad set, where it is cut or its bytes are no
+// number.
+template <WriteRoute route>
+ZEL_ALWAYS_INLINE char* write_value_field(const RowPlan& plan, const WrittenField& field,
+                                          std::string_view bytes, std::string_view stored,
+                                          char* out, BadKind& bad) {
+  if constexpr (route == WriteRoute::zoned) {
+    // The text and the stored bytes are the same length, byte for byte.
+    const std::string_view digits = without_blanks(bytes);
+    stored = digits.empty() ? std::string_view()
+                            : stored.substr(static_cast<std::size_t>(digits.data() - bytes.data()),
+                                            digits.size());
+  }
+  const bool quoted = plan.style.quoting == Quoting::all;
+  if (stored.empty()) {
+    if (quoted) {
+      *out++ = '"';
+      *out++ = '"';
+    }
+    return out;
+  }
+  char* const start = out;
+  if (quoted) *out++ = '"';
+  char* end = nullptr;
+  if constexpr (route == WriteRoute::zoned) {
+    end = write_ebcdic_zoned(stored, field.sign_place, field.decimals, field.scale, out);
+  } else if (stored.size() >= field.length) {  // not cut by the record's end
+    if constexpr (route == WriteRoute::packed) {
+      end = write_packed(stored, field.decimals, field.scale, out);
+    } else {
+      end = write_binary(stored, field.is_signed,
+                         field.storage == NumberStorage::little_endian_binary, field.decimals,
+                         field.scale, out);
+    }
+  }
+  if (end == nullptr) {
+    bad = BadKind::not_a_number;
+    return start;
+  }
+  if (quoted) *end++ = '"';
+  return end;
+}
+
+inline bool is_value_route(WriteRoute route) {
+  return route == WriteRoute::packed || route == WriteRoute::binary || route == WriteRoute::zoned;
 }
 
 // Writes the field at out, which has room for plan.field_bound bytes, and returns where it

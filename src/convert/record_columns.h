@@ -35,6 +35,14 @@ ZEL_ALWAYS_INLINE bool has_upper_byte(std::string_view text) {
   return (high & every_byte_high) != 0;
 }
 
+// Columns of a record that holds every byte the plan's fields read (RowPlan::reach): no field
+// needs cutting to the record's end.
+struct WholeColumns {
+  [[nodiscard]] static std::string_view field(const WrittenField& field, std::string_view record) {
+    return {record.data() + field.first, field.length};
+  }
+};
+
 // Columns that are the record's bytes.
 struct ByteColumns {
   [[nodiscard]] static std::string_view field(const WrittenField& field, std::string_view record) {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/csv_style.h"
+#include "convert/plain_fields.h"
 #include "layout/layout.h"
 #include "text/code_pages.h"
 
@@ -25,8 +27,25 @@ enum ByteClass : std::uint8_t {
 
 // How a field is written: straight by its type, or through the forms its layout gives beyond
 // the type (padding, null tokens, grouped digits, a time), which fields without them never pay
-// for.
-enum class WriteRoute : std::uint8_t { text, integer, decimal, date, raw, skip, national, formed };
+// for. Stored numbers that fit 64 bits are read into their value (packed, binary, zoned in
+// EBCDIC); the others go as integer or decimal.
+enum class WriteRoute : std::uint8_t {
+  text,
+  integer,
+  decimal,
+  date,
+  raw,
+  skip,
+  national,
+  formed,
+  packed,
+  binary,
+  zoned,
+  plain_integer,  // display digits, no implied places or P scaling: tried a word at a time
+  plain_decimal,  // display digits and a point, no P scaling: likewise
+};
+
+inline constexpr std::uint32_t no_date_words = ~std::uint32_t{0};
 
 struct WrittenField {
   std::size_t first = 0;
@@ -43,7 +62,8 @@ struct WrittenField {
   char pad = no_pad;
   std::uint32_t nulls_at = 0;  // the field's null tokens in the plan's list
   std::uint32_t null_count = 0;
-  std::size_t layout_index = 0;  // the field in the layout
+  std::size_t layout_index = 0;              // the field in the layout
+  std::uint32_t date_words = no_date_words;  // a plain date's pattern as words, in the plan
 };
 
 // A variable table as each record places it: its count, read where the tables before it
@@ -76,6 +96,10 @@ struct RowPlan {
   const CodePageTable* code_page = nullptr;  // nothing for UTF-8
   // For an EBCDIC record: each byte's Latin-1 form, which its text is read as.
   const std::array<unsigned char, byte_values>* ebcdic = nullptr;
+  // The byte ranges, from first to end, in order and apart, that packed and binary numbers of
+  // the value routes read and no other field does; none where the fields move with variable
+  // tables.
+  std::vector<std::pair<std::size_t, std::size_t>> number_spans;
   // Columns are UTF-8 characters rather than bytes. Never where packed or binary numbers are
   // read: their bytes are no text.
   bool character_columns = false;
@@ -87,7 +111,11 @@ struct RowPlan {
   std::size_t row_bound = 0;             // the most bytes one row can take, its line end included
   std::size_t field_bound = 0;           // the most bytes one field can take
   std::vector<std::string> null_tokens;  // of every field, each field's after another's
+  std::vector<DateWords> date_words;     // of plain dates of one word to two
   bool open_end = false;                 // the last field runs to each record's end
+  // The end of the furthest field: a record at least this long holds every field whole. None
+  // where the last field runs to each record's end.
+  std::size_t reach = 0;
 };
 
 // The field as a row writes it; index is its place in the layout.
