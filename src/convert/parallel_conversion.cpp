@@ -31,9 +31,9 @@ struct BlockRecord {
 struct alignas(cache_line_bytes) Block {
   std::uint64_t sequence = 0;
   std::vector<char> bytes;
-  // Framed records, or where raw is set, the bytes are whole lines of a file of line feeds as
-  // they stand, from offset on, which the worker frames itself and numbers from 1: the writer
-  // adds the lines before.
+  // Framed records, or where raw is set, the bytes are whole lines of a file of line feeds or
+  // whole records of one length as they stand, from offset on, which the worker frames itself
+  // and numbers from 1: the writer adds the records before.
   std::vector<BlockRecord> records;
   bool raw = false;
   std::unique_ptr<char[]> raw_bytes;
@@ -78,11 +78,10 @@ struct alignas(cache_line_bytes) Pipeline {
   std::uint64_t lines_written = 0;     // the lines of the blocks written, skipped ones too
 };
 
-// The lines of a raw block, read from memory as the file's reader reads them: they end with a
-// line feed, but for the file's last ones.
-void convert_lines(const RowPlan& plan, const RecordSource& source, Block& block,
-                   UnreadCheck& unread, OutputStream& output, ConversionSummary& summary,
-                   ConversionRoom& room) {
+// The records of a raw block, read from memory as the file's reader reads them: lines that end
+// with a line feed, or records of one length, but for the file's last ones.
+void convert_raw(const RowPlan& plan, const RecordSource& source, Block& block, UnreadCheck& unread,
+                 OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
   RecordInput input;
   attach_records(input, platform::no_handle, std::span(block.raw_bytes.get(), block.raw_size),
                  source.input->longest);
@@ -116,7 +115,7 @@ void convert_block(const RowPlan& plan, const RecordSource& source, const Unread
   prepare_conversion(plan, unread, output, summary, room);
   const char* bytes = block.bytes.data();
   try {
-    if (block.raw) convert_lines(plan, source, block, unread, output, summary, room);
+    if (block.raw) convert_raw(plan, source, block, unread, output, summary, room);
     for (const BlockRecord& record : block.records) {
       const FramedRecord framed{{bytes + record.text_at, record.size},
                                 {bytes + record.stored_at, record.size},
@@ -317,12 +316,34 @@ void frame_records(const RowPlan& plan, const RecordSource& source, ConversionRo
   block.lines_after = source.input->records;
 }
 
-// Lines of a file of line feeds need no framing here: blocks of them are read as they stand and
-// cut after a line feed, once the lines to skip and those before the range are passed.
-bool reads_raw_lines(const RecordSource& source) {
+// Lines of a file of line feeds, and records of one length, need no framing here: blocks of
+// them are read as they stand and cut after a line feed or a whole record, once the records to
+// skip and those before the range are passed. Records of one length in a file with a trailer
+// are framed here, as the reader holds the trailer back; so are those longer than a block.
+bool reads_raw(const RecordSource& source, std::size_t block_bytes) {
   const RecordInput& input = *source.input;
-  return source.framing == RecordFraming::lines && input.line_end == '\n' &&
-         input.records >= source.skipped_lines && input.offset >= source.range.first;
+  if (input.records < source.skipped_lines || input.offset < source.range.first) return false;
+  if (source.framing == RecordFraming::fixed_length) {
+    return source.trailer_bytes == 0 && source.comment.empty() && source.record_length > 0 &&
+           source.record_length <= block_bytes;
+  }
+  return source.framing == RecordFraming::lines && input.line_end == '\n';
+}
+
+// In a raw block: where the record holding byte at ends (its last byte), or npos where it
+// ends past the bytes read.
+std::size_t record_end_after(const RecordSource& source, std::string_view read, std::size_t at) {
+  if (source.framing == RecordFraming::lines) return read.find('\n', at);
+  const std::size_t length = source.record_length;
+  const std::size_t end = (at / length + 1) * length;
+  return end <= read.size() ? end - 1 : std::string_view::npos;
+}
+
+// In a raw block: the last byte of its last whole record, or npos where it holds none.
+std::size_t last_record_end(const RecordSource& source, std::string_view read) {
+  if (source.framing == RecordFraming::lines) return read.rfind('\n');
+  const std::size_t whole = read.size() / source.record_length * source.record_length;
+  return whole == 0 ? std::string_view::npos : whole - 1;
 }
 
 // The bytes of a raw block, a line longer than the block among them, go back to the reader
@@ -344,10 +365,10 @@ bool give_back(Pipeline& pipeline, RecordInput& input, Block& block, std::string
   return true;
 }
 
-// Hands on raw blocks of lines, the reader's unread bytes first, until the file or the range
-// ends or the writer does: true then. False where a line longer than a block is met: the
-// reader reads on from it.
-bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_t& sequence) {
+// Hands on raw blocks, the reader's unread bytes first, until the file or the range ends or
+// the writer does: true then. False where a line longer than a block is met: the reader reads
+// on from it.
+bool read_raw_blocks(Pipeline& pipeline, const RecordSource& source, std::uint64_t& sequence) {
   RecordInput& input = *source.input;
   const FileRange range = source.range;
   // The bytes after the last line feed of the block before: less than a block, but for the
@@ -378,11 +399,13 @@ bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_
     const std::string_view read(bytes, size);
     // After the line feed before the first line that begins at the range's end; after the
     // last line feed where more is to come or a read failed; the whole rest at the file's end.
+    // Records of one length are cut after their last whole one.
     std::size_t cut = size;
     const std::uint64_t in_range = offset < range.end ? range.end - offset : 0;
-    const std::size_t past =
-        in_range == 0 ? 0
-                      : (in_range <= size ? read.find('\n', in_range - 1) : std::string_view::npos);
+    const std::size_t past = in_range == 0
+                                 ? 0
+                                 : (in_range <= size ? record_end_after(source, read, in_range - 1)
+                                                     : std::string_view::npos);
     if (in_range == 0) {
       cut = 0;
       last = true;
@@ -390,7 +413,7 @@ bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_
       cut = past + 1;
       last = true;
     } else if (!at_end || block->stop) {
-      const std::size_t line_end = read.rfind('\n');
+      const std::size_t line_end = last_record_end(source, read);
       if (line_end == std::string_view::npos && !block->stop) {
         return !give_back(pipeline, input, *block, read, offset, at_end);
       }
@@ -417,7 +440,9 @@ bool read_raw_lines(Pipeline& pipeline, const RecordSource& source, std::uint64_
 void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& source,
                   ConversionRoom& room) {
   for (std::uint64_t sequence = 0;;) {
-    if (reads_raw_lines(source) && read_raw_lines(pipeline, source, sequence)) return;
+    if (reads_raw(source, pipeline.block_bytes) && read_raw_blocks(pipeline, source, sequence)) {
+      return;
+    }
     Block* block = take_free_block(pipeline);
     if (block == nullptr) return;
     block->sequence = sequence++;
