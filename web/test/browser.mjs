@@ -2,7 +2,7 @@
 // the module on a test page, then the page itself typed into and read back, checked by axe in
 // each state, at a phone's width, and over a file of many megabytes in flat memory.
 // No request may leave the machine: any that is not for a file is refused and fails the test.
-//   node browser.mjs SOURCE_DIR BUILD_DIR DRIVER_DIR
+//   node browser.mjs CASES_JSON BUILD_DIR DRIVER_DIR
 import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, accessSync, constants, existsSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,7 +11,7 @@ import { pathToFileURL } from 'node:url';
 import { readCases } from './case-files.mjs';
 import { bankLayout, rendererMemory, writeRecords } from './page-files.mjs';
 
-const [sourceDir, buildDir, driverDir] = process.argv.slice(2).map((path) => resolve(path));
+const [casesFile, buildDir, driverDir] = process.argv.slice(2).map((path) => resolve(path));
 const puppeteer = createRequire(join(driverDir, 'package.json'))('puppeteer-core');
 
 // ZEL_CHROMIUM names the browser; otherwise the first chromium on PATH.
@@ -67,7 +67,7 @@ async function axeFinds(page, state) {
 
 try {
   // The module's cases, in the page.
-  const cases = readCases(sourceDir);
+  const cases = readCases(casesFile);
   const casePage = await openPage(pathToFileURL(join(buildDir, 'web-test', 'cases.html')).href);
   await casePage.waitForFunction(() => typeof window.runCases === 'function');
   const report = await casePage.evaluate((given) => window.runCases(given), cases);
