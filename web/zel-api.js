@@ -198,7 +198,7 @@ function makeRunner(compiled, first) {
       // The run stopped inside the module (memory ran out, or a fault): what it wrote stands,
       // and the message says why there is no more.
       const said = folder.readFile(standardFiles[2]) ?? new Uint8Array(0);
-      const message = encoder.encode(`${program}: internal error: ${trap && trap.message || String(trap)}\n`);
+      const message = encoder.encode(`${program}: the run stopped: ${trap && trap.message || String(trap)}\n`);
       const stderr = new Uint8Array(said.length + message.length);
       stderr.set(said);
       stderr.set(message, said.length);
