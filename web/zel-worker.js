@@ -4,8 +4,8 @@
 // built in parts (whose bytes the browser may keep outside the page) or to a file being saved.
 import { load } from './zel.mjs';
 
-const blockSize = 8 << 20;
-const partSize = 16 << 20;
+const blockSize = 4 << 20;
+const partSize = 8 << 20;
 const shownBytes = 256 << 10;
 const progressEvery = 100; // ms
 

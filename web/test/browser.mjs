@@ -116,6 +116,7 @@ try {
   await replace('#script', 'K,\n16:20\n m6:9\n');
   const warnings = await page.$$eval('#warnings button', (buttons) => buttons.map((b) => b.textContent));
   check('a zel-check warning at its line and column', warnings.some((w) => w.startsWith('line 3, column 1:')), JSON.stringify(warnings));
+  check('a warning\'s fix stands with it, and nothing more', warnings.length === 1 && /\nfix: .*\.$/.test(warnings[0]), JSON.stringify(warnings));
   const marks = await page.$$eval('#script-marks mark', (found) => found.map((m) => m.dataset.line));
   check('the warning marked in the script at its line', marks.includes('3'), JSON.stringify(marks));
   await page.screenshot({ path: join(buildDir, 'web-page.png') });
