@@ -1,7 +1,7 @@
 // The file system calls the C library makes, answered from files held in memory: a folder
 // tree of plain files, folders and symbolic links that the module's caller fills before each
-// run. A file may instead be read on demand (read(at, length)) and a device may hand what is
-// written to it on (write(bytes)), so that a run streams through data of any size. Much smaller than a general file system, and all the programs need. Errors are the
+// run. A file may instead be read on demand (read(at, length)) or hand what is written to it
+// on (write(bytes)), so that a run streams through data of any size. Much smaller than a general file system, and all the programs need. Errors are the
 // system's numbers as the C library here knows them.
 mergeInto(LibraryManager.library, {
   $ZelFiles__postset: 'Module["zelFiles"] = ZelFiles;',
@@ -183,8 +183,11 @@ mergeInto(LibraryManager.library, {
     for (let i = 0; i < count; ++i) {
       const at = HEAP32[(vectors + 8 * i) >> 2];
       const length = HEAP32[(vectors + 8 * i + 4) >> 2];
-      if (open.node.kind === 'file') ZelFiles.write(open, HEAPU8.subarray(at, at + length));
-      else if (open.node.write && length > 0) open.node.write(HEAPU8.subarray(at, at + length));
+      if (open.node.write) {
+        if (length > 0) open.node.write(HEAPU8.subarray(at, at + length));
+      } else if (open.node.kind === 'file') {
+        ZelFiles.write(open, HEAPU8.subarray(at, at + length));
+      }
       total += length;
     }
     HEAP32[done >> 2] = total;

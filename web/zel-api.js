@@ -114,7 +114,7 @@ function makeRunner(compiled, first) {
     },
     readFile(name) {
       const found = files.walk(nameOf(name), true);
-      return found.node && found.node.kind === 'file' ? found.node.bytes.slice(0, found.node.size) : null;
+      return found.node && found.node.bytes ? found.node.bytes.slice(0, found.node.size) : null;
     },
     exists(name) {
       return files.walk(nameOf(name), false).node !== undefined;
@@ -165,7 +165,9 @@ function makeRunner(compiled, first) {
     folder.mkdir(standardFolder);
     folder.mkdir(runFolder);
     folder.writeFile(standardFiles[0], maybeBytes(stdin));
-    if (output) folder.add(standardFiles[1], files.node('device', { write: output }));
+    // A file, not a device: a character device would count as a terminal, written a line at a
+    // time.
+    if (output) folder.add(standardFiles[1], files.node('file', { size: 0, write: output }));
     files.cwd = runFolder;
     for (const [name, bytes] of given) folder.writeFile(name, bytes);
     if (prepare) prepare(folder);

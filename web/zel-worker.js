@@ -1,7 +1,8 @@
 // One conversion at a time for the page, away from what the reader sees: the data is read in
 // blocks as the records need them and the output leaves as it is made, so a file of any size
-// runs in the memory of a block. The page keeps what it shows; the whole output goes to a Blob
-// built in parts (whose bytes the browser may keep outside the page) or to a file being saved.
+// runs in the memory of a block. The page keeps what it shows; the whole output goes to a file
+// being saved, or to a file of the page's own storage on disk, or where there is none to a Blob
+// built in parts.
 import { load } from './zel.mjs';
 
 const blockSize = 4 << 20;
@@ -13,24 +14,30 @@ const progressEvery = 100; // ms
 // time where the worker may read synchronously.
 function sourceOf(data) {
   if (data instanceof Uint8Array) return { size: data.length, read: (at, length) => data.subarray(at, at + length) };
+  // Read as a string of one character a byte and copied into one block kept for the run: a
+  // buffer a read would leave to the collector, which a worker busy in the module seldom runs.
   const reader = new FileReaderSync();
+  const block = new Uint8Array(blockSize);
   let blockAt = 0;
-  let block = new Uint8Array(0);
+  let blockLength = 0;
   return {
     size: data.size,
     read(at, length) {
-      if (at < blockAt || at + length > blockAt + block.length) {
+      if (at < blockAt || at + length > blockAt + blockLength) {
+        if (length > blockSize) return new Uint8Array(reader.readAsArrayBuffer(data.slice(at, at + length)));
+        const text = reader.readAsBinaryString(data.slice(at, at + blockSize));
+        for (let i = 0; i < text.length; ++i) block[i] = text.charCodeAt(i);
         blockAt = at;
-        block = new Uint8Array(reader.readAsArrayBuffer(data.slice(at, at + Math.max(length, blockSize))));
+        blockLength = text.length;
       }
       return block.subarray(at - blockAt, at - blockAt + length);
     },
   };
 }
 
-// Runs one request and says how it goes through post(message); save, if given, is a writable
-// stream that the whole output is written to as it is made.
-export function convert(zel, request, post, save) {
+// Runs one request, says how it goes through post(message) and hands the whole output to
+// sink.push(bytes) as it is made (each view valid during the call only); returns the outcome.
+export function convert(zel, request, post, sink) {
   const source = sourceOf(request.data);
   const started = performance.now();
   let told = started;
@@ -52,14 +59,12 @@ export function convert(zel, request, post, save) {
     headSent = true;
     post({ kind: 'rows', bytes: head.slice(0, headLength), at: performance.now() - started });
   };
-  const parts = [];
   const part = new Uint8Array(partSize);
   let partLength = 0;
   let total = 0;
   const flush = () => {
     if (partLength === 0) return;
-    if (save) save.push(part.slice(0, partLength));
-    else parts.push(new Blob([part.subarray(0, partLength)]));
+    sink.push(part.subarray(0, partLength));
     partLength = 0;
   };
   const output = (bytes) => {
@@ -92,36 +97,88 @@ export function convert(zel, request, post, save) {
   const check = request.program === 'zel'
     ? zel.zelCheck(request.text, source.size <= request.checkedBytes ? source.read(0, source.size).slice() : undefined)
     : null;
-  post({
-    kind: 'done',
+  return {
     status: result.status,
     stderr: result.stderr,
     size: total,
     took: performance.now() - started,
-    blob: save ? null : new Blob(parts, { type: 'application/octet-stream' }),
     check: check && { stdout: check.stdout, stderr: check.stderr, status: check.status },
-  });
+  };
 }
+
+// The output as a Blob of parts, each copied as it comes.
+export function inParts() {
+  const parts = [];
+  return {
+    push(bytes) { parts.push(new Blob([bytes])); },
+    async result() { return new Blob(parts, { type: 'application/octet-stream' }); },
+  };
+}
+
 
 // A writable file stream takes the parts in order; each write waits for the one before.
 function savingTo(stream) {
   let last = Promise.resolve();
   return {
-    push(bytes) { last = last.then(() => stream.write(bytes)); },
-    close() { return last.then(() => stream.close()); },
+    push(bytes) {
+      const copy = bytes.slice();
+      last = last.then(() => stream.write(copy));
+    },
+    async result() {
+      await last;
+      await stream.close();
+      return null;
+    },
   };
+}
+
+// A file of the page's own storage, written synchronously as the run goes: the output on disk,
+// not in memory, however large. One file a run; the run before's is removed.
+const storedPrefix = 'zel-output-';
+let storedBefore = null;
+async function stored() {
+  let root;
+  try {
+    root = await navigator.storage.getDirectory();
+  } catch {
+    return null;
+  }
+  const name = `${storedPrefix}${Date.now()}-${Math.random().toString(36).slice(2)}`;
+  const handle = await root.getFileHandle(name, { create: true });
+  const access = await handle.createSyncAccessHandle();
+  if (storedBefore) root.removeEntry(storedBefore).catch(() => {});
+  storedBefore = name;
+  let at = 0;
+  return {
+    push(bytes) { at += access.write(bytes, { at }); },
+    async result() {
+      access.flush();
+      access.close();
+      return handle.getFile();
+    },
+  };
+}
+
+// What earlier pages left in their storage and no one holds.
+async function removeStored() {
+  try {
+    const root = await navigator.storage.getDirectory();
+    for await (const name of root.keys()) if (name.startsWith(storedPrefix)) root.removeEntry(name).catch(() => {});
+  } catch {}
 }
 
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   const loaded = load();
+  const cleaned = removeStored();
   self.onmessage = async ({ data: request }) => {
     const post = (message) => self.postMessage({ id: request.id, ...message });
     try {
       const zel = await loaded;
-      const save = request.saveTo ? savingTo(await request.saveTo.createWritable()) : null;
-      convert(zel, request, post, save);
-      if (save) await save.close();
-      if (save) post({ kind: 'saved' });
+      await cleaned;
+      const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored().catch(() => null)) ?? inParts();
+      const outcome = convert(zel, request, post, sink);
+      post({ kind: 'done', ...outcome, blob: await sink.result() });
+      if (request.saveTo) post({ kind: 'saved' });
     } catch (error) {
       post({ kind: 'failed', message: String(error && error.message || error) });
     }

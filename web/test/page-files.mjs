@@ -24,7 +24,7 @@ export function writeRecords(path, bytes) {
   return { records: written / one.length, bytes: written };
 }
 
-// The largest resident size of any renderer of the browser that pid started.
+// The largest resident memory of any renderer of the browser that pid started.
 export function rendererMemory(pid) {
   let most = 0;
   for (const entry of readdirSync('/proc')) {
@@ -33,7 +33,9 @@ export function rendererMemory(pid) {
       const status = readFileSync(`/proc/${entry}/status`, 'utf8');
       if (!readFileSync(`/proc/${entry}/cmdline`, 'latin1').includes('--type=renderer')) continue;
       if (!descends(entry, String(pid))) continue;
-      const resident = /VmRSS:\s+(\d+) kB/.exec(status);
+      // Anonymous memory is what the process holds; pages of files it reads are the system's
+      // cache, given back when memory is short.
+      const resident = /RssAnon:\s+(\d+) kB/.exec(status);
       if (resident) most = Math.max(most, Number(resident[1]) * 1024);
     } catch {}
   }
