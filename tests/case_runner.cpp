@@ -1222,14 +1222,12 @@ std::string program_name(const Case& c) {
 }
 
 bool names_system_file(std::string_view word) {
-  for (const std::string_view folder : {"/dev/", "/proc/"}) {
+  constexpr std::string_view folders[] = {"/dev/", "/proc/"};
+  return std::ranges::any_of(folders, [word](std::string_view folder) {
     const auto at = word.find(folder);
-    if (at == std::string_view::npos) continue;
-    if (at == 0 || std::string_view(" \t\r\n\"").find(word[at - 1]) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
+    if (at == std::string_view::npos) return false;
+    return at == 0 || std::string_view(" \t\r\n\"").find(word[at - 1]) != std::string_view::npos;
+  });
 }
 
 // Why a run in memory cannot be given what the case needs: the facts of a process's
@@ -1300,7 +1298,7 @@ int write_cases(const char* path) {
   }
   out << "]\n";
   out.close();
-  if (!out) std::fprintf(stderr, "zel_case_runner: cannot write %s\n", path);
+  if (!out) (void)std::fprintf(stderr, "zel_case_runner: cannot write %s\n", path);
   return out ? 0 : 1;
 }
 
