@@ -1,6 +1,6 @@
 // Headless Chromium through the page and the module: every case and gallery example through
 // the module on a test page, then the page itself typed into and read back, checked by axe in
-// each state, at a phone's width, and over a file of many megabytes in flat memory.
+// each state, at a phone's width, and over a file of 200 MB in flat memory.
 // No request may leave the machine: any that is not for a file is refused and fails the test.
 //   node browser.mjs CASES_JSON BUILD_DIR DRIVER_DIR
 import { createRequire } from 'node:module';
@@ -235,7 +235,7 @@ try {
   await page.click('input[value=csv]');
   await replace('#layout', bankLayout);
   const big = join(profile, 'big.txt');
-  const { records, bytes: bigBytes } = writeRecords(big, 96 << 20);
+  const { records, bytes: bigBytes } = writeRecords(big, 192 << 20);
   const rowBytes = (n) => `${String(n).padStart(10, '0')},Ada Wren,-285.23,2024-01-15,EUR\r\n`.length;
   const resting = rendererMemory(browser.process().pid);
   count = await runsNow();
@@ -252,7 +252,8 @@ try {
   console.log(`${records} records, ${bigBytes} bytes, in the page: ${status}; the renderer at rest ${resting} bytes, at most ${most}`);
   check('the whole file converted', status.includes(`${'account,holder,amount,booked,currency\r\n'.length + records * rowBytes(1)} bytes`), status);
   check('the page shows only its first rows', (await page.$$eval('#table tbody tr', (rows) => rows.length)) === 499);
-  check('the renderer\'s memory flat', most - resting < 64 << 20, `${resting} at rest, ${most} at most`);
+  // Flat: it grows by less than half the file, and stays under what a page may hold.
+  check('the renderer\'s memory flat', most - resting < bigBytes / 2 && most < 300e6, `${resting} at rest, ${most} at most`);
   await axeFinds(page, 'over an opened file');
 
   // The download holds the whole output (a Blob built in parts where no file can be saved).
@@ -267,7 +268,7 @@ try {
 
   // Cancel stops a long run at once.
   const other = join(profile, 'other.txt');
-  writeRecords(other, 96 << 20);
+  writeRecords(other, 192 << 20);
   count = await runsNow();
   await input.uploadFile(other);
   await page.waitForFunction(() => !document.getElementById('running').hidden);
