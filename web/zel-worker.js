@@ -177,8 +177,9 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
       await cleaned;
       const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored().catch(() => null)) ?? inParts();
       const outcome = convert(zel, request, post, sink);
-      post({ kind: 'done', ...outcome, blob: await sink.result() });
+      const blob = await sink.result();
       if (request.saveTo) post({ kind: 'saved' });
+      post({ kind: 'done', ...outcome, blob });
     } catch (error) {
       post({ kind: 'failed', message: String(error && error.message || error) });
     }

@@ -263,8 +263,22 @@ try {
   for (let waited = 0; waited < 20000 && !(existsSync(wholeDownload) && statSync(wholeDownload).size > 0 && !existsSync(`${wholeDownload}.crdownload`)); waited += 100) await new Promise((done) => setTimeout(done, 100));
   const savedSize = existsSync(wholeDownload) ? statSync(wholeDownload).size : -1;
   check('the download holds the whole output', savedSize === 39 + records * rowBytes(1), String(savedSize));
-  rmSync(big, { force: true });
   rmSync(wholeDownload, { force: true });
+
+  // Where the browser saves to a file of one's choosing, the output is written to it as made.
+  await page.evaluate(async () => {
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle('chosen.csv', { create: true });
+    window.showSaveFilePicker = async () => handle;
+  });
+  count = await runsNow();
+  await page.click('#download');
+  await settle(count);
+  const chosen = await page.evaluate(async () => (await (await (await navigator.storage.getDirectory()).getFileHandle('chosen.csv')).getFile()).size);
+  check('the output written whole to the file chosen', chosen === 39 + records * rowBytes(1), String(chosen));
+  check('the page tells it is saved', (await page.$eval('#share-note', (e) => e.textContent)) === 'The output is saved.');
+  await page.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry('chosen.csv'));
+  await page.evaluate(() => { delete window.showSaveFilePicker; });
+  rmSync(big, { force: true });
 
   // Cancel stops a long run at once.
   const other = join(profile, 'other.txt');
