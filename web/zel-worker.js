@@ -17,6 +17,7 @@ function sourceOf(data) {
   // Read as a string of one character a byte and copied into one block kept for the run: a
   // buffer a read would leave to the collector, which a worker busy in the module seldom runs.
   const reader = new FileReaderSync();
+  const ascii = new TextEncoder();
   const block = new Uint8Array(blockSize);
   let blockAt = 0;
   let blockLength = 0;
@@ -26,7 +27,12 @@ function sourceOf(data) {
       if (at < blockAt || at + length > blockAt + blockLength) {
         if (length > blockSize) return new Uint8Array(reader.readAsArrayBuffer(data.slice(at, at + length)));
         const text = reader.readAsBinaryString(data.slice(at, at + blockSize));
-        for (let i = 0; i < text.length; ++i) block[i] = text.charCodeAt(i);
+        // A block of ASCII is the same in UTF-8, which the encoder writes many times faster
+        // than a loop over the characters.
+        const { read, written } = ascii.encodeInto(text, block);
+        if (read !== text.length || written !== text.length) {
+          for (let i = 0; i < text.length; ++i) block[i] = text.charCodeAt(i);
+        }
         blockAt = at;
         blockLength = text.length;
       }
