@@ -1189,4 +1189,125 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, ::testing::ValuesIn(all_cases()),
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CaseTest);
 
+// ---------------------------------------------------------------------------------------------
+// The cases as JSON, for the harnesses that run the programs in memory (the WebAssembly module
+// under Node and in a browser): this reader is the only one.
+
+// A string of one character a byte, each byte outside printable ASCII as \u00XX.
+std::string json_string(std::string_view bytes) {
+  std::string json = "\"";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+      json += c;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    }
+  }
+  return json + "\"";
+}
+
+std::string json_list(const std::vector<std::string>& items) {
+  std::string json = "[";
+  for (const std::string& item : items) json += (json.size() > 1 ? "," : "") + item;
+  return json + "]";
+}
+
+std::string program_name(const Case& c) {
+  if (c.program == ZEL_CSV_BINARY) return "zel-csv";
+  if (c.program == ZEL_CHECK_BINARY) return "zel-check";
+  return "zel";
+}
+
+bool names_system_file(std::string_view word) {
+  constexpr std::string_view folders[] = {"/dev/", "/proc/"};
+  return std::ranges::any_of(folders, [word](std::string_view folder) {
+    const auto at = word.find(folder);
+    if (at == std::string_view::npos) return false;
+    return at == 0 || std::string_view(" \t\r\n\"").find(word[at - 1]) != std::string_view::npos;
+  });
+}
+
+// Why a run in memory cannot be given what the case needs: the facts of a process's
+// surroundings, or a folder the run makes. Empty: it applies.
+std::string in_memory_obstacle(const Case& c) {
+  if (c.stdout_target != StdoutTarget::pipe) {
+    return "its standard output is a device or a special pipe, which a run in memory has none of";
+  }
+  if (c.nonblocking_stdin) return "its standard input is a non-blocking pipe";
+  if (std::count(std::begin(c.without_handle), std::end(c.without_handle), true) > 0) {
+    return "it starts without a standard handle";
+  }
+  if (!c.environment.empty()) return "it sets the environment, which a run in memory has none of";
+  if (!c.windows_only.empty()) return "it holds on Windows only";
+  if (c.command_line) return "it hands over a whole Windows command line";
+  const auto output_dir = [](const std::string& word) { return word.starts_with("--output-dir"); };
+  if (std::any_of(c.arguments.begin(), c.arguments.end(), output_dir)) {
+    return "it makes a folder (--output-dir), which the module's in-memory files cannot";
+  }
+  if (std::any_of(c.arguments.begin(), c.arguments.end(), names_system_file) ||
+      names_system_file(c.standard_input)) {
+    return "it names a file of the system (/dev, /proc), which a run in memory has none of";
+  }
+  return "";
+}
+
+std::string json_case(const Case& c) {
+  std::vector<std::string> steps;
+  if (!c.run_in.empty()) {
+    // An example runs in its own folder: in memory, every file of it is there.
+    for (const fs::path& file : sorted_entries(c.run_in)) {
+      if (!fs::is_regular_file(file)) continue;
+      steps.push_back(json_list({json_string("append"), json_string(file.filename().string()),
+                                 json_string(read_whole_file(file))}));
+    }
+  }
+  for (const SetupStep& step : c.setup) {
+    constexpr std::string_view kinds[] = {"append", "dir", "symlink", "hardlink", "readonly"};
+    steps.push_back(json_list({json_string(kinds[static_cast<int>(step.kind)]),
+                               json_string(step.name), json_string(step.bytes_or_target)}));
+  }
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments) arguments.push_back(json_string(argument));
+  std::vector<std::string> absent;
+  for (const std::string& name : c.must_not_exist) absent.push_back(json_string(name));
+  std::vector<std::string> holds;
+  for (const auto& [name, bytes] : c.must_hold) {
+    holds.push_back(json_list({json_string(name), json_string(bytes)}));
+  }
+  const std::string obstacle = in_memory_obstacle(c);
+  return "{\"name\":" + json_string(c.name) + ",\"origin\":" + json_string(c.origin) +
+         ",\"program\":" + json_string(program_name(c)) + ",\"args\":" + json_list(arguments) +
+         ",\"steps\":" + json_list(steps) + ",\"stdin\":" + json_string(c.standard_input) +
+         ",\"stdout\":" + (c.compare_stdout ? json_string(c.expected_stdout) : "null") +
+         ",\"stderr\":" + json_string(c.expected_stderr) +
+         ",\"status\":" + std::to_string(c.expected_status) + ",\"absent\":" + json_list(absent) +
+         ",\"holds\":" + json_list(holds) +
+         (c.parse_error.empty() ? "" : ",\"parseError\":" + json_string(c.parse_error)) +
+         (obstacle.empty() ? "" : ",\"skip\":" + json_string(obstacle)) + "}";
+}
+
+int write_cases(const char* path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "[\n";
+  const std::vector<Case> cases = all_cases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    out << json_case(cases[i]) << (i + 1 < cases.size() ? ",\n" : "\n");
+  }
+  out << "]\n";
+  out.close();
+  if (!out) (void)std::fprintf(stderr, "zel_case_runner: cannot write %s\n", path);
+  return out ? 0 : 1;
+}
+
 }  // namespace
+
+// The tests, or with --write-cases FILE the cases as JSON. A main of its own: the linker then
+// takes none from GoogleTest's gtest_main.
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--write-cases") return write_cases(argv[2]);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,6 +1,7 @@
 // The file system calls the C library makes, answered from files held in memory: a folder
 // tree of plain files, folders and symbolic links that the module's caller fills before each
-// run. Much smaller than a general file system, and all the programs need. Errors are the
+// run. A file may instead be read on demand (read(at, length)) or hand what is written to it
+// on (write(bytes)), so that a run streams through data of any size. Much smaller than a general file system, and all the programs need. Errors are the
 // system's numbers as the C library here knows them.
 mergeInto(LibraryManager.library, {
   $ZelFiles__postset: 'Module["zelFiles"] = ZelFiles;',
@@ -68,6 +69,7 @@ mergeInto(LibraryManager.library, {
       HEAP32[(buffer + 12) >> 2] = type | node.mode;
       HEAP32[(buffer + 16) >> 2] = 1;
       HEAP32[(buffer + 40) >> 2] = size;
+      HEAP32[(buffer + 44) >> 2] = Math.floor(size / 4294967296);
       HEAP32[(buffer + 48) >> 2] = 4096;
       HEAP32[(buffer + 52) >> 2] = Math.ceil(size / 512);
       HEAP32[(buffer + 80) >> 2] = node.inode;
@@ -87,6 +89,7 @@ mergeInto(LibraryManager.library, {
       } else if (node.kind !== 'dir' && flags & 0x10000) {
         return -54;
       }
+      if (node.read && access !== 0) return -2;
       if (node.kind === 'file' && flags & 0x200 && access !== 0) node.size = 0;
       let fd = 0;
       while (ZelFiles.descriptors[fd]) ++fd;
@@ -157,8 +160,14 @@ mergeInto(LibraryManager.library, {
     for (let i = 0; i < count && node.kind === 'file'; ++i) {
       const at = HEAP32[(vectors + 8 * i) >> 2];
       const length = HEAP32[(vectors + 8 * i + 4) >> 2];
-      const taken = Math.max(0, Math.min(length, node.size - open.position));
-      HEAPU8.set(node.bytes.subarray(open.position, open.position + taken), at);
+      let taken = Math.max(0, Math.min(length, node.size - open.position));
+      if (node.read) {
+        const read = node.read(open.position, taken);
+        taken = Math.min(taken, read.length);
+        HEAPU8.set(read.subarray(0, taken), at);
+      } else {
+        HEAPU8.set(node.bytes.subarray(open.position, open.position + taken), at);
+      }
       open.position += taken;
       total += taken;
       if (taken < length) break;
@@ -174,7 +183,11 @@ mergeInto(LibraryManager.library, {
     for (let i = 0; i < count; ++i) {
       const at = HEAP32[(vectors + 8 * i) >> 2];
       const length = HEAP32[(vectors + 8 * i + 4) >> 2];
-      if (open.node.kind === 'file') ZelFiles.write(open, HEAPU8.subarray(at, at + length));
+      if (open.node.write) {
+        if (length > 0) open.node.write(HEAPU8.subarray(at, at + length));
+      } else if (open.node.kind === 'file') {
+        ZelFiles.write(open, HEAPU8.subarray(at, at + length));
+      }
       total += length;
     }
     HEAP32[done >> 2] = total;
@@ -196,7 +209,7 @@ mergeInto(LibraryManager.library, {
     if (position < 0) return 28;
     open.position = position;
     HEAP32[result >> 2] = position;
-    HEAP32[(result + 4) >> 2] = 0;
+    HEAP32[(result + 4) >> 2] = Math.floor(position / 4294967296);
     return 0;
   },
   fd_fdstat_get__deps: ['$ZelFiles'],

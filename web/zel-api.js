@@ -1,20 +1,29 @@
 // The module's own interface, after the compiled core: load() gives the three programs as
 // functions of bytes. Each run gets a fresh folder in the in-memory file system, and its
 // standard input, output and error are files there, so every byte comes back as written.
+// Every failure comes back as a status and a message on standard error; only a call made
+// wrongly throws.
 
 const programs = { zel: 0, 'zel-check': 1, 'zel-csv': 2 };
 const standardFolder = '/.zel-standard';
 const standardFiles = ['in', 'out', 'err'].map((name) => `${standardFolder}/${name}`);
 const runFolder = '/run';
+// A status that no program gives: the module itself stopped, not the program.
+const internalFailureStatus = 70;
 const encoder = new TextEncoder();
 
-function bytesOf(value) {
-  if (value == null) return new Uint8Array(0);
+function bytesOf(value, what = 'zel: expected a Uint8Array or a string') {
   if (typeof value === 'string') return encoder.encode(value);
   if (value instanceof Uint8Array) return value;
   if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
   if (value instanceof ArrayBuffer) return new Uint8Array(value);
-  throw new TypeError('zel: expected a Uint8Array or a string');
+  throw new TypeError(what);
+}
+const maybeBytes = (value) => (value == null ? new Uint8Array(0) : bytesOf(value));
+
+function wordsOf(options) {
+  if (!Array.isArray(options)) throw new TypeError('zel: options are an array of words, such as ["--header"]');
+  return options.map((word) => bytesOf(word, 'zel: each option is a string or a Uint8Array'));
 }
 
 function isNode() {
@@ -54,28 +63,58 @@ function nameOf(value) {
   return String.fromCharCode(...bytesOf(value));
 }
 
-function makeRunner(core) {
-  const files = core.zelFiles;
+// A fresh instance of the compiled core; synchronous where asked, so that a run that broke an
+// instance can be followed by the next run at once.
+function instantiate(compiled, synchronous) {
+  // The factory fills the object it is given as it starts: started synchronously, it is ready
+  // when the call returns.
+  const core = {
+    instantiateWasm(imports, receive) {
+      if (synchronous) receive(new WebAssembly.Instance(compiled, imports));
+      else WebAssembly.instantiate(compiled, imports).then(receive);
+      return {};
+    },
+    print() {},
+    printErr() {},
+  };
+  const ready = createZelCore(core);
+  return synchronous ? core : ready;
+}
+
+function makeRunner(compiled, first) {
+  let core = first;
+  let files = core.zelFiles;
+
+  // After a trap the instance's memory is not to be trusted: the next run gets a new one.
+  function renew() {
+    try {
+      const fresh = instantiate(compiled, true);
+      return typeof fresh._zel_web_run === 'function' && fresh.calledRun ? fresh : null;
+    } catch {
+      return null;
+    }
+  }
 
   // The folder of a run, for its caller to fill: names relative to it, parents made first.
   const folder = {
     writeFile(name, bytes) {
       const fd = files.open(nameOf(name), 0x241);
       if (fd < 0) throw new Error(`zel: cannot write ${name}`);
-      files.write(files.descriptors[fd], bytesOf(bytes));
+      files.write(files.descriptors[fd], maybeBytes(bytes));
       delete files.descriptors[fd];
     },
     appendFile(name, bytes) {
       const found = files.walk(nameOf(name), true);
       const old = found.node && found.node.kind === 'file' ? found.node.bytes.subarray(0, found.node.size) : new Uint8Array(0);
-      const joined = new Uint8Array(old.length + bytesOf(bytes).length);
+      const added = maybeBytes(bytes);
+      const joined = new Uint8Array(old.length + added.length);
       joined.set(old);
-      joined.set(bytesOf(bytes), old.length);
+      joined.set(added, old.length);
       folder.writeFile(name, joined);
     },
     readFile(name) {
       const found = files.walk(nameOf(name), true);
-      return found.node && found.node.kind === 'file' ? found.node.bytes.slice(0, found.node.size) : null;
+      return found.node && found.node.bytes ? found.node.bytes.slice(0, found.node.size) : null;
     },
     exists(name) {
       return files.walk(nameOf(name), false).node !== undefined;
@@ -101,88 +140,128 @@ function makeRunner(core) {
       if (!found.node) throw new Error(`zel: no ${name}`);
       found.node.mode = mode;
     },
+    // A file whose bytes are read on demand, read(at, length) giving at most length bytes:
+    // a file of any size, never held whole.
+    source(name, size, read) {
+      folder.add(name, files.node('file', { size, read }));
+    },
   };
 
   // One run of a program in a fresh folder. files: [name, bytes] pairs written in order;
-  // prepare(folder), called after them, for anything else the run needs to find there.
-  function run(program, { args = [], files: given = [], stdin, prepare } = {}) {
+  // prepare(folder), called after them, for anything else the run needs to find there;
+  // output(bytes), if given, takes standard output as it is written instead of a file, each
+  // view valid only during the call.
+  function run(program, { args = [], files: given = [], stdin, prepare, output } = {}) {
     const index = programs[program];
-    if (index === undefined) throw new Error(`zel: no program ${program}`);
+    if (index === undefined) throw new TypeError(`zel: no program ${program}`);
+    const words = [...standardFiles.map((name) => bytesOf(name)), ...wordsOf(args)];
+    if (output !== undefined && typeof output !== 'function') throw new TypeError('zel: output is a function of bytes');
+    if (!core) core = renew();
+    if (!core) {
+      return { stdout: new Uint8Array(0), stderr: encoder.encode(`${program}: internal error: the module could not start again\n`), status: internalFailureStatus, folder };
+    }
+    files = core.zelFiles;
     files.reset();
     folder.mkdir(standardFolder);
     folder.mkdir(runFolder);
-    folder.writeFile(standardFiles[0], stdin);
+    folder.writeFile(standardFiles[0], maybeBytes(stdin));
+    // A file, not a device: a character device would count as a terminal, written a line at a
+    // time.
+    if (output) folder.add(standardFiles[1], files.node('file', { size: 0, write: output }));
     files.cwd = runFolder;
     for (const [name, bytes] of given) folder.writeFile(name, bytes);
     if (prepare) prepare(folder);
 
-    const words = [...standardFiles, ...args].map(bytesOf);
-    const total = words.reduce((sum, word) => sum + word.length + 1, 0);
-    const text = core._malloc(total);
-    const table = core._malloc(words.length * 8);
-    const pointers = table >> 2;
-    const lengths = pointers + words.length;
-    let at = text;
-    words.forEach((word, i) => {
-      core.HEAPU8.set(word, at);
-      core.HEAPU8[at + word.length] = 0;
-      core.HEAP32[pointers + i] = at;
-      core.HEAP32[lengths + i] = word.length;
-      at += word.length + 1;
-    });
     let status;
+    let trap = null;
+    let text = 0;
+    let table = 0;
     try {
+      const total = words.reduce((sum, word) => sum + word.length + 1, 0);
+      text = core._malloc(total);
+      table = core._malloc(words.length * 8);
+      const pointers = table >> 2;
+      const lengths = pointers + words.length;
+      let at = text;
+      words.forEach((word, i) => {
+        core.HEAPU8.set(word, at);
+        core.HEAPU8[at + word.length] = 0;
+        core.HEAP32[pointers + i] = at;
+        core.HEAP32[lengths + i] = word.length;
+        at += word.length + 1;
+      });
       status = core._zel_web_run(index, words.length, table, table + words.length * 4);
-    } finally {
       core._free(table);
       core._free(text);
+    } catch (error) {
+      trap = error;
+    }
+    if (trap) {
+      // The run stopped inside the module (memory ran out, or a fault): what it wrote stands,
+      // and the message says why there is no more.
+      const said = folder.readFile(standardFiles[2]) ?? new Uint8Array(0);
+      const message = encoder.encode(`${program}: the run stopped: ${trap && trap.message || String(trap)}\n`);
+      const stderr = new Uint8Array(said.length + message.length);
+      stderr.set(said);
+      stderr.set(message, said.length);
+      const stdout = output ? new Uint8Array(0) : folder.readFile(standardFiles[1]) ?? new Uint8Array(0);
+      core = null;
+      return { stdout, stderr, status: internalFailureStatus, folder };
     }
     return {
-      stdout: folder.readFile(standardFiles[1]),
+      stdout: output ? new Uint8Array(0) : folder.readFile(standardFiles[1]),
       stderr: folder.readFile(standardFiles[2]),
       status,
       folder,
     };
   }
 
-  const withData = (data, name) => (data == null ? [] : [name]);
+  const needed = (value, what) => {
+    if (value == null) throw new TypeError(`zel: ${what} is missing; give a Uint8Array or a string`);
+    return bytesOf(value, `zel: ${what} is a Uint8Array or a string`);
+  };
+  const withData = (data, name) => (data == null ? [] : [[name, bytesOf(data)]]);
   return {
     run,
     zel(script, data, stdin) {
-      return run('zel', {
-        args: ['script.zel', ...withData(data, 'data.txt')],
-        files: [['script.zel', script], ...(data == null ? [] : [['data.txt', data]])],
-        stdin,
-      });
+      const given = [['script.zel', needed(script, 'the script')], ...withData(data, 'data.txt')];
+      return run('zel', { args: ['script.zel', ...given.slice(1).map(([name]) => name)], files: given, stdin });
     },
     zelCsv(layout, data, options = []) {
+      const given = [['layout.csv', needed(layout, 'the layout')], ['data.txt', needed(data, 'the data')]];
+      return run('zel-csv', { args: [...wordsOf(options), 'layout.csv', 'data.txt'], files: given });
+    },
+    // A data file of any size, read in blocks as the records need it, and the CSV handed out
+    // as it is made: source is {size, read(at, length)}, output(bytes) takes each piece.
+    zelCsvStream(layout, source, output, options = []) {
+      const given = [['layout.csv', needed(layout, 'the layout')]];
+      if (source == null || typeof source.read !== 'function' || !(source.size >= 0)) {
+        throw new TypeError('zel: the data source is {size, read(at, length)}');
+      }
+      if (typeof output !== 'function') throw new TypeError('zel: output is a function of bytes');
       return run('zel-csv', {
-        args: [...options, 'layout.csv', 'data.txt'],
-        files: [['layout.csv', layout], ['data.txt', data]],
+        args: [...wordsOf(options), 'layout.csv', 'data.txt'],
+        files: given,
+        prepare: (folder) => folder.source('data.txt', source.size, source.read),
+        output,
       });
     },
     zelCheck(script, data, options = []) {
-      return run('zel-check', {
-        args: [...options, 'script.zel', ...withData(data, 'data.txt')],
-        files: [['script.zel', script], ...(data == null ? [] : [['data.txt', data]])],
-      });
+      const given = [['script.zel', needed(script, 'the script')], ...withData(data, 'data.txt')];
+      return run('zel-check', { args: [...wordsOf(options), 'script.zel', ...given.slice(1).map(([name]) => name)], files: given });
     },
   };
 }
 
 let loading = null;
 
-// Resolves to {zel, zelCsv, zelCheck, run}. The WebAssembly file is read from beside this
-// module unless its bytes are given.
+// Resolves to {zel, zelCsv, zelCsvStream, zelCheck, run}. The WebAssembly file is read from
+// beside this module unless its bytes are given.
 export function load({ wasm } = {}) {
   if (!loading) {
     loading = (async () => {
-      const core = await createZelCore({
-        wasmBinary: wasm ? bytesOf(wasm) : new Uint8Array(await wasmBytes()),
-        print() {},
-        printErr() {},
-      });
-      return makeRunner(core);
+      const compiled = await WebAssembly.compile(wasm ? bytesOf(wasm) : new Uint8Array(await wasmBytes()));
+      return makeRunner(compiled, await instantiate(compiled, false));
     })();
     loading.catch(() => { loading = null; });
   }

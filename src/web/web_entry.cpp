@@ -1,8 +1,11 @@
 // One whole run of zel, zel-check or zel-csv for a caller that has no processes: a page or a
 // script that put the files into the in-memory file system. Standard input is read from a file
 // and standard output and error are written to files, so the caller gets their exact bytes.
+#include <exception>
 #include <memory>
+#include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +18,12 @@ namespace {
 
 enum class Program { zel = 0, check = 1, csv = 2 };
 
-// A status that no program gives: the run could not be set up.
+// Statuses that no program gives: the run could not be set up, or it ended by a fault of the
+// module itself rather than of its input.
 constexpr int setup_failure_status = 125;
+constexpr int internal_failure_status = 70;
+
+constexpr std::string_view program_names[] = {"zel", "zel-check", "zel-csv"};
 
 struct StandardFiles {
   zel::platform::OpenedFile input;
@@ -47,6 +54,28 @@ int run_program(Program program, std::span<const std::string_view> arguments,
   return setup_failure_status;
 }
 
+// What escapes a program is told on its standard error, so that a caller always gets a status
+// and a message, never a bare exception it cannot read.
+int run_told(Program program, std::span<const std::string_view> arguments,
+             const StandardFiles& files) {
+  std::string what;
+  try {
+    return run_program(program, arguments, files);
+  } catch (const std::bad_alloc&) {
+    what = "out of memory";
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+    what = "an unexpected stop";
+  }
+  std::string message(program_names[static_cast<int>(program)]);
+  message += ": internal error: ";
+  message += what;
+  message += "; this is a fault of the program, not of your files\n";
+  (void)zel::platform::write_all(files.error, message);
+  return internal_failure_status;
+}
+
 }  // namespace
 
 // words[0..2] name the files of standard input, output and error; the program's arguments
@@ -70,7 +99,7 @@ extern "C" int zel_web_run(int program, int count, const char* const* words, con
     zel::platform::close_file(files.output);
     return setup_failure_status;
   }
-  const int status = run_program(static_cast<Program>(program), std::span(all).subspan(3), files);
+  const int status = run_told(static_cast<Program>(program), std::span(all).subspan(3), files);
   zel::platform::close_file(files.input.handle);
   zel::platform::close_file(files.output);
   zel::platform::close_file(files.error);

@@ -1,15 +1,17 @@
 // Headless Chromium through the page and the module: every case and gallery example through
-// the module on a test page, then the page itself typed into and read back, and a screenshot.
+// the module on a test page, then the page itself typed into and read back, checked by axe in
+// each state, at a phone's width, and over a file of 200 MB in flat memory.
 // No request may leave the machine: any that is not for a file is refused and fails the test.
-//   node browser.mjs SOURCE_DIR BUILD_DIR DRIVER_DIR
+//   node browser.mjs CASES_JSON BUILD_DIR DRIVER_DIR
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync, accessSync, constants, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, accessSync, constants, existsSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, delimiter, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { readCases } from './case-files.mjs';
+import { bankLayout, rendererMemory, writeRecords } from './page-files.mjs';
 
-const [sourceDir, buildDir, driverDir] = process.argv.slice(2).map((path) => resolve(path));
+const [casesFile, buildDir, driverDir] = process.argv.slice(2).map((path) => resolve(path));
 const puppeteer = createRequire(join(driverDir, 'package.json'))('puppeteer-core');
 
 // ZEL_CHROMIUM names the browser; otherwise the first chromium on PATH.
@@ -26,6 +28,7 @@ function findChromium() {
   throw new Error('no chromium on PATH; set ZEL_CHROMIUM to the browser to use');
 }
 
+const axeSource = readFileSync(join(driverDir, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
 const failures = [];
 const check = (what, ok, detail = '') => {
   if (!ok) failures.push(`${what}${detail ? `: ${detail}` : ''}`);
@@ -54,22 +57,31 @@ async function openPage(url) {
   return page;
 }
 
+// Every rule of axe that applies, in the page's state of the moment.
+async function axeFinds(page, state) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  check(`axe finds nothing ${state}`, found.length === 0, found.join('\n  '));
+}
+
 try {
   // The module's cases, in the page.
-  const cases = readCases(sourceDir);
+  const cases = readCases(casesFile);
   const casePage = await openPage(pathToFileURL(join(buildDir, 'web-test', 'cases.html')).href);
   await casePage.waitForFunction(() => typeof window.runCases === 'function');
   const report = await casePage.evaluate((given) => window.runCases(given), cases);
   for (const [name, origin, faults] of report.failed) check(`case ${name} (${origin})`, false, faults.join('\n  '));
   check('cases ran', report.passed.length > 0);
   console.log(`in Chromium: ${report.passed.length} cases passed, ${report.failed.length} failed, ${report.skipped.length} skipped`);
+  await casePage.close();
 
   // The page: a script typed, then a layout; the output read from under the rulers.
   const page = await openPage(pathToFileURL(join(buildDir, 'web', 'index.html')).href);
   await page.setViewport({ width: 1280, height: 800 });
   await page.waitForSelector('body[data-ready=true]');
   const runsNow = () => page.$eval('body', (body) => Number(body.dataset.runs ?? 0));
-  const settle = async (before) => page.waitForFunction((n) => Number(document.body.dataset.runs) > n, {}, before);
+  const settle = async (before) => page.waitForFunction((n) => Number(document.body.dataset.runs) > n && document.body.dataset.busy === 'false', {}, before);
   const replace = async (selector, text) => {
     const before = await runsNow();
     await page.click(selector);
@@ -94,6 +106,7 @@ try {
   const unlabelled = await page.$$eval('textarea, input, select', (controls) => controls
     .filter((control) => control.labels.length === 0 && !control.getAttribute('aria-label')).map((c) => c.id || c.name));
   check('every control has a label', unlabelled.length === 0, unlabelled.join(' '));
+  await axeFinds(page, 'as the page opens');
 
   await replace('#data', '00042Anne      Smith\n00043Bob       Jones\n');
   await replace('#script', 'K,\n16:20\n6:9\n');
@@ -103,15 +116,18 @@ try {
   await replace('#script', 'K,\n16:20\n m6:9\n');
   const warnings = await page.$$eval('#warnings button', (buttons) => buttons.map((b) => b.textContent));
   check('a zel-check warning at its line and column', warnings.some((w) => w.startsWith('line 3, column 1:')), JSON.stringify(warnings));
+  check('a warning\'s fix stands with it, and nothing more', warnings.length === 1 && /\nfix: .*\.$/.test(warnings[0]), JSON.stringify(warnings));
   const marks = await page.$$eval('#script-marks mark', (found) => found.map((m) => m.dataset.line));
   check('the warning marked in the script at its line', marks.includes('3'), JSON.stringify(marks));
   await page.screenshot({ path: join(buildDir, 'web-page.png') });
+  await axeFinds(page, 'with a warning');
   await replace('#script', 'K,\n16:20\n6:9\n');
 
   // The download holds the output's exact bytes, line ends and trailing blank included.
   const downloads = join(profile, 'downloads');
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.evaluate(() => { delete window.showSaveFilePicker; });
   await page.click('#download');
   const downloaded = join(downloads, 'output.txt');
   for (let waited = 0; waited < 5000 && !existsSync(downloaded); waited += 100) await new Promise((done) => setTimeout(done, 100));
@@ -120,35 +136,160 @@ try {
 
   await page.click('input[value=csv]');
   await replace('#layout', 'column,start,length\nid,1,5\nfirst,6,10\nlast,16,5\n');
-  check('zel-csv output in the page', (await output()) === 'id,first,last\n00042,Anne,Smith\n00043,Bob,Jones', JSON.stringify(await output()));
+  const table = () => page.$$eval('#table tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  check('zel-csv rows in a table, the header row apart', JSON.stringify(await table()) === JSON.stringify([['id', 'first', 'last'], ['00042', 'Anne', 'Smith'], ['00043', 'Bob', 'Jones']]), JSON.stringify(await table()));
+  check('the header row in the table head', (await page.$$eval('#table thead th', (cells) => cells.length)) === 3);
+  await page.click('#as-text');
+  check('zel-csv output as plain text a click away', (await output()) === 'id,first,last\n00042,Anne,Smith\n00043,Bob,Jones', JSON.stringify(await output()));
+  await page.click('#as-text');
+  await axeFinds(page, 'with a table of rows');
+
+  // The ruler over the data shades the layout's fields and names the one under the caret.
+  const shaded = await page.$$eval('#ruler span[data-field]', (spans) => [...new Set(spans.map((s) => s.dataset.field))]);
+  check('the ruler shades each field of the layout', shaded.join() === '0,1,2', shaded.join());
+  await page.focus('#data');
+  await page.evaluate(() => { const data = document.getElementById('data'); data.setSelectionRange(7, 7); });
+  await page.keyboard.press('ArrowRight');
+  const named = await page.$eval('#field-note', (e) => e.textContent);
+  check('the field under the caret named', named.startsWith('Column 9: first, columns 6-15'), named);
+
+  // The editor and the layout's text, each kept in step with the other.
+  const editorValues = () => page.$$eval('#editor tbody input', (inputs) => inputs.map((i) => i.value));
+  await replace('#layout', 'name,first,last,description\nid,1,5,the key\nfirst,6,15\nlast,16,20\n');
+  check('the editor follows the text', (await editorValues()).slice(0, 3).join() === 'id,1,5', (await editorValues()).join());
+  const before = await runsNow();
+  await page.click('#editor tbody tr:nth-child(2) input[data-column=last]', { clickCount: 3 });
+  await page.keyboard.type('10');
+  await settle(before);
+  const layoutText = await page.$eval('#layout', (e) => e.value);
+  check('the text follows the editor, its other columns kept', layoutText.includes('first,6,10') && layoutText.includes('id,1,5,the key'), JSON.stringify(layoutText));
+
+  // A bad value is marked in its cell with the message; a failure replaces the old output.
+  await replace('#options', '--bad=keep');
+  await replace('#layout', 'name,first,last,type\nid,1,5,integer\nfirst,6,15\n');
+  await replace('#data', '00042Anne\n0004xBob\n');
+  const bad = await page.$$eval('#table td.bad', (cells) => cells.map((cell) => cell.textContent));
+  check('the bad value marked in its cell with the message', bad.length === 1 && bad[0].startsWith('0004x') && bad[0].includes('bad value'), JSON.stringify(bad));
+  await axeFinds(page, 'with a bad value marked');
+  await replace('#layout', 'name,first\nid,x\n');
+  check('a failure leaves no old output', (await page.$$eval('#table tr', (rows) => rows.length)) === 0 && (await output()) === '');
+  check('a failure told in the status', await page.$eval('#status', (e) => e.className === 'failed' && e.textContent.includes('exit status 2')));
+  check('a failure told in the messages', (await page.$eval('#messages', (e) => e.textContent)).includes('layout.csv'));
+  await axeFinds(page, 'with a failure');
+
+  // The example, and a layout drafted from its data.
+  let count = await runsNow();
+  await page.click('#example');
+  await settle(count);
+  check('the example converts', (await table()).length === 4, JSON.stringify(await table()));
+  count = await runsNow();
+  await page.click('#infer');
+  await settle(count);
+  const drafted = await editorValues();
+  check('--infer fills the editor', drafted.length >= 6 && drafted[0] === 'field_1', drafted.join());
+  await axeFinds(page, 'with a drafted layout');
+
+  // At a phone's width every text wraps: nothing is wider than the screen.
+  await page.setViewport({ width: 360, height: 800 });
+  await replace('#layout', 'name,first,last\nan_uncommonly_long_field_name_that_goes_on_and_on_and_on,1,900000000000\n');
+  const widest = await page.evaluate(() => document.documentElement.scrollWidth);
+  check('the page fits a 360 px screen', widest <= 360, `${widest} px`);
+  await page.screenshot({ path: join(buildDir, 'web-page-360.png'), fullPage: true });
+  await axeFinds(page, 'at a phone\'s width');
+  await page.setViewport({ width: 1280, height: 800 });
 
   // The share link holds the layout and not the data.
+  await page.click('#example');
   await page.click('#share');
   const link = await page.evaluate(() => location.href);
-  check('the share link holds the layout', decodeURIComponent(link).includes('first,6,10'), link);
-  check('the share link holds no data', !decodeURIComponent(link).includes('Anne'), link);
+  check('the share link holds the layout', decodeURIComponent(link).includes('holder,7,22'), link);
+  check('the share link holds no data', !decodeURIComponent(link).includes('Ada'), link);
   const shared = await openPage(link);
   await shared.waitForSelector('body[data-ready=true]');
-  check('a shared link opens the layout', (await shared.$eval('#layout', (e) => e.value)).includes('first,6,10'));
+  check('a shared link opens the layout', (await shared.$eval('#layout', (e) => e.value)).includes('holder,7,22'));
   await shared.close();
   await page.bringToFront();
 
   // Re-converting a 10,000-record file must keep up with typing, with either tool.
   const record = '00042Anne      Smith\n';
+  await replace('#layout', 'column,start,length\nid,1,5\nfirst,6,10\nlast,16,5\n');
+  count = await runsNow();
   await page.$eval('#data', (element, text) => {
     element.value = text;
     element.dispatchEvent(new Event('input'));
   }, record.repeat(10000));
+  await settle(count);
   for (const [tool, bytes] of [['zel', 12 * 10000], ['csv', 18 * 10000 + 15]]) {
-    const before = await runsNow();
+    count = await runsNow();
     await page.click(`input[value=${tool}]`);
-    await settle(before);
+    await settle(count);
     const status = await page.$eval('#status', (e) => e.textContent);
-    const [, size, took] = /, (\d+) bytes, (\d+) ms/.exec(status);
+    const [, size, took] = /, (\d+) bytes, (\d+) ms/.exec(status) ?? [];
     console.log(`10,000 records through ${tool} in the page: ${status}`);
     check(`10,000 records through ${tool}`, Number(size) === bytes, status);
     check(`10,000 records through ${tool} within 100 ms`, Number(took) <= 100, status);
   }
+
+  // An opened file of many megabytes: the first rows at once, a progress bar and a cancel
+  // button, the renderer's memory flat while the whole file converts, the download whole.
+  await page.click('input[value=csv]');
+  await replace('#layout', bankLayout);
+  const big = join(profile, 'big.txt');
+  const { records, bytes: bigBytes } = writeRecords(big, 192 << 20);
+  const rowBytes = (n) => `${String(n).padStart(10, '0')},Ada Wren,-285.23,2024-01-15,EUR\r\n`.length;
+  const resting = rendererMemory(browser.process().pid);
+  count = await runsNow();
+  const input = await page.$('#data-file');
+  await input.uploadFile(big);
+  await page.waitForFunction(() => document.querySelectorAll('#table tbody tr').length > 0 && !document.getElementById('running').hidden);
+  check('a progress bar and a cancel button while it converts', await page.$eval('#cancel', (e) => e.offsetParent !== null));
+  let most = resting;
+  while (await runsNow() === count) {
+    most = Math.max(most, rendererMemory(browser.process().pid));
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  const status = await page.$eval('#status', (e) => e.textContent);
+  console.log(`${records} records, ${bigBytes} bytes, in the page: ${status}; the renderer at rest ${resting} bytes, at most ${most}`);
+  check('the whole file converted', status.includes(`${'account,holder,amount,booked,currency\r\n'.length + records * rowBytes(1)} bytes`), status);
+  check('the page shows only its first rows', (await page.$$eval('#table tbody tr', (rows) => rows.length)) === 499);
+  // Flat: it grows by less than half the file, and stays under what a page may hold.
+  check('the renderer\'s memory flat', most - resting < bigBytes / 2 && most < 300e6, `${resting} at rest, ${most} at most`);
+  await axeFinds(page, 'over an opened file');
+
+  // The download holds the whole output (a Blob built in parts where no file can be saved).
+  await page.evaluate(() => { delete window.showSaveFilePicker; });
+  const wholeDownload = join(downloads, 'output.csv');
+  await page.click('#download');
+  for (let waited = 0; waited < 20000 && !(existsSync(wholeDownload) && statSync(wholeDownload).size > 0 && !existsSync(`${wholeDownload}.crdownload`)); waited += 100) await new Promise((done) => setTimeout(done, 100));
+  const savedSize = existsSync(wholeDownload) ? statSync(wholeDownload).size : -1;
+  check('the download holds the whole output', savedSize === 39 + records * rowBytes(1), String(savedSize));
+  rmSync(wholeDownload, { force: true });
+
+  // Where the browser saves to a file of one's choosing, the output is written to it as made.
+  await page.evaluate(async () => {
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle('chosen.csv', { create: true });
+    window.showSaveFilePicker = async () => handle;
+  });
+  count = await runsNow();
+  await page.click('#download');
+  await settle(count);
+  const chosen = await page.evaluate(async () => (await (await (await navigator.storage.getDirectory()).getFileHandle('chosen.csv')).getFile()).size);
+  check('the output written whole to the file chosen', chosen === 39 + records * rowBytes(1), String(chosen));
+  check('the page tells it is saved', (await page.$eval('#share-note', (e) => e.textContent)) === 'The output is saved.');
+  await page.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry('chosen.csv'));
+  await page.evaluate(() => { delete window.showSaveFilePicker; });
+  rmSync(big, { force: true });
+
+  // Cancel stops a long run at once.
+  const other = join(profile, 'other.txt');
+  writeRecords(other, 192 << 20);
+  count = await runsNow();
+  await input.uploadFile(other);
+  await page.waitForFunction(() => !document.getElementById('running').hidden);
+  await page.click('#cancel');
+  await settle(count);
+  check('cancel tells it stopped', (await page.$eval('#status', (e) => e.textContent)).startsWith('Cancelled'));
+  rmSync(other, { force: true });
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });

@@ -1,4 +1,4 @@
-// Runs cases read by case-files.mjs through the module, in Node or in a page alike, and says
+// Runs the cases of case-files.mjs through the module, in Node or in a page alike, and says
 // which ones gave other bytes or another status than expected.
 const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 const text = (array) => Array.from(array, (b) => String.fromCharCode(b)).join('');
@@ -28,6 +28,7 @@ function prepare(c) {
 }
 
 export function runCase(zel, c) {
+  if (c.parseError) return [`the case file is malformed: ${c.parseError}`];
   const result = zel.run(c.program, { args: c.args.map(bytes), stdin: bytes(c.stdin), prepare: prepare(c) });
   const faults = [];
   const stdout = text(result.stdout);
@@ -37,6 +38,11 @@ export function runCase(zel, c) {
   if (result.status !== c.status) faults.push(`exit status ${result.status}, expected ${c.status}`);
   for (const name of c.absent) {
     if (result.folder.exists(bytes(name))) faults.push(`${name} exists`);
+  }
+  for (const [name, expected] of c.holds) {
+    const held = result.folder.readFile(bytes(name));
+    if (held === null) faults.push(`${name} is no file after the run`);
+    else if (text(held) !== expected) faults.push(difference(name, expected, text(held)));
   }
   return faults;
 }
