@@ -1,5 +1,6 @@
 #include "convert/stored_number.h"
 
+#include "convert/stored_value.h"
 #include "text/ascii.h"
 
 #include <algorithm>
@@ -36,20 +37,6 @@ constexpr unsigned largest_digit = 9;
 constexpr unsigned bits_per_byte = 8;
 constexpr unsigned ebcdic_zero = 0xF0;
 
-// The two digits of each packed byte as characters, looked up rather than worked out for each
-// of the many bytes; zeros where either half is no digit.
-using DigitPair = std::array<char, 2>;
-constexpr std::size_t byte_count = std::size_t{1} << bits_per_byte;
-constexpr std::array<DigitPair, byte_count> digit_pairs = [] {
-  std::array<DigitPair, byte_count> pairs{};
-  for (unsigned high = 0; high <= largest_digit; ++high) {
-    for (unsigned low = 0; low <= largest_digit; ++low) {
-      pairs[(high << nibble_bits) | low] = {static_cast<char>('0' + high),
-                                            static_cast<char>('0' + low)};
-    }
-  }
-  return pairs;
-}();
 constexpr std::size_t wide_binary_bytes = 16;
 constexpr unsigned hex_exponent_bits = 7;
 constexpr unsigned hex_exponent_mask = 0x7F;
@@ -222,7 +209,7 @@ std::optional<std::string_view> packed_as_text(std::string_view bytes, std::span
   if (bytes.empty() || 2 * bytes.size() > room.size()) return std::nullopt;
   const std::size_t last = bytes.size() - 1;
   for (std::size_t k = 0; k < last; ++k) {
-    const DigitPair& pair = digit_pairs[static_cast<unsigned char>(bytes[k])];
+    const auto& pair = stored_value_detail::packed_pairs[static_cast<unsigned char>(bytes[k])];
     if (pair[0] == 0) return std::nullopt;
     room[2 * k + 1] = pair[0];
     room[2 * k + 2] = pair[1];
