@@ -74,7 +74,7 @@ converts_layout_example() {
 }
 
 # The Python package where the build made it, converting as zel-csv does.
-python_module=$(find "$build/python-package/zel" -name '_native*.so' 2>/dev/null | head -n 1)
+python_module=$(find "$build/python-package/zel" -name '_native*.so' 2>/dev/null | head -n 1 || true)
 converts_from_python() {
   [[ -n $python_module ]] || return 0
   (cd "$csv_example" && PYTHONPATH=$1 /usr/bin/python3 -c '
