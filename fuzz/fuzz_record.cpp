@@ -128,16 +128,18 @@ bool is_utf8(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < header_size) return 0;
-  zel::CsvStyle style;
-  constexpr std::array<zel::Quoting, 4> quotings = {zel::Quoting::needed, zel::Quoting::text,
-                                                    zel::Quoting::all, zel::Quoting::needed};
+  zel::layout::CsvStyle style;
+  constexpr std::array<zel::layout::Quoting, 4> quotings = {
+      zel::layout::Quoting::needed, zel::layout::Quoting::text, zel::layout::Quoting::all,
+      zel::layout::Quoting::needed};
   style.quoting = quotings[data[0] & 0x03U];
   style.keep_blanks = (data[0] & 0x04U) != 0;
   style.line_end = (data[0] & 0x08U) != 0 ? "\n" : "\r\n";
   style.encoding = encodings[(data[0] >> 4U) % encodings.size()];
   style.delimiter = delimiters[data[1] & 0x07U];
-  constexpr std::array<zel::BadValues, 4> bads = {zel::BadValues::stop, zel::BadValues::keep,
-                                                  zel::BadValues::empty, zel::BadValues::stop};
+  constexpr std::array<zel::layout::BadValues, 4> bads = {
+      zel::layout::BadValues::stop, zel::layout::BadValues::keep, zel::layout::BadValues::empty,
+      zel::layout::BadValues::stop};
   style.bad = bads[(data[1] >> 3U) & 0x03U];
   const std::size_t field_count = (data[2] & 0x07U) + 1U;
   if (size < header_size + field_count * field_size) return 0;
@@ -151,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string decimals;
     std::string format;
     if (type == "integer" || type == "decimal") {
-      decimals = std::to_string(spec[3] % 8U == 7U ? zel::most_decimals : spec[3] % 8U);
+      decimals = std::to_string(spec[3] % 8U == 7U ? zel::layout::most_decimals : spec[3] % 8U);
     } else if (type == "date") {
       format = date_formats[spec[3] % date_formats.size()];
       length = std::max(length, format.size());
@@ -160,10 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::to_string(first + length) + "," + std::string(type) + "," + decimals + "," +
                    format + "\n";
   }
-  zel::Layout layout;
+  zel::layout::Layout layout;
   try {
-    layout = zel::read_layout(layout_text);
-  } catch (const zel::LayoutError&) {
+    layout = zel::layout::read_layout(layout_text);
+  } catch (const zel::layout::LayoutError&) {
     return 0;  // only skipped fields
   }
   std::string_view record(
@@ -171,19 +173,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size - header_size - field_count * field_size);
   record = record.substr(0, record.find('\n'));
 
-  const zel::RowPlan plan = zel::plan_rows(layout, style);
+  const zel::layout::RowPlan plan = zel::layout::plan_rows(layout, style);
   std::string row;
   bool any_bad = false;
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-    const zel::WrittenField& field = plan.fields[k];
+    const zel::layout::WrittenField& field = plan.fields[k];
     // Exactly the room the plan promises, so a write past it is an overflow.
     std::vector<char> room(plan.field_bound);
-    zel::BadKind bad = zel::BadKind::none;
-    const char* end =
-        zel::write_field(plan, field, zel::field_bytes(field, record), room.data(), bad);
+    zel::layout::BadKind bad = zel::layout::BadKind::none;
+    const char* end = zel::layout::write_field(plan, field, zel::layout::field_bytes(field, record),
+                                               room.data(), bad);
     require(end >= room.data() && end <= room.data() + room.size(), "a field fits its bound");
-    if (bad != zel::BadKind::none) {
-      if (style.bad == zel::BadValues::stop) return 0;  // the row is never written
+    if (bad != zel::layout::BadKind::none) {
+      if (style.bad == zel::layout::BadValues::stop) return 0;  // the row is never written
       any_bad = true;
     }
     if (k > 0) row += style.delimiter;
@@ -197,18 +199,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(fields.size() == plan.fields.size(), "a row has a field for each written field");
   if (!any_bad) require(is_utf8(row), "a row without bad values is UTF-8");
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    const zel::FieldType type = plan.fields[k].type;
+    const zel::layout::FieldType type = plan.fields[k].type;
     const std::string& value = fields[k];
-    if (style.quoting == zel::Quoting::all) require(quoted[k], "--quote-all quotes every field");
+    if (style.quoting == zel::layout::Quoting::all)
+      require(quoted[k], "--quote-all quotes every field");
     if (any_bad) continue;  // a bad value is written as it stands
-    if (type == zel::FieldType::integer || type == zel::FieldType::decimal) {
+    if (type == zel::layout::FieldType::integer || type == zel::layout::FieldType::decimal) {
       require(value.empty() || is_plain_number(value), "a number is written plainly");
-    } else if (type == zel::FieldType::date) {
+    } else if (type == zel::layout::FieldType::date) {
       require(value.empty() || is_iso_date(value), "a date is written as YYYY-MM-DD");
-    } else if (style.quoting == zel::Quoting::text) {
+    } else if (style.quoting == zel::layout::Quoting::text) {
       require(quoted[k], "--quote-text quotes every text field");
     }
-    if (type == zel::FieldType::text && !style.keep_blanks) {
+    if (type == zel::layout::FieldType::text && !style.keep_blanks) {
       require(!value.starts_with(' ') && !value.ends_with(' '), "text is trimmed");
     }
   }

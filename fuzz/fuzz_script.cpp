@@ -37,7 +37,7 @@ std::string written_to(int handle) {
   return bytes;
 }
 
-bool all_blanks(const zel::ScriptEntry& entry) {
+bool all_blanks(const zel::script::ScriptEntry& entry) {
   return std::all_of(entry.begin(), entry.end(), [](char c) { return c == zel::blank; });
 }
 
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::attach_input(run->script_file, opened, "script");
 
   try {
-    zel::compile_script_file(run->script_file, run->script_line, run->script_text, run->script);
+    zel::script::compile_script_file(run->script_file, run->script_line, run->script_text,
+                                     run->script);
   } catch (const zel::Stop& stop) {
     // Nothing here can fail to read, so only a stop ends it, with one of its two messages.
     require(stop.message == zel::missing_quote_message || stop.message == zel::script_error_message,
@@ -74,11 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(written.empty() && run->output.stream.used == 0,
           "nothing written for a script that loads");
 
-  const zel::EntryTable& table = run->script.entry_table;
-  require(table.count >= 0 && table.count <= static_cast<std::int32_t>(zel::entry_table_size),
-          "entry count within 0..200");
+  const zel::script::EntryTable& table = run->script.entry_table;
+  require(
+      table.count >= 0 && table.count <= static_cast<std::int32_t>(zel::script::entry_table_size),
+      "entry count within 0..200");
   const auto used = static_cast<std::size_t>(table.count);
-  for (std::size_t i = used; i < zel::entry_table_size; ++i) {
+  for (std::size_t i = used; i < zel::script::entry_table_size; ++i) {
     require(all_blanks(table.entries[i]), "entries past the count stay blank");
   }
   return 0;

@@ -35,11 +35,11 @@ struct Check {
 };
 
 // A literal's characters up to here stand in its entry as written.
-constexpr std::size_t kept_literal = command_column - 1;
+constexpr std::size_t kept_literal = script::command_column - 1;
 
 // Helpers for the rows ----------------------------------------------------------------
 
-SourcePosition position_of(CharacterOrigin origin) {
+SourcePosition position_of(script::CharacterOrigin origin) {
   return {origin.line, origin.column};
 }
 
@@ -47,7 +47,7 @@ SourcePosition entry_position(const Inspection& in, std::size_t i) {
   return position_of(item_origin(in, i));
 }
 
-const Entry& entry_of(const Inspection& in, std::size_t i) {
+const script::Entry& entry_of(const Inspection& in, std::size_t i) {
   return in.script.entries[i];
 }
 
@@ -62,17 +62,17 @@ std::string item_quoted(const Inspection& in, std::size_t i) {
 
 // What zel makes of entry i, as the end of a sentence.
 std::string does(const Inspection& in, std::size_t i) {
-  if (in.plan.stop != StopCause::none && i == in.plan.piece_count) {
+  if (in.plan.stop != script::StopCause::none && i == in.plan.piece_count) {
     return "the stop `Error in script-file` at the first record";
   }
-  if (in.plan.stop != StopCause::none && i > in.plan.piece_count) {
+  if (in.plan.stop != script::StopCause::none && i > in.plan.piece_count) {
     return "nothing, as the run stops before it";
   }
   return entry_words(entry_of(in, i));
 }
 
 bool is_literal_item(const Inspection& in, std::size_t i) {
-  return item_text(in, i).starts_with(quote);
+  return item_text(in, i).starts_with(script::quote);
 }
 
 bool starts_blank(std::string_view item) {
@@ -87,8 +87,8 @@ std::string_view without_leading_blanks(std::string_view item) {
 bool blanks_matter(std::string_view item) {
   const std::string_view rest = without_leading_blanks(item);
   if (rest.empty()) return false;
-  if (rest.front() == quote) return true;  // a literal, were it not for them
-  return !does_the_same(compile_item(item), compile_item(rest));
+  if (rest.front() == script::quote) return true;  // a literal, were it not for them
+  return !script::does_the_same(script::compile_item(item), script::compile_item(rest));
 }
 
 bool digits_and_blanks(std::string_view number) {
@@ -97,15 +97,16 @@ bool digits_and_blanks(std::string_view number) {
 
 // An item that another row explains: by how it begins, or by a comment mark in it.
 bool explained_elsewhere(std::string_view item) {
-  return item.empty() || starts_blank(item) || item.front() == item_end ||
-         item.starts_with("\xef\xbb\xbf") || item.find(comment_mark) != std::string_view::npos;
+  return item.empty() || starts_blank(item) || item.front() == script::item_end ||
+         item.starts_with("\xef\xbb\xbf") ||
+         item.find(script::comment_mark) != std::string_view::npos;
 }
 
 std::optional<std::string_view> first_number_matching(const Inspection& in, std::size_t i,
                                                       bool (*wanted)(std::string_view)) {
   const std::string_view item = item_text(in, i);
   if (is_literal_item(in, i) || explained_elsewhere(item)) return std::nullopt;
-  const WrittenNumbers written = written_numbers(item);
+  const script::WrittenNumbers written = script::written_numbers(item);
   for (std::size_t k = 0; k < written.count; ++k) {
     if (wanted(written.numbers[k])) return written.numbers[k];
   }
@@ -121,9 +122,9 @@ bool not_a_number(std::string_view number) {
 
 // The length of a literal item that can be placed.
 std::optional<std::int32_t> literal_length(const Inspection& in, std::size_t i) {
-  const Entry& entry = entry_of(in, i);
-  if (!is_literal_item(in, i) || entry.kind != EntryKind::literal) return std::nullopt;
-  if (entry.stop != StopCause::none) return std::nullopt;
+  const script::Entry& entry = entry_of(in, i);
+  if (!is_literal_item(in, i) || entry.kind != script::EntryKind::literal) return std::nullopt;
+  if (entry.stop != script::StopCause::none) return std::nullopt;
   return entry.width;
 }
 
@@ -139,7 +140,7 @@ std::string compile_stop_words(const Inspection& in) {
            "double quote and a comma, or is a lone double quote at the end, and no double quote "
            "follows it before the end of the script";
   }
-  if (in.map.items_begun > entry_table_size) {
+  if (in.map.items_begun > script::entry_table_size) {
     return "zel stops with `Error in script-file` before any record: a script holds at most "
            "200 items, and this is item 201";
   }
@@ -148,8 +149,8 @@ std::string compile_stop_words(const Inspection& in) {
 }
 
 SourcePosition compile_stop_position(const Inspection& in) {
-  if (in.map.items_begun > 0 &&
-      (*in.compile_stop == missing_quote_message || in.map.items_begun > entry_table_size)) {
+  if (in.map.items_begun > 0 && (*in.compile_stop == missing_quote_message ||
+                                 in.map.items_begun > script::entry_table_size)) {
     return entry_position(in, in.map.items_begun - 1);
   }
   return {in.map.lines_read, 1};  // the line the loader could not fit
@@ -168,11 +169,11 @@ std::string_view fix_for_compile_stop(const Inspection& in) {
 
 std::string_view fix_for_first_record_stop(const Inspection& in) {
   switch (in.plan.stop) {
-    case StopCause::literal_too_long:
+    case script::StopCause::literal_too_long:
       return "Split the text into literals of at most 20 characters each.";
-    case StopCause::line_too_long:
+    case script::StopCause::line_too_long:
       return "Break the output line with a line break item, or take fewer columns.";
-    case StopCause::not_a_range:
+    case script::StopCause::not_a_range:
       return "Write the first column before the last, as in 5:9.";
     default:
       return "Write the item's numbers with digits only, at most three each.";
@@ -191,18 +192,18 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t i) {
        const std::string_view rest = without_leading_blanks(item_text(in, i));
-       return joined(
-           {"The item ", item_quoted(in, i),
-            " begins with a blank or tab, which zel does not skip, so zel reads it as: ",
-            does(in, i), "; without them, ", quoted(rest), " would give ",
-            rest.front() == quote ? std::string("a literal") : entry_words(compile_item(rest)),
-            "."});
+       return joined({"The item ", item_quoted(in, i),
+                      " begins with a blank or tab, which zel does not skip, so zel reads it as: ",
+                      does(in, i), "; without them, ", quoted(rest), " would give ",
+                      rest.front() == script::quote ? std::string("a literal")
+                                                    : entry_words(script::compile_item(rest)),
+                      "."});
      },
      "Remove the blanks and tabs before the item."},
 
     {"comma-before-item", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
-       if (!item_text(in, i).starts_with(item_end)) return std::nullopt;
+       if (!item_text(in, i).starts_with(script::item_end)) return std::nullopt;
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
@@ -215,7 +216,7 @@ constexpr Check checks[] = {
     {"comment-not-in-column-1", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
        const std::string_view item = item_text(in, i);
-       const std::size_t mark = item.find(comment_mark);
+       const std::size_t mark = item.find(script::comment_mark);
        if (is_literal_item(in, i) || mark == std::string_view::npos) return std::nullopt;
        return position_of(
            in.map.origins[static_cast<std::size_t>(in.map.items[i].first - 1) + mark]);
@@ -236,8 +237,9 @@ constexpr Check checks[] = {
      [](const Inspection& in, std::size_t i) {
        const std::string_view item = item_text(in, i);
        const auto length = static_cast<std::size_t>(*literal_length(in, i));
-       const std::size_t replaced = std::min(length, literal_overwritten_end) - kept_literal;
-       const Entry& entry = entry_of(in, i);
+       const std::size_t replaced =
+           std::min(length, script::literal_overwritten_end) - kept_literal;
+       const script::Entry& entry = entry_of(in, i);
        return joined({"Only 20 characters of a literal are kept as written: its characters 21 to ",
                       kept_literal + replaced, ", ",
                       quoted(item.substr(1 + kept_literal, replaced)), ", come out as ",
@@ -273,8 +275,8 @@ constexpr Check checks[] = {
 
     {"empty-range", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
-       const Entry& entry = entry_of(in, i);
-       if (!places_columns(entry) || !entry.first_column || !entry.last_column ||
+       const script::Entry& entry = entry_of(in, i);
+       if (!script::places_columns(entry) || !entry.first_column || !entry.last_column ||
            *entry.last_column != *entry.first_column - 1) {
          return std::nullopt;
        }
@@ -317,7 +319,7 @@ constexpr Check checks[] = {
     {"separator-next-to-literal", Scope::entry,
      [](const Inspection& in, std::size_t i) -> std::optional<SourcePosition> {
        if (!in.script.separator.given || entry_count(in) < 2) return std::nullopt;
-       if (entry_of(in, i).kind != EntryKind::literal) return std::nullopt;
+       if (entry_of(in, i).kind != script::EntryKind::literal) return std::nullopt;
        return entry_position(in, i);
      },
      [](const Inspection& in, std::size_t i) {
@@ -335,7 +337,7 @@ constexpr Check checks[] = {
      },
      [](const Inspection& in, std::size_t) {
        const auto& text = in.map.directive_text;
-       const CharacterOrigin lost = in.map.directive_origins[2];
+       const script::CharacterOrigin lost = in.map.directive_origins[2];
        const std::string separator = in.map.directive_origins[1].line_end
                                          ? "the comma that ends its line"
                                          : quoted(std::string_view(&text[1], 1));
@@ -395,7 +397,7 @@ constexpr Check checks[] = {
 
     {"stop-at-first-record", Scope::script,
      [](const Inspection& in, std::size_t) -> std::optional<SourcePosition> {
-       if (in.compile_stop || in.plan.stop == StopCause::none) return std::nullopt;
+       if (in.compile_stop || in.plan.stop == script::StopCause::none) return std::nullopt;
        return entry_position(in, in.plan.piece_count);
      },
      [](const Inspection& in, std::size_t) {

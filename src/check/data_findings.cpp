@@ -152,23 +152,23 @@ DataRules data_rules(const ScriptInspection& in) {
   rules.lines_per_record = in.plan.line_count;
   rules.columns_read = in.plan.columns_read;
   for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
-    const EntryPiece& placed = in.plan.pieces[i];
+    const script::EntryPiece& placed = in.plan.pieces[i];
     // Past a stop, only the lines completed before it are written.
     if (placed.line >= in.plan.line_count) continue;
-    const Entry& entry = in.script.entries[i];
-    if (entry.kind == EntryKind::record_number && placed.length > 0 &&
+    const script::Entry& entry = in.script.entries[i];
+    if (entry.kind == script::EntryKind::record_number && placed.length > 0 &&
         rules.record_number.entry == 0) {
       rules.record_number = {i + 1, placed.line};
     }
-    if (entry.kind == EntryKind::line_number && placed.length > 0 &&
+    if (entry.kind == script::EntryKind::line_number && placed.length > 0 &&
         (rules.line_number.entry == 0 || placed.line > rules.line_number.line)) {
       rules.line_number = {i + 1, placed.line};
     }
-    if (!places_columns(entry)) continue;
+    if (!script::places_columns(entry)) continue;
     const std::int32_t first = *entry.first_column;
     const std::int32_t last = *entry.last_column;
     if (last < 1 || last < first) continue;
-    const bool quoted = entry.kind == EntryKind::quoted_range;
+    const bool quoted = entry.kind == script::EntryKind::quoted_range;
     // A quote matters inside quotes, the separator outside them; NUL is looked for anyway.
     const char needle = quoted ? '"' : rules.separator ? rules.separator_character : '\0';
     rules.pieces[rules.piece_count++] = {i + 1, static_cast<std::size_t>(std::max(first, 1)),

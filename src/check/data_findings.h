@@ -53,7 +53,7 @@ inline constexpr std::size_t byte_values = 256;
 
 // What the scan needs of a script, read once from its plan and entries.
 struct DataRules {
-  std::array<RecordPiece, entry_table_size> pieces;
+  std::array<RecordPiece, script::entry_table_size> pieces;
   std::size_t piece_count = 0;
   std::size_t columns_read = 0;  // the last record column any piece reads
   std::size_t first_read = std::numeric_limits<std::size_t>::max();  // the first

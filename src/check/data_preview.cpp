@@ -51,8 +51,8 @@ void append_record(std::string& out, const ScriptInspection& in, const DataRules
   append_joined(out, {indent, shown.text, "\n"});
   std::string marks(shown.text.size(), ' ');
   for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
-    const Entry& entry = in.script.entries[i];
-    if (!places_columns(entry)) continue;
+    const script::Entry& entry = in.script.entries[i];
+    if (!script::places_columns(entry)) continue;
     const std::int32_t first = *entry.first_column;
     const std::int32_t last = *entry.last_column;
     if (last < 1 || last < first) continue;
@@ -75,7 +75,7 @@ void append_output_line(std::string& out, const ScriptInspection& in, std::size_
   std::string marks(shown.text.size(), ' ');
   std::string legend;
   for (std::size_t i = 0; i < in.plan.piece_count; ++i) {
-    const EntryPiece& piece = in.plan.pieces[i];
+    const script::EntryPiece& piece = in.plan.pieces[i];
     if (piece.line != line || piece.length == 0) continue;
     const std::size_t last = piece.column + piece.length - 1u;
     mark_columns(marks, shown, piece.column, last, static_cast<char>('0' + (i + 1) % 10));
@@ -111,7 +111,7 @@ std::optional<FileProblem> feed_records(std::string_view name, std::size_t wante
 }
 
 // Bytes one record writes, line ends included, and the most a line can ask for at once.
-std::size_t bytes_per_record(const RecordPlan& plan) {
+std::size_t bytes_per_record(const script::RecordPlan& plan) {
   std::size_t bytes = 0;
   for (std::size_t k = 0; k < plan.line_count; ++k) bytes += plan.line_lengths[k] + 2u;
   return std::max<std::size_t>(bytes, 1);
@@ -147,7 +147,7 @@ PreviewOutcome append_data_preview(std::string& out, const ScriptInspection& in,
   bool stopped = false;
   try {
     std::array<char, record_width> record_buffer;
-    transform_records(in.plan, *feed.file, record_buffer, *output);
+    script::transform_records(in.plan, *feed.file, record_buffer, *output);
   } catch (const Stop&) {
     stopped = true;
   }

@@ -94,7 +94,7 @@ ScanOutcome append_data_scan(std::string& out, const ScriptInspection& in,
   const auto file = std::make_unique<InputFile>();
   attach_input(*file, opened, shown_name);
   const DataRules rules = data_rules(in);
-  const bool stops = in.plan.stop != StopCause::none;
+  const bool stops = in.plan.stop != script::StopCause::none;
   DataTally tally;
   HiddenBytes start;
   RecordLengths lengths;

@@ -10,7 +10,7 @@ namespace zel::check {
 
 namespace {
 
-std::string field_text(const NumberField& field) {
+std::string field_text(const script::NumberField& field) {
   return joined({"`", visible(std::string_view(field.data(), field.size())), "`"});
 }
 
@@ -18,8 +18,8 @@ std::string count_words(std::int32_t count, std::string_view one, std::string_vi
   return joined({count, " ", count == 1 ? one : many});
 }
 
-std::string range_words(const Entry& entry) {
-  const bool quoted = entry.kind == EntryKind::quoted_range;
+std::string range_words(const script::Entry& entry) {
+  const bool quoted = entry.kind == script::EntryKind::quoted_range;
   if (!entry.first_column || !entry.last_column) {
     return quoted ? "quoted columns, unreadable" : "columns, unreadable";
   }
@@ -37,7 +37,7 @@ std::string range_words(const Entry& entry) {
   return words;
 }
 
-std::string counter_words(const Entry& entry, std::string_view counter) {
+std::string counter_words(const script::Entry& entry, std::string_view counter) {
   if (!entry.width) return joined({counter, ", width unreadable"});
   std::string words = joined({counter, ", ", count_words(*entry.width, "column", "columns")});
   if (*entry.width > static_cast<std::int32_t>(counter_text_width)) {
@@ -46,50 +46,51 @@ std::string counter_words(const Entry& entry, std::string_view counter) {
   return words;
 }
 
-std::string literal_words(const Entry& entry) {
-  if (entry.stop != StopCause::none) return "literal, cannot be placed";
-  return joined({"literal `", visible(literal_text(entry)), "`, ",
+std::string literal_words(const script::Entry& entry) {
+  if (entry.stop != script::StopCause::none) return "literal, cannot be placed";
+  return joined({"literal `", visible(script::literal_text(entry)), "`, ",
                  count_words(*entry.width, "character", "characters")});
 }
 
 }  // namespace
 
-std::string entry_words(const Entry& entry) {
+std::string entry_words(const script::Entry& entry) {
   switch (entry.kind) {
-    case EntryKind::range:
-    case EntryKind::quoted_range:
+    case script::EntryKind::range:
+    case script::EntryKind::quoted_range:
       return range_words(entry);
-    case EntryKind::literal:
+    case script::EntryKind::literal:
       return literal_words(entry);
-    case EntryKind::record_number:
+    case script::EntryKind::record_number:
       return counter_words(entry, "record number");
-    case EntryKind::line_number:
+    case script::EntryKind::line_number:
       return counter_words(entry, "line number");
-    case EntryKind::line_break:
+    case script::EntryKind::line_break:
       return "line break";
-    case EntryKind::nothing:
+    case script::EntryKind::nothing:
       break;
   }
   return joined({"nothing (command column `", visible(std::string_view(&entry.command, 1)), "`)"});
 }
 
-std::string stop_words(const Entry& entry, StopCause cause) {
+std::string stop_words(const script::Entry& entry, script::StopCause cause) {
   switch (cause) {
-    case StopCause::unreadable_number: {
+    case script::StopCause::unreadable_number: {
       std::string words = joined({"its number field ", field_text(entry.first_field)});
-      if (places_columns(entry)) append_joined(words, {" or ", field_text(entry.second_field)});
+      if (script::places_columns(entry))
+        append_joined(words, {" or ", field_text(entry.second_field)});
       return joined({words, " does not read as a number"});
     }
-    case StopCause::not_a_range:
+    case script::StopCause::not_a_range:
       return joined({"its last column ", entry.last_column.value_or(0),
                      " lies before its first column ", entry.first_column.value_or(0)});
-    case StopCause::literal_too_long:
+    case script::StopCause::literal_too_long:
       return "a literal of more than 27 characters cannot be placed";
-    case StopCause::width_out_of_bounds:
+    case script::StopCause::width_out_of_bounds:
       return "a counter's width cannot be below 0";
-    case StopCause::line_too_long:
+    case script::StopCause::line_too_long:
       return "its piece takes the output line past 512 characters";
-    case StopCause::none:
+    case script::StopCause::none:
       break;
   }
   return "";

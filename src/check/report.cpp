@@ -72,24 +72,24 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
   if (count > 0) {
     out += "\nentry  script  output  length  does                                  item\n";
   }
-  const RecordPlan& plan = in.plan;
+  const script::RecordPlan& plan = in.plan;
   for (std::size_t i = 0; i < count; ++i) {
     TableLine line{out};
-    const CharacterOrigin origin = item_origin(in, i);
+    const script::CharacterOrigin origin = item_origin(in, i);
     out += right(std::to_string(i + 1), static_cast<std::size_t>(TableColumn::number_end));
     line.pad_to(TableColumn::script);
     out += at_text(origin.line, origin.column);
     line.pad_to(TableColumn::output);
-    const Entry& entry = in.script.entries[i];
+    const script::Entry& entry = in.script.entries[i];
     std::string does;
     if (i < plan.piece_count) {
-      const EntryPiece& piece = plan.pieces[i];
+      const script::EntryPiece& piece = plan.pieces[i];
       out += at_text(piece.line + 1u, piece.column);
       line.pad_to(TableColumn::length_start);
       out += right(std::to_string(piece.length),
                    static_cast<std::size_t>(TableColumn::length_end) - (out.size() - line.start));
       does = entry_words(entry);
-    } else if (i == plan.piece_count && plan.stop != StopCause::none) {
+    } else if (i == plan.piece_count && plan.stop != script::StopCause::none) {
       out += "stops";
       does = joined({"the run stops: ", stop_words(entry, plan.stop)});
     } else {
@@ -102,7 +102,7 @@ void append_entry_listing(std::string& out, const ScriptInspection& in) {
     append_joined(out, {visible(item_text(in, i)), "\n"});
   }
   out += "\n";
-  if (plan.stop != StopCause::none) {
+  if (plan.stop != script::StopCause::none) {
     append_joined(out, {"The first record stops the run at entry ", plan.piece_count + 1,
                         "; it writes ", counted(plan.line_count, "line"), " before that.\n"});
   } else {

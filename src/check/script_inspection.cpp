@@ -43,9 +43,9 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
   script_file->hidden_bytes = &inspection.hidden;
   std::optional<FileProblem> problem;
   try {
-    std::array<char, script_line_size> line_buffer;
-    compile_script_file(*script_file, line_buffer, inspection.text, inspection.script,
-                        &inspection.map);
+    std::array<char, script::script_line_size> line_buffer;
+    script::compile_script_file(*script_file, line_buffer, inspection.text, inspection.script,
+                                &inspection.map);
   } catch (const Stop& stop) {
     inspection.compile_stop = stop.message;
   } catch (const Failure&) {
@@ -55,19 +55,19 @@ std::optional<FileProblem> inspect_script(std::string_view name, ScriptInspectio
   end_noting(inspection.hidden);
   if (problem) return problem;
   if (!inspection.compile_stop) {
-    derive_record_plan(inspection.script, inspection.plan);
+    script::derive_record_plan(inspection.script, inspection.plan);
   }
   return std::nullopt;
 }
 
 std::string_view item_text(const ScriptInspection& inspection, std::size_t i) {
-  const ItemSpan& span = inspection.map.items[i];
+  const script::ItemSpan& span = inspection.map.items[i];
   const auto first = static_cast<std::size_t>(span.first - 1);
   const auto length = static_cast<std::size_t>(std::max(span.last - span.first + 1, 0));
   return std::string_view(inspection.text.data(), inspection.text.size()).substr(first, length);
 }
 
-CharacterOrigin item_origin(const ScriptInspection& inspection, std::size_t i) {
+script::CharacterOrigin item_origin(const ScriptInspection& inspection, std::size_t i) {
   return inspection.map.origins[static_cast<std::size_t>(inspection.map.items[i].first - 1)];
 }
 

@@ -18,12 +18,12 @@ namespace zel::check {
 
 struct ScriptInspection {
   std::string name;  // as it is shown
-  CompiledScript script;
-  ScriptSourceMap map;
-  std::array<char, script_text_size> text;       // the script text as the parser read it
-  std::optional<std::string_view> compile_stop;  // a stop before any record is read
-  RecordPlan plan;                               // the transformer's own
-  HiddenBytes hidden;                            // noted as the compile read the file
+  script::CompiledScript script;
+  script::ScriptSourceMap map;
+  std::array<char, script::script_text_size> text;  // the script text as the parser read it
+  std::optional<std::string_view> compile_stop;     // a stop before any record is read
+  script::RecordPlan plan;                          // the transformer's own
+  HiddenBytes hidden;                               // noted as the compile read the file
 };
 
 // Why a file cannot be used, for a message that names it.
@@ -42,6 +42,6 @@ std::string open_problem(std::string_view name);
 // The stretch of the script text that entry i (from 0) was made from, and where it begins in
 // the script file.
 std::string_view item_text(const ScriptInspection& inspection, std::size_t i);
-CharacterOrigin item_origin(const ScriptInspection& inspection, std::size_t i);
+script::CharacterOrigin item_origin(const ScriptInspection& inspection, std::size_t i);
 
 }  // namespace zel::check

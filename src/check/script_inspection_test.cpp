@@ -39,18 +39,18 @@ TEST_P(ScriptSources, EachItemKnowsWhereItStands) {
   ASSERT_EQ(inspection->script.entry_count, c.items.size());
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     EXPECT_EQ(item_text(*inspection, i), c.items[i].text) << "item " << i + 1;
-    const CharacterOrigin origin = item_origin(*inspection, i);
+    const script::CharacterOrigin origin = item_origin(*inspection, i);
     EXPECT_EQ(origin.line, c.items[i].line) << "item " << i + 1;
     EXPECT_EQ(origin.column, c.items[i].column) << "item " << i + 1;
   }
 
   // Keeping the map changes nothing of what zel compiles.
-  auto plain = std::make_unique<CompiledScript>();
+  auto plain = std::make_unique<script::CompiledScript>();
   auto script_file = std::make_unique<InputFile>();
   test_support::open_into(*script_file, name);
-  std::array<char, script_line_size> line_buffer;
-  std::array<char, script_text_size> text;
-  compile_script_file(*script_file, line_buffer, text, *plain);
+  std::array<char, script::script_line_size> line_buffer;
+  std::array<char, script::script_text_size> text;
+  script::compile_script_file(*script_file, line_buffer, text, *plain);
   test_support::close_input(*script_file);
   EXPECT_EQ(plain->entries, inspection->script.entries);
   EXPECT_EQ(plain->separator.given, inspection->script.separator.given);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace zel {
+namespace zel::layout {
 
 // NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers): the numbers of
 // the calendar's own rules (12 months, their days, the leap years' cycles, 9999 as the last
@@ -46,4 +46,4 @@ int year_of_two_digits(int two_digits, int pivot) {
 
 // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace zel {
+namespace zel::layout {
 
 struct CalendarDate {
   int year = 0;  // 1 to 9999
@@ -22,4 +22,4 @@ std::optional<CalendarDate> date_of_day_of_year(int year, int day_of_year);
 // The year of a two-digit one: below the pivot in this century, from it on in the last.
 int year_of_two_digits(int two_digits, int pivot);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -6,7 +6,7 @@
 #include "convert/record_columns.h"
 #include "layout/record_types.h"
 
-namespace zel {
+namespace zel::layout {
 
 CarriedKeys::CarriedKeys(const Layout& layout, const RowPlan& reading)
     : carried_(layout.record_types.size()),
@@ -94,4 +94,4 @@ FramedRecord CarriedKeys::pass(std::size_t type, const FramedRecord& record, std
                       record.offset};
 }
 
-}  // namespace zel
+}  // namespace zel::layout

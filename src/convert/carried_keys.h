@@ -12,7 +12,7 @@
 #include "convert/row_plan.h"
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Records of a type read before a record of some type above it, whose carried fields are empty.
 struct OrphanTally {
@@ -62,4 +62,4 @@ class CarriedKeys {
   std::string stored_;
 };
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -8,7 +8,7 @@
 #include "platform/compiler.h"
 #include "text/byte_words.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -514,4 +514,4 @@ void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSourc
   }
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -16,7 +16,7 @@
 #include "io/standard_output.h"
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Bad values of one field, counted where the style writes them rather than stop.
 struct FieldTally {
@@ -164,4 +164,4 @@ void convert_framed_record(const RowPlan& plan, UnreadCheck& unread, const Frame
 void convert_records(const RowPlan& plan, UnreadCheck& unread, const RecordSource& source,
                      OutputStream& output, ConversionSummary& summary, ConversionRoom& room);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -9,7 +9,7 @@
 #include "text/ascii.h"
 #include "text/code_pages.h"
 
-namespace zel {
+namespace zel::layout {
 
 enum class Quoting {
   needed,  // only a field that holds the delimiter, a quote, CR or LF, or kept blanks
@@ -44,4 +44,4 @@ inline bool is_usable_delimiter(char c) {
          c != '-' && c != '+' && !is_digit(c);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

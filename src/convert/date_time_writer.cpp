@@ -3,7 +3,7 @@
 #include "convert/calendar.h"
 #include "text/ascii.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::optional<char*> write_date_time(std::string_view value, const DateFormat& f
 
 // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
 
-}  // namespace zel
+}  // namespace zel::layout

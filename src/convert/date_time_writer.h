@@ -8,7 +8,7 @@
 #include "convert/field_writer.h"
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Writes the value (without the blanks around it) at out as YYYY-MM-DD, YYYY-MM-DDTHH:MM:SS or
 // HH:MM:SS by the type, parts the pattern lacks as zeros, and returns where it ends; nothing for
@@ -17,4 +17,4 @@ namespace zel {
 std::optional<char*> write_date_time(std::string_view value, const DateFormat& format,
                                      FieldType type, char* out, BadKind& bad);
 
-}  // namespace zel
+}  // namespace zel::layout

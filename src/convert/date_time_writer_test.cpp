@@ -8,7 +8,7 @@
 
 #include "layout/date_format.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 struct DateTimeCase {
@@ -62,4 +62,4 @@ TEST(WriteDateTime, Table) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 std::vector<Encoding> ebcdic_encodings() {
@@ -78,4 +78,4 @@ TEST(EbcdicZoned, SignsAreTheZonesOfTheBytesInEveryPage) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -5,7 +5,7 @@
 
 #include "convert/stored_number.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<std::int64_t> field_integer(const WrittenField& field, std::string
   return parsed(*digits);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

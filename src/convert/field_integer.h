@@ -8,7 +8,7 @@
 
 #include "convert/row_plan.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The field's value, stored as its storage says: text is the field's bytes as read (an EBCDIC
 // record's Latin-1 form), stored as the record holds them. Nothing for blanks, a fraction or
@@ -16,4 +16,4 @@ namespace zel {
 std::optional<std::int64_t> field_integer(const WrittenField& field, std::string_view text,
                                           std::string_view stored);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -15,7 +15,7 @@
 #include "convert/stored_number.h"
 #include "text/byte_words.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -537,4 +537,4 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
   return write_bad(plan, field, bytes, start);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

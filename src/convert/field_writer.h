@@ -9,7 +9,7 @@
 #include "platform/compiler.h"
 #include "text/byte_words.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Why a value could not be written as its type.
 enum class BadKind : std::uint8_t {
@@ -92,4 +92,4 @@ inline char* write_field(const RowPlan& plan, const WrittenField& field, std::st
   return write_field(plan, field, bytes, bytes, out, bad);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

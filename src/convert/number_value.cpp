@@ -6,7 +6,7 @@
 #include "text/ascii.h"
 #include "text/byte_words.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -129,4 +129,4 @@ char* write_signed_digits(std::string_view text, unsigned decimals, char* out) {
   return out;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -7,7 +7,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The number text holds in the style, with its group marks left out and its decimal mark a
 // point, written at out (room for text.size() bytes); nothing where a group mark stands where
@@ -27,4 +27,4 @@ char* write_number(std::string_view text, unsigned decimals, bool point_allowed,
 // read: nothing to find in it, so it is written in one pass.
 char* write_signed_digits(std::string_view text, unsigned decimals, char* out);
 
-}  // namespace zel
+}  // namespace zel::layout

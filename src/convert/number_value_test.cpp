@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 struct NumberCase {
@@ -143,4 +143,4 @@ TEST(PlainNumber, GroupMarksAndDecimalComma) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -511,4 +511,4 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   if (stop) std::rethrow_exception(stop);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -9,7 +9,7 @@
 
 #include "convert/conversion.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Records put into one block before it is handed on: enough to make the hand-over cheap
 // against converting them, few enough to keep the blocks in flight small. Less than the
@@ -28,4 +28,4 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
                                  ConversionSummary& summary, ConversionRoom& room,
                                  ParallelWork work);
 
-}  // namespace zel
+}  // namespace zel::layout

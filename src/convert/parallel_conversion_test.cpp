@@ -14,7 +14,7 @@
 #include "layout/layout_reader.h"
 #include "support/test_support.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 using test_support::CapturedHandle;
@@ -172,4 +172,4 @@ TEST(ParallelConversion, OtherFramingsAndLineEnds) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -13,7 +13,7 @@
 #include "text/byte_words.h"
 #include "text/small_copy.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The most bytes told here: two words, which overlap for fewer.
 inline constexpr std::size_t most_plain_bytes = 2 * word_bytes;
@@ -145,4 +145,4 @@ ZEL_ALWAYS_INLINE bool fits_date_words(std::string_view text, const DateWords& w
   return wrong == 0;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 std::string written(const RowPlan& plan, const WrittenField& field, std::string_view bytes) {
@@ -122,4 +122,4 @@ TEST(PlainFields, TextOfEveryLengthIsTrimmedAndQuotedWhereItNeedsIt) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -1,6 +1,6 @@
 #include "convert/record_columns.h"
 
-namespace zel {
+namespace zel::layout {
 
 CharacterColumns map_columns(std::string_view record, std::span<std::uint32_t> room) {
   const std::size_t most = room.size() - 1;
@@ -25,4 +25,4 @@ CharacterColumns map_columns(std::string_view record, std::span<std::uint32_t> r
   return {room.first(column + 1)};
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -15,7 +15,7 @@
 #include "text/byte_words.h"
 #include "text/utf8_characters.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Whether some byte of the text is above ASCII: four words at a time, where most records' bytes
 // are, then a word, then a byte at a time.
@@ -71,4 +71,4 @@ inline std::size_t columns_read(const CharacterColumns& columns, std::string_vie
   return columns.mapped() + (columns.starts.back() < record.size() ? 1 : 0);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 TEST(RecordColumns, AnyByteAboveAsciiIsFoundWhereverItStands) {
@@ -92,4 +92,4 @@ TEST(RecordColumns, LengthIsExactUpToTheLayoutsEndAndOneMorePastIt) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -9,7 +9,7 @@
 #include "convert/stored_value.h"
 #include "text/byte_words.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -224,4 +224,4 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
   return plan;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

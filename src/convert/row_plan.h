@@ -15,7 +15,7 @@
 #include "layout/layout.h"
 #include "text/code_pages.h"
 
-namespace zel {
+namespace zel::layout {
 
 // What a byte of a text field asks for as it is written.
 enum ByteClass : std::uint8_t {
@@ -126,4 +126,4 @@ std::size_t field_size_bound(std::size_t length, unsigned decimals);
 
 RowPlan plan_rows(const Layout& layout, const CsvStyle& style);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -9,7 +9,7 @@
 
 #include "convert/number_value.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 std::string through(bool general, const std::string& text, unsigned decimals) {
@@ -39,4 +39,4 @@ TEST(SignedDigits, WriteWhatTheNumberWriterWrites) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstdint>
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -288,4 +288,4 @@ std::optional<std::string_view> float_as_text(std::string_view bytes, FloatForma
   return exact_decimal(negative && mantissa != 0, mantissa, exponent, room);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Room enough for the exact decimal of a floating-point number: an IEEE double's smallest
 // has 1074 places after its point, its largest 309 digits before it.
@@ -51,4 +51,4 @@ enum class FloatFormat {
 std::optional<std::string_view> float_as_text(std::string_view bytes, FloatFormat format,
                                               std::span<char> room);
 
-}  // namespace zel
+}  // namespace zel::layout

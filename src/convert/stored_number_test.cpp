@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 using namespace std::string_view_literals;
@@ -87,4 +87,4 @@ TEST(BinaryAsText, WideAndLittleEndian) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

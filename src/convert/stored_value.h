@@ -14,7 +14,7 @@
 #include "layout/layout.h"
 #include "platform/compiler.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The longest packed field written here: 17 digits and the sign.
 inline constexpr std::size_t most_value_packed_bytes = 9;
@@ -369,4 +369,4 @@ ZEL_ALWAYS_INLINE char* write_binary(std::string_view bytes, bool is_signed, boo
   return d::write_scale(places, scale, zero, end);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 #include "convert/field_writer.h"
 #include "text/code_pages.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 using namespace std::string_view_literals;
@@ -181,4 +181,4 @@ TEST(StoredValue, LargestValuesOfEachWidth) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

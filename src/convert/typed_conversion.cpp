@@ -4,7 +4,7 @@
 
 #include "layout/record_types.h"
 
-namespace zel {
+namespace zel::layout {
 
 std::unique_ptr<TypedTarget> plan_record_type(const Layout& layout, std::size_t type,
                                               const CsvStyle& style, OutputStream* output) {
@@ -57,4 +57,4 @@ void convert_typed_records(std::span<const RecordType> types,
   }
 }
 
-}  // namespace zel
+}  // namespace zel::layout

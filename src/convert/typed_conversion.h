@@ -14,7 +14,7 @@
 #include "io/standard_output.h"
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // One record type's share of the conversion. Not to be moved once planned: the plan points
 // into the layout.
@@ -52,4 +52,4 @@ void convert_typed_records(std::span<const RecordType> types,
                            ConversionRoom& room, std::size_t& current,
                            CarriedKeys* carried = nullptr);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -5,7 +5,7 @@
 
 #include "text/byte_words.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -88,4 +88,4 @@ void check_unread(UnreadCheck& check, std::string_view record, std::uint64_t num
       check.filled_end, static_cast<std::size_t>(filled.data() + filled.size() - record.data()));
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -12,7 +12,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 struct ByteRange {
   std::size_t first = 0;
@@ -46,4 +46,4 @@ UnreadCheck start_unread_check(std::vector<ByteRange> gaps, std::size_t extent);
 // Counts the record where one of its gaps, or its bytes past the extent, are not all blanks.
 void check_unread(UnreadCheck& check, std::string_view record, std::uint64_t number);
 
-}  // namespace zel
+}  // namespace zel::layout

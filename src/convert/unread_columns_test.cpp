@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 Layout layout_of(const std::vector<ByteRange>& fields) {
@@ -81,4 +81,4 @@ TEST(UnreadColumns, CountsRecordsThatGoOnPastTheLayout) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -12,7 +12,7 @@
 #include "convert/row_plan.h"
 #include "layout/copybook_reader.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 using namespace std::string_literals;
@@ -126,4 +126,4 @@ TEST(FieldInteger, EveryStorageOfAWholeNumber) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

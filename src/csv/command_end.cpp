@@ -15,12 +15,12 @@ RunEnd file_problem(std::string_view verb, std::string_view name) {
 RunEnd reading_end(std::string_view data_name, const CsvOptions& options, bool in_characters) {
   try {
     throw;
-  } catch (const RecordTooLong& too_long) {
+  } catch (const layout::RecordTooLong& too_long) {
     return {data_problem_status,
             record_too_long_message(data_name, too_long, options.style.encoding, in_characters)};
-  } catch (const RecordCut& cut) {
+  } catch (const layout::RecordCut& cut) {
     return {data_problem_status, record_cut_message(data_name, cut, options)};
-  } catch (const DataReadFailed&) {
+  } catch (const layout::DataReadFailed&) {
     return file_problem("read", data_name);
   }
 }

@@ -29,9 +29,9 @@ ValuedOption split_option(std::string_view argument) {
   return {argument.substr(0, equals), argument.substr(equals + 1)};
 }
 
-std::optional<std::string> set_delimiter(std::string_view value, CsvStyle& style) {
+std::optional<std::string> set_delimiter(std::string_view value, layout::CsvStyle& style) {
   if (value == "\\t" || value == "tab") value = "\t";
-  if (value.size() != 1 || !is_usable_delimiter(value[0])) {
+  if (value.size() != 1 || !layout::is_usable_delimiter(value[0])) {
     return not_taken(
         "--delimiter takes one ASCII character (\\t for a tab) other than a digit, a sign, a "
         "point, a double quote or a line end",
@@ -41,13 +41,13 @@ std::optional<std::string> set_delimiter(std::string_view value, CsvStyle& style
   return std::nullopt;
 }
 
-std::optional<std::string> set_bad(std::string_view value, CsvStyle& style) {
+std::optional<std::string> set_bad(std::string_view value, layout::CsvStyle& style) {
   if (value == "stop") {
-    style.bad = BadValues::stop;
+    style.bad = layout::BadValues::stop;
   } else if (value == "keep") {
-    style.bad = BadValues::keep;
+    style.bad = layout::BadValues::keep;
   } else if (value == "empty") {
-    style.bad = BadValues::empty;
+    style.bad = layout::BadValues::empty;
   } else {
     return not_taken("--bad takes stop, keep or empty", value);
   }
@@ -62,9 +62,9 @@ std::optional<std::string> set_record_length(std::string_view value, CsvOptions&
     return std::nullopt;
   }
   const std::optional<std::size_t> length = whole_number_in<std::size_t>(value);
-  if (!length || *length == 0 || *length > longest_record) {
-    return joined({"--record-length takes a number of bytes from 1 to ", longest_record, ", not \"",
-                   value, "\""});
+  if (!length || *length == 0 || *length > layout::longest_record) {
+    return joined({"--record-length takes a number of bytes from 1 to ", layout::longest_record,
+                   ", not \"", value, "\""});
   }
   options.framing = RecordFraming::fixed_length;
   options.record_length = *length;
@@ -105,7 +105,7 @@ std::optional<std::string> set_edge_bytes(std::string_view name, std::string_vie
 std::optional<std::string> set_length_added(std::string_view value, std::int64_t& added) {
   const std::string_view digits = value.starts_with('+') ? value.substr(1) : value;
   const std::optional<std::int64_t> given = whole_number_in<std::int64_t>(digits);
-  const auto most = static_cast<std::int64_t>(longest_record);
+  const auto most = static_cast<std::int64_t>(layout::longest_record);
   if (!given || *given < -most || *given > most) {
     return joined({"--length-plus takes a number of bytes from -", most, " to ", most, ", not \"",
                    value, "\""});
@@ -173,7 +173,7 @@ std::optional<std::string> add_segment_option(bool children, std::string_view gi
     options.segments.choices.push_back({left, right});
     return std::nullopt;
   }
-  TypeChildren family{left, {}};
+  layout::TypeChildren family{left, {}};
   for (std::string_view rest = right;;) {
     const std::size_t comma = rest.find(',');
     const std::string_view child = rest.substr(0, comma);
@@ -222,11 +222,12 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     } else if (name == "--keep-blanks") {
       options.style.keep_blanks = true;
     } else if (name == "--quote-text") {
-      if (options.style.quoting == Quoting::needed) options.style.quoting = Quoting::text;
+      if (options.style.quoting == layout::Quoting::needed)
+        options.style.quoting = layout::Quoting::text;
     } else if (name == "--quote-all") {
-      options.style.quoting = Quoting::all;
+      options.style.quoting = layout::Quoting::all;
     } else if (name == "--decimal-comma") {
-      options.style.numbers = NumberStyle::decimal_comma;
+      options.style.numbers = layout::NumberStyle::decimal_comma;
     } else if (name == "--lf") {
       options.style.line_end = "\n";
     } else if (name == "--no-header") {
@@ -309,7 +310,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
       } else if (name == "--byte-range") {
         wrong = set_byte_range(*given, options.byte_range);
       } else if (name == "--null") {
-        if (!is_null_token(*given)) {
+        if (!layout::is_null_token(*given)) {
           wrong = not_taken("--null takes a value of printable ASCII characters", *given);
         }
         options.style.null_tokens.push_back(*given);
@@ -366,8 +367,8 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
   return std::nullopt;
 }
 
-RecordSource record_source(RecordInput& input, const CsvOptions& options) {
-  RecordSource source;
+layout::RecordSource record_source(RecordInput& input, const CsvOptions& options) {
+  layout::RecordSource source;
   source.input = &input;
   source.framing = options.framing;
   source.record_length = options.record_length;

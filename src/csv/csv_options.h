@@ -21,7 +21,7 @@ inline constexpr std::size_t default_explained_records = 5;
 
 struct CsvOptions {
   std::vector<std::string_view> files;  // the layout, then the data
-  CsvStyle style;
+  layout::CsvStyle style;
   bool header_row = true;
   bool header_only = false;
   bool explain = false;
@@ -38,7 +38,7 @@ struct CsvOptions {
   std::int64_t length_added = 0;       // to its value, for the record's length
   std::size_t length_field_index = 0;  // in the layout, once it is read
   bool copybook = false;               // the layout is a copybook, whatever it looks like
-  CopybookMachine machine;             // how the file's COMP-5 and floating-point items are stored
+  layout::CopybookMachine machine;     // how the file's COMP-5 and floating-point items are stored
   bool infer = false;                  // infer a layout from the data file
   bool script = false;                 // print the zel script of the layout
   // Of a layout with record types: a CSV file of each in a folder, or one type's rows alone.
@@ -46,8 +46,8 @@ struct CsvOptions {
   std::optional<std::string_view> record_type;
   bool skip_unknown = false;  // records of no type are counted rather than stop the run
   // A copybook's segments as record types, and the keys their children's rows carry.
-  CopybookSegments segments;
-  std::vector<TypeChildren> hierarchy;
+  layout::CopybookSegments segments;
+  std::vector<layout::TypeChildren> hierarchy;
   std::vector<std::string_view> parent_keys;
   // The records converted, by where they begin in the file; the header row is written only by
   // the range that begins at 0, so that the outputs of consecutive ranges join into one file.
@@ -65,6 +65,6 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
 
 // The records of the data file, framed as the options say, the same for every command; a
 // length field, which only the layout names, is the caller's to add.
-RecordSource record_source(RecordInput& input, const CsvOptions& options);
+layout::RecordSource record_source(RecordInput& input, const CsvOptions& options);
 
 }  // namespace zel::csv

@@ -152,17 +152,17 @@ void refuse_output_onto(const platform::StandardStreams& streams, const platform
 }
 
 // Records each as long as a field of their own says, plus what is added.
-std::optional<std::string> measure_by_field(const Layout& layout, CsvOptions& options) {
+std::optional<std::string> measure_by_field(const layout::Layout& layout, CsvOptions& options) {
   if (options.framing != RecordFraming::lines) {
     return "--length-field measures records that follow each other: give it without "
            "--record-length, --rdw and --bdw";
   }
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
-    const Field& field = layout.fields[k];
+    const layout::Field& field = layout.fields[k];
     if (field.name != options.length_field && field.given_name != options.length_field) continue;
-    if (field.decimals > 0 || field.type == FieldType::date) {
+    if (field.decimals > 0 || field.type == layout::FieldType::date) {
       return joined({"--length-field ", shown_name(options.length_field),
-                     " names a field of whole numbers, not of ", type_name(field.type)});
+                     " names a field of whole numbers, not of ", layout::type_name(field.type)});
     }
     options.framing = RecordFraming::measured;
     options.record_length = field.first + field.length;
@@ -176,7 +176,7 @@ std::optional<std::string> measure_by_field(const Layout& layout, CsvOptions& op
 // Records of a known length where the layout or the encoding needs them: an EBCDIC file has no
 // line feeds, and packed and binary numbers may hold one. A copybook's EBCDIC records are its
 // length by default. The message says what is missing.
-std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& options) {
+std::optional<std::string> choose_framing(const layout::Layout& layout, CsvOptions& options) {
   if (!options.length_field.empty()) return measure_by_field(layout, options);
   if (options.length_added != 0) return "--length-plus adds to the value of a --length-field";
   if (options.framing == RecordFraming::measured) {
@@ -190,7 +190,7 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
   if (options.framing != RecordFraming::lines) return std::nullopt;
   const bool ebcdic = is_ebcdic(options.style.encoding);
   // Without line ends, records with variable tables are as long as their counts make them.
-  if (!layout.tables.empty() && (ebcdic || has_binary_fields(layout))) {
+  if (!layout.tables.empty() && (ebcdic || layout::has_binary_fields(layout))) {
     options.framing = RecordFraming::measured;
     options.record_length = layout.record_length;
     return std::nullopt;
@@ -206,7 +206,7 @@ std::optional<std::string> choose_framing(const Layout& layout, CsvOptions& opti
   if (ebcdic) {
     return "an EBCDIC file has no line feeds to end its records: give --record-length N or --rdw";
   }
-  if (has_binary_fields(layout)) {
+  if (layout::has_binary_fields(layout)) {
     return "packed and binary numbers may hold a line feed: give --record-length N or --rdw for "
            "records of a known length";
   }
@@ -218,21 +218,21 @@ struct Buffers {
   explicit Buffers(std::size_t record_bytes) : records(record_bytes) {}
   RecordBuffer records;
   OutputStream output;
-  ConversionRoom room;
+  layout::ConversionRoom room;
 };
 
 // The message of the early end that the exception being handled is: one place for every way of
 // reading records, whatever the work was. An exception of any other kind passes on.
-RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPlan& plan,
-                   const CsvOptions& options) {
+RunEnd records_end(std::string_view data_name, const layout::Layout& layout,
+                   const layout::RowPlan& plan, const CsvOptions& options) {
   try {
     throw;
-  } catch (const BadValueStop& stop) {
-    const Field& field = layout.fields[plan.fields[stop.field].layout_index];
+  } catch (const layout::BadValueStop& stop) {
+    const layout::Field& field = layout.fields[plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, plan.style.encoding)};
-  } catch (const CountOutOfRange& count) {
+  } catch (const layout::CountOutOfRange& count) {
     return {data_problem_status, count_out_of_range_message(data_name, layout, count)};
-  } catch (const BadRecordLength& length) {
+  } catch (const layout::BadRecordLength& length) {
     return {data_problem_status, bad_record_length_message(data_name, options, length)};
   } catch (...) {
     return reading_end(data_name, options, plan.character_columns);
@@ -240,8 +240,8 @@ RunEnd records_end(std::string_view data_name, const Layout& layout, const RowPl
 }
 
 template <typename Work>
-RunEnd run_over_records(std::string_view data_name, const Layout& layout, const RowPlan& plan,
-                        const CsvOptions& options, Work work) {
+RunEnd run_over_records(std::string_view data_name, const layout::Layout& layout,
+                        const layout::RowPlan& plan, const CsvOptions& options, Work work) {
   try {
     work();
   } catch (...) {
@@ -251,11 +251,12 @@ RunEnd run_over_records(std::string_view data_name, const Layout& layout, const 
   return {};
 }
 
-RecordSource source_of(RecordInput& input, const CsvOptions& options, const Layout& layout) {
-  RecordSource source = record_source(input, options);
+layout::RecordSource source_of(RecordInput& input, const CsvOptions& options,
+                               const layout::Layout& layout) {
+  layout::RecordSource source = record_source(input, options);
   if (!options.length_field.empty()) {
-    source.length_field =
-        written_field(layout.fields[options.length_field_index], options.length_field_index);
+    source.length_field = layout::written_field(layout.fields[options.length_field_index],
+                                                options.length_field_index);
     source.length_added = options.length_added;
   }
   source.range = options.byte_range;
@@ -274,12 +275,12 @@ unsigned conversion_jobs(const CsvOptions& options, platform::Handle data,
   return regular ? platform::processor_count() : 1;
 }
 
-RunEnd convert(const CsvOptions& options, const Layout& layout,
-               const platform::OpenedFile& layout_file, const RowPlan& plan,
+RunEnd convert(const CsvOptions& options, const layout::Layout& layout,
+               const platform::OpenedFile& layout_file, const layout::RowPlan& plan,
                const platform::StandardStreams& streams) {
   const std::string_view data_name = options.files[1];
   const DataSource data = open_data(data_name, streams);
-  const std::size_t record_bytes = record_byte_bound(plan);
+  const std::size_t record_bytes = layout::record_byte_bound(plan);
   const auto buffers = std::make_unique<Buffers>(record_bytes);
   OutputStream& output = buffers->output;
   output.handle = streams.output;
@@ -287,22 +288,22 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   if (platform::is_pipe(streams.output)) output.block_size = pipe_block_size;
   RecordInput input;
   attach_records(input, data.handle, buffers->records.bytes(), record_bytes);
-  ConversionSummary summary;
-  UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
+  layout::ConversionSummary summary;
+  layout::UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
   unread.open_end = layout.open_end;
   RunEnd end;
   try {
     refuse_output_onto(streams, layout_file, "layout file", options.files[0]);
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", data_name);
-    if (options.header_row) write_header_row(plan, layout, output);
+    if (options.header_row) layout::write_header_row(plan, layout, output);
     const unsigned jobs = conversion_jobs(options, data.handle, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
       if (platform::has_threads && jobs > 1) {
-        convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
-                                    summary, buffers->room, {jobs});
+        layout::convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
+                                            summary, buffers->room, {jobs});
       } else {
-        convert_records(plan, unread, source_of(input, options, layout), output, summary,
-                        buffers->room);
+        layout::convert_records(plan, unread, source_of(input, options, layout), output, summary,
+                                buffers->room);
       }
     });
     flush_output(output);
@@ -326,8 +327,8 @@ RunEnd convert(const CsvOptions& options, const Layout& layout,
   return end;
 }
 
-RunEnd explain(const CsvOptions& options, const Layout& layout,
-               const platform::OpenedFile& layout_file, const RowPlan& plan,
+RunEnd explain(const CsvOptions& options, const layout::Layout& layout,
+               const platform::OpenedFile& layout_file, const layout::RowPlan& plan,
                const platform::StandardStreams& streams) {
   constexpr Written listing{"listing", "it"};
   refuse_output_onto(streams, layout_file, "layout file", options.files[0], listing);
@@ -353,7 +354,7 @@ RunEnd explain(const CsvOptions& options, const Layout& layout,
   try {
     refuse_output_onto(streams, {data.handle, data.identity}, "data file", options.files[1],
                        listing);
-    RecordBuffer buffer{record_byte_bound(plan)};
+    RecordBuffer buffer{layout::record_byte_bound(plan)};
     RecordInput input;
     attach_records(input, data.handle, buffer.bytes(), record_byte_bound(plan));
     end = run_over_records(options.files[1], layout, plan, options, [&] {
@@ -374,14 +375,14 @@ RunEnd explain(const CsvOptions& options, const Layout& layout,
   return end;
 }
 
-RunEnd header_only(const RowPlan& plan, const Layout& layout,
+RunEnd header_only(const layout::RowPlan& plan, const layout::Layout& layout,
                    const platform::OpenedFile& layout_file, std::string_view layout_name,
                    const platform::StandardStreams& streams) {
   refuse_output_onto(streams, layout_file, "layout file", layout_name, {"header row", "it"});
   const auto output = std::make_unique<OutputStream>();
   output->handle = streams.output;
   try {
-    write_header_row(plan, layout, *output);
+    layout::write_header_row(plan, layout, *output);
     flush_output(*output);
   } catch (const Failure&) {
     return output_problem();
@@ -407,18 +408,19 @@ RunEnd run(std::span<const std::string_view> arguments, const platform::Standard
   const std::string_view layout_name = options.files[0];
   LayoutFile layout_file;
   const std::string file_text = read_layout_text(layout_name, layout_file.file);
-  const std::string_view text = layout_body(file_text);
-  Layout layout;
+  const std::string_view text = layout::layout_body(file_text);
+  layout::Layout layout;
   try {
-    const bool copybook = options.copybook || looks_like_copybook(text);
+    const bool copybook = options.copybook || layout::looks_like_copybook(text);
     if (!copybook && !options.segments.field.empty()) {
       return {command_problem_status,
               "zel-csv: --segment-field and --segment are for a copybook; a layout table gives "
               "its record types in its record and value columns\n"};
     }
-    layout = copybook ? read_copybook(text, options.machine, options.segments) : read_layout(text);
-    carry_parent_keys(layout, options.hierarchy, options.parent_keys);
-  } catch (const LayoutError& error) {
+    layout = copybook ? layout::read_copybook(text, options.machine, options.segments)
+                      : layout::read_layout(text);
+    layout::carry_parent_keys(layout, options.hierarchy, options.parent_keys);
+  } catch (const layout::LayoutError& error) {
     return {command_problem_status, layout_error_message(layout_name, error)};
   }
   if (const std::optional<std::string> wrong = record_type_problem(options, layout)) {
@@ -432,9 +434,10 @@ RunEnd run(std::span<const std::string_view> arguments, const platform::Standard
     return {command_problem_status, joined({"zel-csv: ", *wrong, "\n"})};
   }
   if (options.header_only && options.record_type) {
-    layout = record_type_layout(layout, record_type_named(layout, *options.record_type));
+    layout =
+        layout::record_type_layout(layout, layout::record_type_named(layout, *options.record_type));
   }
-  const RowPlan plan = plan_rows(layout, options.style);
+  const layout::RowPlan plan = plan_rows(layout, options.style);
   if (options.header_only) return header_only(plan, layout, layout_file.file, layout_name, streams);
   if (options.explain) return explain(options, layout, layout_file.file, plan, streams);
   if (!layout.record_types.empty()) {

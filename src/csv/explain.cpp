@@ -49,21 +49,21 @@ std::string span_text(std::size_t first, std::size_t last) {
 }
 
 // The field's columns counted from base; an open field's up to the record's end.
-std::string field_span_text(const Field& field, std::size_t base) {
+std::string field_span_text(const layout::Field& field, std::size_t base) {
   if (field.open_end) return joined({field.first + base, "-end"});
   return span_text(field.first + base, field.first + field.length - 1 + base);
 }
 
-std::string_view format_text(const Field& field) {
+std::string_view format_text(const layout::Field& field) {
   switch (field.type) {
-    case FieldType::date:
-    case FieldType::datetime:
-    case FieldType::time:
+    case layout::FieldType::date:
+    case layout::FieldType::datetime:
+    case layout::FieldType::time:
       return field.date.pattern;
-    case FieldType::integer:
-    case FieldType::decimal:
-      if (field.number_style == NumberStyle::grouped) return "grouped";
-      if (field.number_style == NumberStyle::decimal_comma) return "decimal-comma";
+    case layout::FieldType::integer:
+    case layout::FieldType::decimal:
+      if (field.number_style == layout::NumberStyle::grouped) return "grouped";
+      if (field.number_style == layout::NumberStyle::decimal_comma) return "decimal-comma";
       return {};
     default:
       return {};
@@ -71,8 +71,8 @@ std::string_view format_text(const Field& field) {
 }
 
 // The padding and null tokens a field is read with, after its note.
-void append_forms(std::string& out, const Field& field) {
-  if (field.pad != no_pad) {
+void append_forms(std::string& out, const layout::Field& field) {
+  if (field.pad != layout::no_pad) {
     if (out.back() != ' ') out += "; ";
     out += "pad ";
     out += field.pad == '\0' ? std::string("nul") : std::string(1, field.pad);
@@ -86,24 +86,24 @@ void append_forms(std::string& out, const Field& field) {
   }
 }
 
-std::string_view form_text(LayoutForm form) {
+std::string_view form_text(layout::LayoutForm form) {
   switch (form) {
-    case LayoutForm::start_length:
+    case layout::LayoutForm::start_length:
       return "in the column,start,length form (starts counted from 0)";
-    case LayoutForm::start_length_from_one:
+    case layout::LayoutForm::start_length_from_one:
       return "in the column,start,length form, starts counted from 1 (the first field starts "
              "at 1)";
-    case LayoutForm::first_last:
+    case layout::LayoutForm::first_last:
       return "in the name,first,last form (columns from 1, both ends included)";
-    case LayoutForm::widths:
+    case layout::LayoutForm::widths:
       return "in the name,width form (each field after the one before, from column 1)";
-    case LayoutForm::copybook:
+    case layout::LayoutForm::copybook:
       return "from a copybook";
   }
   return "";
 }
 
-void append_overlaps(std::string& out, const Layout& layout) {
+void append_overlaps(std::string& out, const layout::Layout& layout) {
   std::vector<std::size_t> order(layout.fields.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   // By first column, then layout order: the order of a stable sort, for less code.
@@ -116,8 +116,8 @@ void append_overlaps(std::string& out, const Layout& layout) {
   std::size_t unlisted = 0;
   std::size_t reaching = order.empty() ? 0 : order[0];  // the field that reaches furthest so far
   for (std::size_t k = 1; k < order.size(); ++k) {
-    const Field& before = layout.fields[reaching];
-    const Field& field = layout.fields[order[k]];
+    const layout::Field& before = layout.fields[reaching];
+    const layout::Field& field = layout.fields[order[k]];
     const std::size_t before_end = before.first + before.length;
     if (field.first < before_end) {
       if (listed == most_listed_overlaps) {
@@ -143,7 +143,7 @@ void append_overlaps(std::string& out, const Layout& layout) {
 // The record as a person can read it: decoded, one screen cell a column, with control and
 // undefined bytes spelled out. The ruler counts columns: a character of several bytes is one
 // where columns are characters, and its later bytes stand in its cell where they are bytes.
-void append_record_text(std::string& out, std::string_view record, const RowPlan& plan) {
+void append_record_text(std::string& out, std::string_view record, const layout::RowPlan& plan) {
   std::string text;
   Shown cells;  // its text only gives the width the ruler spans
   std::size_t width = 0;
@@ -188,7 +188,7 @@ void append_record_text(std::string& out, std::string_view record, const RowPlan
 
 // A copybook's items with the offset and length a compiler's listing gives each, slack bytes
 // included, to set beside one.
-void append_items(std::string& out, const Layout& layout) {
+void append_items(std::string& out, const layout::Layout& layout) {
   if (layout.items.empty()) return;
   constexpr std::string_view line_heading = "line";
   constexpr std::string_view level_heading = "level";
@@ -198,7 +198,7 @@ void append_items(std::string& out, const Layout& layout) {
   std::size_t line_width = line_heading.size();
   const std::size_t number_width =
       std::max(offset_heading.size(), joined({layout.record_length}).size());
-  for (const RecordItem& item : layout.items) {
+  for (const layout::RecordItem& item : layout.items) {
     name_width = std::max(name_width, shown_name(item.name.empty() ? "FILLER" : item.name).size());
     line_width = std::max(line_width, joined({item.line}).size());
   }
@@ -210,7 +210,7 @@ void append_items(std::string& out, const Layout& layout) {
   append_cell(out, "length", number_width, true);
   append_cell(out, occurs_heading, occurs_heading.size(), false);
   out += "usage\n";
-  for (const RecordItem& item : layout.items) {
+  for (const layout::RecordItem& item : layout.items) {
     const std::size_t line_start = out.size();
     append_cell(out, item.line, line_width, true);
     append_cell(out, item.level < 10 ? joined({"0", item.level}) : joined({item.level}),
@@ -229,7 +229,8 @@ void append_items(std::string& out, const Layout& layout) {
 
 // Whether the given form of descriptor word reads the first records; where another form
 // reads them instead, the records are not read at all.
-void append_descriptor_check(std::string& out, DescriptorForm given, const ConversionRoom& room) {
+void append_descriptor_check(std::string& out, DescriptorForm given,
+                             const layout::ConversionRoom& room) {
   if (room.start.empty()) return;  // no records: the listing says so
   const std::vector<DescriptorForm> fitting = forms_that_frame(room.start, room.start_is_whole);
   const bool reads = std::find(fitting.begin(), fitting.end(), given) != fitting.end();
@@ -238,8 +239,8 @@ void append_descriptor_check(std::string& out, DescriptorForm given, const Conve
                             : " does not read the first records, nor does another form\n"});
 }
 
-void append_header_row(std::string& out, std::string_view title, const Layout& layout,
-                       const RowPlan& plan) {
+void append_header_row(std::string& out, std::string_view title, const layout::Layout& layout,
+                       const layout::RowPlan& plan) {
   append_joined(out, {title, " ("});
   append_counted(out, plan.fields.size(), "field");
   append_joined(out, {"):\n", indent});
@@ -252,14 +253,15 @@ void append_header_row(std::string& out, std::string_view title, const Layout& l
 
 // Each type's tests and fields, then the overlaps and the header row of each: overlaps only
 // matter within a type, whose fields read the same record.
-void append_record_types(std::string& out, const Layout& layout, const CsvStyle& style) {
+void append_record_types(std::string& out, const layout::Layout& layout,
+                         const layout::CsvStyle& style) {
   append_counted(out, layout.record_types.size(), "record type");
   out += "; a record is of the first whose columns hold its values:\n";
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
-    const RecordType& record_type = layout.record_types[type];
+    const layout::RecordType& record_type = layout.record_types[type];
     append_joined(out, {indent, record_type.name, ": "});
     for (std::size_t k = 0; k < record_type.tests.size(); ++k) {
-      const RecordTest& test = record_type.tests[k];
+      const layout::RecordTest& test = record_type.tests[k];
       if (k > 0) out += " and ";
       append_joined(out,
                     {columns_text(test.first, test.width), " \"", quoted_bytes(test.value), "\""});
@@ -271,25 +273,25 @@ void append_record_types(std::string& out, const Layout& layout, const CsvStyle&
       append_joined(out, {"; below ", layout.record_types[*record_type.parent].name});
     }
     for (std::size_t k = 0; k < record_type.carried.size(); ++k) {
-      const Field& key = layout.fields[record_type.carried[k]];
+      const layout::Field& key = layout.fields[record_type.carried[k]];
       append_joined(out, {k == 0 ? ", its rows beginning with " : ", ", shown_name(key.name),
                           " of the last ", layout.record_types[key.record_type].name});
     }
-    const Layout own = record_type_layout(layout, type);
-    if (writes_fields(layout, type)) {
-      append_joined(out,
-                    {"; read through column ", own.extent - carried_columns(layout, type), "\n"});
+    const layout::Layout own = record_type_layout(layout, type);
+    if (layout::writes_fields(layout, type)) {
+      append_joined(out, {"; read through column ",
+                          own.extent - layout::carried_columns(layout, type), "\n"});
     } else {
       out += "; its records are written nowhere, as all its fields are skipped\n";
     }
   }
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
-    if (!writes_fields(layout, type)) continue;
-    const Layout own = record_type_layout(layout, type);
+    if (!layout::writes_fields(layout, type)) continue;
+    const layout::Layout own = record_type_layout(layout, type);
     out += '\n';
     append_overlaps(out, own);
     append_header_row(out, joined({"header row of ", layout.record_types[type].name}), own,
-                      plan_rows(own, style));
+                      layout::plan_rows(own, style));
   }
 }
 
@@ -300,12 +302,12 @@ struct CarriedPart {
   std::size_t shift = 0;
 };
 
-void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
-                   std::span<const WrittenField> fields, const FramedRecord& framed,
-                   const CharacterColumns* characters, std::vector<char>& room,
+void append_values(std::string& out, const layout::Layout& layout, const layout::RowPlan& plan,
+                   std::span<const layout::WrittenField> fields, const layout::FramedRecord& framed,
+                   const layout::CharacterColumns* characters, std::vector<char>& room,
                    CarriedPart carried = {}) {
   std::size_t name_width = name_heading.size();
-  for (const WrittenField& field : fields) {
+  for (const layout::WrittenField& field : fields) {
     name_width = std::max(name_width, shown_name(layout.fields[field.layout_index].name).size());
   }
   room.resize(std::max(room.size(), plan.field_bound));
@@ -313,15 +315,15 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
   std::string row;
   bool stops = false;
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    const WrittenField& written = fields[k];
-    const Field& field = layout.fields[written.layout_index];
+    const layout::WrittenField& written = fields[k];
+    const layout::Field& field = layout.fields[written.layout_index];
     // Where the record's columns are characters, its bytes are its own text: no EBCDIC.
-    const std::string_view bytes =
-        characters != nullptr ? characters->field(written, record) : field_bytes(written, record);
+    const std::string_view bytes = characters != nullptr ? characters->field(written, record)
+                                                         : layout::field_bytes(written, record);
     const std::string_view stored =
         characters != nullptr ? bytes : field_bytes(written, framed.stored);
-    BadKind bad = BadKind::none;
-    const char* end = write_field(plan, written, bytes, stored, room.data(), bad);
+    layout::BadKind bad = layout::BadKind::none;
+    const char* end = layout::write_field(plan, written, bytes, stored, room.data(), bad);
     const std::string value(room.data(), static_cast<std::size_t>(end - room.data()));
     std::string line(indent);
     append_cell(line, shown_name(field.name), name_width, false);
@@ -333,9 +335,9 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
                 : field.open_end      ? field_span_text(field, 1)
                                       : span_text(first + 1, first + written.length),
                 span_width, false);
-    if (bad != BadKind::none) {
+    if (bad != layout::BadKind::none) {
       append_joined(line, {"BAD: ", bad_value_text(field, bad, bytes, plan.style.encoding)});
-      if (plan.style.bad == BadValues::stop) {
+      if (plan.style.bad == layout::BadValues::stop) {
         stops = true;
       } else {
         append_joined(line, {"; written as ",
@@ -360,8 +362,8 @@ void append_values(std::string& out, const Layout& layout, const RowPlan& plan,
 
 }  // namespace
 
-void append_layout_listing(std::string& out, std::string_view layout_name, const Layout& layout,
-                           const RowPlan& plan) {
+void append_layout_listing(std::string& out, std::string_view layout_name,
+                           const layout::Layout& layout, const layout::RowPlan& plan) {
   append_joined(out, {shown_name(layout_name), ": "});
   append_counted(out, layout.fields.size(), "field");
   if (layout.open_end) {
@@ -373,19 +375,19 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   // Wider columns only for the types and formats that need them, so that other listings stay.
   std::size_t type_column = type_width;
   std::size_t format_column = format_width;
-  for (const Field& field : layout.fields) {
+  for (const layout::Field& field : layout.fields) {
     type_column = std::max(type_column, type_name(field.type).size());
     format_column = std::max(format_column, format_text(field).size());
   }
   std::size_t name_width = name_heading.size();
-  for (const Field& field : layout.fields) {
+  for (const layout::Field& field : layout.fields) {
     // A skipped field is shown by its given name, as it gets no other.
-    const bool skipped = field.type == FieldType::skip;
+    const bool skipped = field.type == layout::FieldType::skip;
     name_width = std::max(name_width, shown_name(skipped ? field.given_name : field.name).size());
   }
   const bool typed = !layout.record_types.empty();
   std::size_t type_name_width = record_heading.size();
-  for (const RecordType& type : layout.record_types) {
+  for (const layout::RecordType& type : layout.record_types) {
     type_name_width = std::max(type_name_width, type.name.size());
   }
   append_cell(out, field_heading, field_heading.size(), false);
@@ -399,9 +401,9 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   append_cell(out, "format", format_column, false);
   out += "note\n";
   for (std::size_t k = 0; k < layout.fields.size(); ++k) {
-    const Field& field = layout.fields[k];
+    const layout::Field& field = layout.fields[k];
     const std::size_t line_start = out.size();
-    const bool skipped = field.type == FieldType::skip;
+    const bool skipped = field.type == layout::FieldType::skip;
     append_cell(out, k + 1, field_heading.size(), true);
     if (typed) {
       append_cell(out, layout.record_types[field.record_type].name, type_name_width, false);
@@ -410,7 +412,7 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
     append_cell(out, field_span_text(field, 1), span_width, false);
     append_cell(out, field_span_text(field, 0), span_width, false);
     append_cell(out, field.open_end ? TextPiece("") : TextPiece(field.length), length_width, true);
-    append_cell(out, type_name(field.type), type_column, false);
+    append_cell(out, layout::type_name(field.type), type_column, false);
     append_cell(out, field.decimals > 0 ? TextPiece(field.decimals) : TextPiece(""), decimals_width,
                 true);
     append_cell(out, shown_name(format_text(field)), format_column, false);
@@ -433,7 +435,7 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   }
   out += '\n';
   append_items(out, layout);
-  for (const VariableTable& table : layout.tables) {
+  for (const layout::VariableTable& table : layout.tables) {
     append_joined(out, {"variable table ", shown_name(table.name), ": ", table.least, " to ",
                         table.most, " entries of "});
     append_counted(out, table.entry_length, "byte");
@@ -450,31 +452,32 @@ void append_layout_listing(std::string& out, std::string_view layout_name, const
   append_header_row(out, "header row", layout, plan);
 }
 
-void append_record_listing(std::string& out, const Layout& layout, const RowPlan& plan,
-                           const RecordSource& source, std::size_t records, bool skip_unknown,
-                           const ListingSpill& spill) {
+void append_record_listing(std::string& out, const layout::Layout& layout,
+                           const layout::RowPlan& plan, const layout::RecordSource& source,
+                           std::size_t records, bool skip_unknown, const ListingSpill& spill) {
   // Each type's own fields and plan; the whole layout's where it has no types.
-  std::vector<Layout> own;
-  std::vector<RowPlan> plans;
+  std::vector<layout::Layout> own;
+  std::vector<layout::RowPlan> plans;
   own.reserve(layout.record_types.size());
   plans.reserve(layout.record_types.size());
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
-    own.push_back(record_type_layout(layout, type));
+    own.push_back(layout::record_type_layout(layout, type));
   }
-  for (const Layout& type_layout : own) plans.push_back(plan_rows(type_layout, plan.style));
+  for (const layout::Layout& type_layout : own) plans.push_back(plan_rows(type_layout, plan.style));
   std::vector<char> room;
-  ConversionRoom record_room;
-  CarriedKeys carried(layout, plan);
-  begin_records(source, record_room);
+  layout::ConversionRoom record_room;
+  layout::CarriedKeys carried(layout, plan);
+  layout::begin_records(source, record_room);
   if (source.framing == RecordFraming::descriptors) {
     append_descriptor_check(out, source.descriptor, record_room);
   }
   std::size_t widest = layout.extent;
-  for (const Layout& type_layout : own) widest = std::max(widest, type_layout.extent);
+  for (const layout::Layout& type_layout : own) widest = std::max(widest, type_layout.extent);
   std::vector<std::uint32_t> column_starts(widest + 1);
   std::size_t shown_records = 0;
   for (; shown_records < records; ++shown_records) {
-    const std::optional<FramedRecord> framed = next_record(plan, source, record_room);
+    const std::optional<layout::FramedRecord> framed =
+        layout::next_record(plan, source, record_room);
     if (!framed) break;
     if (shown_records == 0 && source.framing == RecordFraming::lines &&
         source.input->line_end == '\r') {
@@ -482,17 +485,18 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     }
     const std::string_view record = framed->text;
     const std::uint64_t number = source.input->records;
-    const std::size_t type = own.empty() ? 0 : record_type_of(layout.record_types, record);
-    const bool known = type != no_record_type;
+    const std::size_t type = own.empty() ? 0 : layout::record_type_of(layout.record_types, record);
+    const bool known = type != layout::no_record_type;
     const CarriedPart carried_part{
         known && !own.empty() ? layout.record_types[type].carried.size() : 0,
-        known && !own.empty() ? carried_columns(layout, type) : 0};
-    const FramedRecord read =
+        known && !own.empty() ? layout::carried_columns(layout, type) : 0};
+    const layout::FramedRecord read =
         known && !own.empty() ? carried.pass(type, *framed, number, plans[type]) : *framed;
-    const PlacedFields placed =
-        own.empty() ? place_fields(plan, layout.extent, *framed, number, record_room)
-                    : PlacedFields{known ? std::span<const WrittenField>(plans[type].fields)
-                                         : std::span<const WrittenField>(),
+    const layout::PlacedFields placed =
+        own.empty()
+            ? place_fields(plan, layout.extent, *framed, number, record_room)
+            : layout::PlacedFields{known ? std::span<const layout::WrittenField>(plans[type].fields)
+                                         : std::span<const layout::WrittenField>(),
                                    known ? own[type].extent - carried_part.shift : layout.extent};
     const std::size_t length = plan.character_columns ? count_characters(record) : record.size();
     append_joined(out, {"\nrecord ", number, " ("});
@@ -512,10 +516,10 @@ void append_record_listing(std::string& out, const Layout& layout, const RowPlan
     }
     out += "):\n";
     append_record_text(out, record, plan);
-    const bool by_characters = plan.character_columns && has_upper_byte(read.text);
-    const CharacterColumns characters =
-        by_characters ? map_columns(read.text, column_starts) : CharacterColumns{};
-    const CharacterColumns* columns = by_characters ? &characters : nullptr;
+    const bool by_characters = plan.character_columns && layout::has_upper_byte(read.text);
+    const layout::CharacterColumns characters =
+        by_characters ? layout::map_columns(read.text, column_starts) : layout::CharacterColumns{};
+    const layout::CharacterColumns* columns = by_characters ? &characters : nullptr;
     if (!known) {
       out += skip_unknown ? "row: none; skipped\n"
                           : "row: none; the run stops at this record (--skip-unknown goes on)\n";

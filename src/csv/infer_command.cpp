@@ -35,9 +35,9 @@ struct LengthRange {
 // The records' facts with their columns as bytes and, for UTF-8, as characters.
 struct Samples {
   explicit Samples(Encoding encoding)
-      : bytes(start_sample(encoding)), characters(start_sample(encoding)) {}
-  SampleFacts bytes;
-  SampleFacts characters;
+      : bytes(layout::start_sample(encoding)), characters(layout::start_sample(encoding)) {}
+  layout::SampleFacts bytes;
+  layout::SampleFacts characters;
   LengthRange byte_lengths;
   LengthRange character_lengths;
   std::string record_characters;  // a record with one byte a character, its room kept
@@ -51,23 +51,23 @@ RunEnd sample_records(const CsvOptions& options, platform::Handle handle, Sample
   const std::uint64_t wanted =
       options.records_given ? options.explained_records : std::numeric_limits<std::uint64_t>::max();
   const bool utf8 = options.style.encoding == Encoding::utf8;
-  RecordBuffer buffer{longest_record};
+  RecordBuffer buffer{layout::longest_record};
   RecordInput input;
-  attach_records(input, handle, buffer.bytes(), longest_record);
-  RowPlan plan;
+  attach_records(input, handle, buffer.bytes(), layout::longest_record);
+  layout::RowPlan plan;
   if (is_ebcdic(options.style.encoding)) plan.ebcdic = &ebcdic_as_latin1(options.style.encoding);
-  RecordSource source = record_source(input, options);
-  ConversionRoom room;
+  layout::RecordSource source = record_source(input, options);
+  layout::ConversionRoom room;
   try {
-    begin_records(source, room);
+    layout::begin_records(source, room);
     while (samples.bytes.records < wanted) {
-      const std::optional<FramedRecord> record = next_record(plan, source, room);
+      const std::optional<layout::FramedRecord> record = layout::next_record(plan, source, room);
       if (!record) break;
-      add_sample_record(samples.bytes, record->text);
+      layout::add_sample_record(samples.bytes, record->text);
       samples.byte_lengths.add(record->text.size());
       if (!utf8) continue;
       const std::string_view columns =
-          one_byte_a_character(record->text, samples.record_characters);
+          layout::one_byte_a_character(record->text, samples.record_characters);
       add_sample_record(samples.characters, columns);
       samples.character_lengths.add(columns.size());
     }
@@ -105,19 +105,19 @@ bool infer_in_characters(const CsvOptions& options, const Samples& samples, std:
   return characters_agree;
 }
 
-RunEnd write_inferred_layout(std::string_view name, const SampleFacts& facts,
+RunEnd write_inferred_layout(std::string_view name, const layout::SampleFacts& facts,
                              const platform::StandardStreams& streams) {
   if (facts.records == 0) {
     return {data_problem_status,
             joined({"zel-csv: ", shown_name(name), " holds no record to draft a layout from\n"})};
   }
-  const std::vector<Field> fields = inferred_fields(facts);
+  const std::vector<layout::Field> fields = layout::inferred_fields(facts);
   if (fields.empty()) {
     return {data_problem_status, joined({"zel-csv: ", shown_name(name), ": every column of the ",
                                          counted(facts.records, "record"),
                                          " read is blank, so there is no field to draft\n"})};
   }
-  if (platform::write_all(streams.output, layout_table(fields)) !=
+  if (platform::write_all(streams.output, layout::layout_table(fields)) !=
       platform::WriteOutcome::written) {
     return {
         data_problem_status,
@@ -153,7 +153,7 @@ RunEnd infer(const CsvOptions& options, const platform::StandardStreams& streams
   if (opened) platform::close_file(file.handle);
   if (sampled.status != converted_status) return sampled;
   std::string note;
-  const SampleFacts& facts =
+  const layout::SampleFacts& facts =
       infer_in_characters(options, samples, note) ? samples.characters : samples.bytes;
   RunEnd inferred = write_inferred_layout(name, facts, streams);
   inferred.message =

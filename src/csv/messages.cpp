@@ -29,22 +29,22 @@ constexpr std::array<std::string_view, 12> common_date_patterns = {
     "MM/DD/YYYY", "YYYY/MM/DD", "DD-MM-YYYY", "YYMMDD",     "DDMMYY",     "DD.MM.YY"};
 
 // The common patterns that read the date, as "DD/MM/YYYY or MM/DD/YYYY"; empty for none.
-std::string patterns_that_read(const Field& field, std::string_view bytes) {
-  RowPlan plan = plan_rows({}, {});
-  std::vector<char> room(field_size_bound(field.length, 0));
+std::string patterns_that_read(const layout::Field& field, std::string_view bytes) {
+  layout::RowPlan plan = layout::plan_rows({}, {});
+  std::vector<char> room(layout::field_size_bound(field.length, 0));
   std::string found;
   for (const std::string_view pattern : common_date_patterns) {
     std::string fault;
-    const std::optional<DateFormat> format = parse_date_format(pattern, fault);
-    WrittenField date;
+    const std::optional<layout::DateFormat> format = layout::parse_date_format(pattern, fault);
+    layout::WrittenField date;
     date.first = 0;
     date.length = bytes.size();
-    date.type = FieldType::date;
+    date.type = layout::FieldType::date;
     date.date = &*format;
-    date.route = format->is_plain_date() ? WriteRoute::date : WriteRoute::formed;
-    BadKind bad = BadKind::none;
-    const char* end = write_field(plan, date, bytes, room.data(), bad);
-    if (bad != BadKind::none || end == room.data()) continue;
+    date.route = format->is_plain_date() ? layout::WriteRoute::date : layout::WriteRoute::formed;
+    layout::BadKind bad = layout::BadKind::none;
+    const char* end = layout::write_field(plan, date, bytes, room.data(), bad);
+    if (bad != layout::BadKind::none || end == room.data()) continue;
     if (!found.empty()) found += " or ";
     found += pattern;
   }
@@ -53,17 +53,18 @@ std::string patterns_that_read(const Field& field, std::string_view bytes) {
 
 // What to do about a bad value: read the file in the encoding its bytes look like, give the
 // date's format in the layout, or else convert every record and count the bad values.
-std::string bad_value_advice(const Field& field, const BadValueStop& stop, Encoding encoding) {
+std::string bad_value_advice(const layout::Field& field, const layout::BadValueStop& stop,
+                             Encoding encoding) {
   const std::optional<Encoding> likely = likely_encoding(stop.bytes);
   if (!is_ebcdic(encoding) && likely == Encoding::cp037) {
     return joined({"the bytes look like EBCDIC: ", ebcdic_advice});
   }
-  if (stop.kind == BadKind::not_in_encoding && encoding == Encoding::utf8 && likely) {
+  if (stop.kind == layout::BadKind::not_in_encoding && encoding == Encoding::utf8 && likely) {
     const std::string_view name = encoding_name(*likely);
     return joined({"the bytes read as ", name, " text: give --encoding ", name,
                    " if the file is written in it"});
   }
-  if (stop.kind == BadKind::not_a_date || stop.kind == BadKind::impossible_date) {
+  if (stop.kind == layout::BadKind::not_a_date || stop.kind == layout::BadKind::impossible_date) {
     const std::string found = patterns_that_read(field, stop.bytes);
     if (!found.empty()) {
       return joined({"it reads as ", found, ": give that in the layout's format column (line ",
@@ -94,12 +95,12 @@ std::string columns_text(std::size_t first, std::size_t length) {
   return joined({"columns ", first + 1, "-", first + length});
 }
 
-std::string columns_text(const Field& field) {
+std::string columns_text(const layout::Field& field) {
   if (field.open_end) return joined({"columns ", field.first + 1, " to the record's end"});
   return columns_text(field.first, field.length);
 }
 
-std::string layout_error_message(std::string_view layout_name, const LayoutError& error) {
+std::string layout_error_message(std::string_view layout_name, const layout::LayoutError& error) {
   std::string message = joined({"zel-csv: ", shown_name(layout_name)});
   if (error.line > 0) append_joined(message, {":", error.line});
   // The message quotes the layout's own bytes, which must not steer the terminal.
@@ -107,21 +108,22 @@ std::string layout_error_message(std::string_view layout_name, const LayoutError
   return message;
 }
 
-std::string bad_value_text(const Field& field, BadKind kind, std::string_view bytes,
+std::string bad_value_text(const layout::Field& field, layout::BadKind kind, std::string_view bytes,
                            Encoding encoding) {
-  std::string text = joined({"\"", quoted_bytes(bytes), "\" ", bad_kind_text(kind)});
-  if (kind == BadKind::not_a_date) append_joined(text, {" ", shown_name(field.date.pattern)});
-  if (kind == BadKind::impossible_date)
+  std::string text = joined({"\"", quoted_bytes(bytes), "\" ", layout::bad_kind_text(kind)});
+  if (kind == layout::BadKind::not_a_date)
+    append_joined(text, {" ", shown_name(field.date.pattern)});
+  if (kind == layout::BadKind::impossible_date)
     append_joined(text, {" (format ", shown_name(field.date.pattern), ")"});
-  if (kind == BadKind::impossible_time) {
+  if (kind == layout::BadKind::impossible_time) {
     append_joined(text, {" (format ", shown_name(field.date.pattern), ")"});
   }
-  if (kind == BadKind::not_in_encoding) append_joined(text, {" ", encoding_name(encoding)});
+  if (kind == layout::BadKind::not_in_encoding) append_joined(text, {" ", encoding_name(encoding)});
   return text;
 }
 
-std::string bad_value_message(std::string_view data_name, const Field& field,
-                              const BadValueStop& stop, Encoding encoding,
+std::string bad_value_message(std::string_view data_name, const layout::Field& field,
+                              const layout::BadValueStop& stop, Encoding encoding,
                               std::string_view record_type) {
   const std::string type =
       record_type.empty() ? std::string() : joined({" (", shown_name(record_type), ")"});
@@ -133,17 +135,17 @@ std::string bad_value_message(std::string_view data_name, const Field& field,
   return message;
 }
 
-std::string summary_message(std::string_view data_name, const Layout& layout, const RowPlan& plan,
-                            const ConversionSummary& summary) {
+std::string summary_message(std::string_view data_name, const layout::Layout& layout,
+                            const layout::RowPlan& plan, const layout::ConversionSummary& summary) {
   const std::string prefix = joined({"zel-csv: ", shown_name(data_name), ": "});
-  std::string message =
-      joined({prefix, counted(summary.bad_values, "bad value"), " in ",
-              counted(summary.records, "record"), ", written ",
-              plan.style.bad == BadValues::keep ? "as they stand" : "as empty fields", ":\n"});
+  std::string message = joined(
+      {prefix, counted(summary.bad_values, "bad value"), " in ", counted(summary.records, "record"),
+       ", written ",
+       plan.style.bad == layout::BadValues::keep ? "as they stand" : "as empty fields", ":\n"});
   for (std::size_t k = 0; k < plan.fields.size(); ++k) {
-    const FieldTally& tally = summary.bad_by_field[k];
+    const layout::FieldTally& tally = summary.bad_by_field[k];
     if (tally.count == 0) continue;
-    const Field& field = layout.fields[plan.fields[k].layout_index];
+    const layout::Field& field = layout.fields[plan.fields[k].layout_index];
     append_joined(message, {"  ", shown_name(field.name), " (", columns_text(field),
                             "): ", tally.count, tally.count == 1 ? ", record " : ", records "});
     const std::size_t listed = std::min<std::uint64_t>(tally.count, tally.first_records.size());
@@ -180,7 +182,7 @@ std::string listed_descriptor_options(const std::vector<DescriptorForm>& forms) 
 namespace {
 
 // What the start of the records says of the form of their words, where the given one fails.
-std::string fitting_forms_text(const RecordCut& cut, DescriptorForm given) {
+std::string fitting_forms_text(const layout::RecordCut& cut, DescriptorForm given) {
   const std::vector<DescriptorForm>& fitting = cut.fitting_forms;
   if (std::find(fitting.begin(), fitting.end(), given) != fitting.end()) return {};
   if (fitting.empty()) return "; no form of descriptor word reads the first records";
@@ -189,25 +191,25 @@ std::string fitting_forms_text(const RecordCut& cut, DescriptorForm given) {
 
 }  // namespace
 
-std::string unread_notes(std::string_view data_name, const UnreadCheck& check) {
+std::string unread_notes(std::string_view data_name, const layout::UnreadCheck& check) {
   const std::string prefix = joined({"zel-csv: ", shown_name(data_name), ": note: "});
-  const auto first_of = [](const FilledTally& tally) {
+  const auto first_of = [](const layout::FilledTally& tally) {
     const std::string_view bytes = tally.first_bytes;
-    const bool cut = bytes.size() > most_shown_unread_bytes;
+    const bool cut = bytes.size() > layout::most_shown_unread_bytes;
     return joined({", the first record ", tally.first_record, " (\"",
-                   quoted_bytes(bytes.substr(0, most_shown_unread_bytes)),
+                   quoted_bytes(bytes.substr(0, layout::most_shown_unread_bytes)),
                    cut ? "\"...)\n" : "\")\n"});
   };
   std::string notes;
   for (std::size_t k = 0; k < check.gaps.size(); ++k) {
-    const FilledTally& tally = check.filled_gaps[k];
+    const layout::FilledTally& tally = check.filled_gaps[k];
     if (tally.records == 0) continue;
-    const ByteRange gap = check.gaps[k];
+    const layout::ByteRange gap = check.gaps[k];
     append_joined(notes, {prefix, columns_text(gap.first, gap.length),
                           gap.length == 1 ? " is" : " are", " read by no field but not blank in ",
                           counted(tally.records, "record"), first_of(tally)});
   }
-  const FilledTally& past = check.filled_past_extent;
+  const layout::FilledTally& past = check.filled_past_extent;
   if (past.records > 0) {
     append_joined(notes,
                   {prefix, counted(past.records, "record"), past.records == 1 ? " goes" : " go",
@@ -217,28 +219,28 @@ std::string unread_notes(std::string_view data_name, const UnreadCheck& check) {
   return notes;
 }
 
-std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
+std::string record_cut_message(std::string_view data_name, const layout::RecordCut& cut,
                                const CsvOptions& options) {
   std::string message = joined({"zel-csv: ", shown_name(data_name), ": "});
   switch (cut.at) {
-    case CutAt::descriptor:
-    case CutAt::block_descriptor: {
-      const bool block = cut.at == CutAt::block_descriptor;
+    case layout::CutAt::descriptor:
+    case layout::CutAt::block_descriptor: {
+      const bool block = cut.at == layout::CutAt::block_descriptor;
       append_joined(message, {"the ", block ? "block" : "record", " descriptor word at byte ",
                               cut.offset, " gives no length a ", block ? "block" : "record",
                               " can have", fitting_forms_text(cut, options.descriptor), "\n"});
       break;
     }
-    case CutAt::other_form:
+    case layout::CutAt::other_form:
       append_joined(message, {"the records from byte ", cut.offset, " read with ",
                               listed_descriptor_options(cut.fitting_forms), ", not with ",
                               descriptor_options(options.descriptor), "\n"});
       break;
-    case CutAt::header:
+    case layout::CutAt::header:
       append_joined(message, {"the file ends at byte ", cut.offset, ", within its header of ",
                               options.header_bytes, " bytes\n"});
       break;
-    case CutAt::record:
+    case layout::CutAt::record:
       append_joined(message, {"the file ends within the record at byte ", cut.offset});
       if (options.framing == RecordFraming::fixed_length) {
         append_joined(message, {", before its ", options.record_length, " bytes"});
@@ -256,10 +258,10 @@ std::string record_cut_message(std::string_view data_name, const RecordCut& cut,
   return message;
 }
 
-std::string count_out_of_range_message(std::string_view data_name, const Layout& layout,
-                                       const CountOutOfRange& count) {
-  const VariableTable& table = layout.tables[count.table];
-  const Field& field = layout.fields[table.count_field];
+std::string count_out_of_range_message(std::string_view data_name, const layout::Layout& layout,
+                                       const layout::CountOutOfRange& count) {
+  const layout::VariableTable& table = layout.tables[count.table];
+  const layout::Field& field = layout.fields[table.count_field];
   return joined({"zel-csv: ", shown_name(data_name), ": record ", count.record, ", field ",
                  shown_name(field.name), " at byte ", count.offset, ": \"",
                  quoted_bytes(count.bytes), "\" is no count of ", shown_name(table.name),
@@ -267,13 +269,13 @@ std::string count_out_of_range_message(std::string_view data_name, const Layout&
 }
 
 std::string bad_record_length_message(std::string_view data_name, const CsvOptions& options,
-                                      const BadRecordLength& length) {
+                                      const layout::BadRecordLength& length) {
   std::string message =
       joined({"zel-csv: ", shown_name(data_name), ": record ", length.record, ", field ",
               shown_name(options.length_field), " at byte ", length.offset, ": "});
   if (length.length) {
     append_joined(message, {"a length of ", *length.length, "; a record that holds the field has ",
-                            length.least, " to ", longest_record, " bytes\n"});
+                            length.least, " to ", layout::longest_record, " bytes\n"});
   } else {
     append_joined(message, {"\"", quoted_bytes(length.bytes), "\" is not a whole number\n"});
   }
@@ -290,14 +292,15 @@ std::string byte_order_mark_note(std::string_view data_name, Encoding encoding) 
   return note;
 }
 
-std::string unknown_record_message(std::string_view data_name, const UnknownRecordStop& stop) {
+std::string unknown_record_message(std::string_view data_name,
+                                   const layout::UnknownRecordStop& stop) {
   return joined({"zel-csv: ", shown_name(data_name), ": record ", stop.record,
                  " is of none of the layout's record types: \"", quoted_bytes(stop.first_bytes),
                  stop.more ? "\"...\n" : "\"\n",
                  "zel-csv: --skip-unknown converts the other records and counts these\n"});
 }
 
-std::string unknown_records_note(std::string_view data_name, const UnknownTally& unknown) {
+std::string unknown_records_note(std::string_view data_name, const layout::UnknownTally& unknown) {
   if (unknown.count == 0) return {};
   std::string note =
       joined({"zel-csv: ", shown_name(data_name), ": skipped ", counted(unknown.count, "record"),
@@ -311,10 +314,10 @@ std::string unknown_records_note(std::string_view data_name, const UnknownTally&
   return note;
 }
 
-std::string orphans_note(std::string_view data_name, const Layout& layout, std::size_t type,
-                         const OrphanTally& orphans) {
+std::string orphans_note(std::string_view data_name, const layout::Layout& layout, std::size_t type,
+                         const layout::OrphanTally& orphans) {
   if (orphans.count == 0) return {};
-  const RecordType& own = layout.record_types[type];
+  const layout::RecordType& own = layout.record_types[type];
   constexpr std::string_view empty_keys =
       " came before a record of a segment above, whose keys the rows carry: those fields are "
       "empty (";
@@ -331,11 +334,13 @@ std::string orphans_note(std::string_view data_name, const Layout& layout, std::
   return note;
 }
 
-std::string record_too_long_message(std::string_view data_name, const RecordTooLong& too_long,
-                                    Encoding encoding, bool in_characters) {
-  std::string message = joined(
-      {"zel-csv: ", shown_name(data_name), ": record ", too_long.record, " is longer than ",
-       longest_record, in_characters ? " characters" : " bytes", ", the longest zel-csv reads\n"});
+std::string record_too_long_message(std::string_view data_name,
+                                    const layout::RecordTooLong& too_long, Encoding encoding,
+                                    bool in_characters) {
+  std::string message =
+      joined({"zel-csv: ", shown_name(data_name), ": record ", too_long.record, " is longer than ",
+              layout::longest_record, in_characters ? " characters" : " bytes",
+              ", the longest zel-csv reads\n"});
   if (too_long.start.empty()) return message;
   if (!is_ebcdic(encoding) && likely_encoding(too_long.start) == Encoding::cp037) {
     append_joined(

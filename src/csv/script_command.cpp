@@ -17,7 +17,7 @@ void write(platform::Handle handle, std::string_view text) {
 
 }  // namespace
 
-int run_script(const CsvOptions& options, const Layout& layout,
+int run_script(const CsvOptions& options, const layout::Layout& layout,
                const platform::StandardStreams& streams) {
   const std::string_view name = options.files[0];
   if (options.files.size() > 1) {

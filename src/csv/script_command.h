@@ -9,7 +9,7 @@ namespace zel::csv {
 
 // Writes the script to the output, or tells on the error stream which limit it passes; the
 // exit status.
-int run_script(const CsvOptions& options, const Layout& layout,
+int run_script(const CsvOptions& options, const layout::Layout& layout,
                const platform::StandardStreams& streams);
 
 }  // namespace zel::csv

@@ -73,12 +73,12 @@ void refuse_onto(const platform::OpenedFile& file, std::string_view name, const 
   }
 }
 
-void open_destinations(const CsvOptions& options, const Layout& layout,
+void open_destinations(const CsvOptions& options, const layout::Layout& layout,
                        platform::Handle standard_output, const ReadFiles& read, Run& run) {
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
     const std::string_view name = layout.record_types[type].name;
     const bool chosen =
-        options.record_type ? *options.record_type == name : writes_fields(layout, type);
+        options.record_type ? *options.record_type == name : layout::writes_fields(layout, type);
     if (chosen) run.destinations.push_back({type, {}, {}});
   }
   if (!options.output_dir) {
@@ -130,23 +130,23 @@ RunEnd written_problem(const Run& run) {
 
 // The message of the early end being handled, in the words of a conversion to standard output.
 RunEnd records_end(const CsvOptions& options, std::string_view data_name,
-                   const std::vector<std::unique_ptr<TypedTarget>>& targets, const Layout& layout,
-                   std::size_t current) {
+                   const std::vector<std::unique_ptr<layout::TypedTarget>>& targets,
+                   const layout::Layout& layout, std::size_t current) {
   try {
     throw;
-  } catch (const BadValueStop& stop) {
-    const TypedTarget& target = *targets[current];
-    const Field& field = target.layout.fields[target.plan.fields[stop.field].layout_index];
+  } catch (const layout::BadValueStop& stop) {
+    const layout::TypedTarget& target = *targets[current];
+    const layout::Field& field = target.layout.fields[target.plan.fields[stop.field].layout_index];
     return {data_problem_status, bad_value_message(data_name, field, stop, options.style.encoding,
                                                    layout.record_types[current].name)};
-  } catch (const UnknownRecordStop& stop) {
+  } catch (const layout::UnknownRecordStop& stop) {
     return {data_problem_status, unknown_record_message(data_name, stop)};
   } catch (...) {
     return reading_end(data_name, options);
   }
 }
 
-RunEnd converted(const CsvOptions& options, const Layout& layout,
+RunEnd converted(const CsvOptions& options, const layout::Layout& layout,
                  const platform::OpenedFile& layout_file, const platform::StandardStreams& streams,
                  Run& run) {
   const std::string_view data_name = options.files[1];
@@ -161,9 +161,9 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
   run.data = data.handle;
   open_destinations(options, layout, streams.output,
                     {layout_file, options.files[0], data, data_name}, run);
-  std::vector<std::unique_ptr<TypedTarget>> targets;
+  std::vector<std::unique_ptr<layout::TypedTarget>> targets;
   for (std::size_t type = 0; type < layout.record_types.size(); ++type) {
-    targets.push_back(plan_record_type(layout, type, options.style, nullptr));
+    targets.push_back(layout::plan_record_type(layout, type, options.style, nullptr));
   }
   for (Destination& destination : run.destinations) {
     targets[destination.type]->output = destination.output.get();
@@ -171,26 +171,26 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
       throw file_problem("write", destination.name);
     }
   }
-  RecordBuffer buffer{longest_record};
+  RecordBuffer buffer{layout::longest_record};
   RecordInput input;
-  attach_records(input, data.handle, buffer.bytes(), longest_record);
-  RecordSource source = record_source(input, options);
-  ConversionRoom room;
-  UnknownTally unknown;
-  CarriedKeys carried(layout, targets.front()->plan);
+  attach_records(input, data.handle, buffer.bytes(), layout::longest_record);
+  layout::RecordSource source = record_source(input, options);
+  layout::ConversionRoom room;
+  layout::UnknownTally unknown;
+  layout::CarriedKeys carried(layout, targets.front()->plan);
   std::optional<RunEnd> end;
   bool write_failed = false;  // told before any other end, as on standard output
   try {
     if (options.header_row) {
       for (const Destination& destination : run.destinations) {
-        const TypedTarget& target = *targets[destination.type];
-        write_header_row(target.plan, target.layout, *destination.output);
+        const layout::TypedTarget& target = *targets[destination.type];
+        layout::write_header_row(target.plan, target.layout, *destination.output);
       }
     }
     std::size_t current = 0;
     try {
-      convert_typed_records(layout.record_types, targets, source, options.skip_unknown, unknown,
-                            room, current, carried.empty() ? nullptr : &carried);
+      layout::convert_typed_records(layout.record_types, targets, source, options.skip_unknown,
+                                    unknown, room, current, carried.empty() ? nullptr : &carried);
     } catch (const Failure&) {
       throw;
     } catch (...) {
@@ -213,7 +213,7 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
   if (end) return *end;
   RunEnd summary{converted_status, {}};
   for (const Destination& destination : run.destinations) {
-    const TypedTarget& target = *targets[destination.type];
+    const layout::TypedTarget& target = *targets[destination.type];
     if (target.summary.bad_values == 0) continue;
     const std::string label =
         joined({data_name, ", ", layout.record_types[destination.type].name, " records"});
@@ -230,7 +230,8 @@ RunEnd converted(const CsvOptions& options, const Layout& layout,
 
 }  // namespace
 
-std::optional<std::string> record_type_problem(const CsvOptions& options, const Layout& layout) {
+std::optional<std::string> record_type_problem(const CsvOptions& options,
+                                               const layout::Layout& layout) {
   if (layout.record_types.empty()) {
     if (!options.output_dir && !options.record_type && !options.skip_unknown) return std::nullopt;
     return "--output-dir, --record-type and --skip-unknown are for a layout of record types, "
@@ -240,12 +241,12 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
     return "--script writes the fields of one kind of record; this layout has record types";
   }
   if (options.record_type) {
-    const std::size_t type = record_type_named(layout, *options.record_type);
-    if (type == no_record_type) {
+    const std::size_t type = layout::record_type_named(layout, *options.record_type);
+    if (type == layout::no_record_type) {
       return joined({"the layout has no record type ", shown_name(*options.record_type),
-                     "; its types are ", record_type_names(layout)});
+                     "; its types are ", layout::record_type_names(layout)});
     }
-    if (!writes_fields(layout, type)) {
+    if (!layout::writes_fields(layout, type)) {
       return joined(
           {"the record type ", *options.record_type, " writes no fields: all are skipped"});
     }
@@ -253,12 +254,12 @@ std::optional<std::string> record_type_problem(const CsvOptions& options, const 
   }
   if (options.header_only) return "--header takes --record-type NAME for a layout of record types";
   if (options.explain || options.output_dir) return std::nullopt;
-  return joined({"the layout has record types (", record_type_names(layout),
+  return joined({"the layout has record types (", layout::record_type_names(layout),
                  "): give --output-dir DIR for a CSV file of each, or --record-type NAME for one "
                  "on standard output"});
 }
 
-int run_record_types(const CsvOptions& options, const Layout& layout,
+int run_record_types(const CsvOptions& options, const layout::Layout& layout,
                      const platform::OpenedFile& layout_file,
                      const platform::StandardStreams& streams) {
   RunEnd end;

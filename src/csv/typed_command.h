@@ -12,10 +12,11 @@
 namespace zel::csv {
 
 // What is wrong with the record type options for this layout, if anything.
-std::optional<std::string> record_type_problem(const CsvOptions& options, const Layout& layout);
+std::optional<std::string> record_type_problem(const CsvOptions& options,
+                                               const layout::Layout& layout);
 
 // Converts the data file; writes what went wrong to the error stream; the exit status.
-int run_record_types(const CsvOptions& options, const Layout& layout,
+int run_record_types(const CsvOptions& options, const layout::Layout& layout,
                      const platform::OpenedFile& layout_file,
                      const platform::StandardStreams& streams);
 

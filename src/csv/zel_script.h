@@ -17,6 +17,6 @@ struct ZelScript {
   std::vector<std::string> overruns;
 };
 
-ZelScript zel_script_for(const Layout& layout, char delimiter);
+ZelScript zel_script_for(const layout::Layout& layout, char delimiter);
 
 }  // namespace zel

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::vector<Field> inferred_fields(const SampleFacts& facts) {
   return fields;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

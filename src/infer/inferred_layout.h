@@ -13,9 +13,9 @@
 #include "infer/sample_facts.h"
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The fields, named field_1, field_2, ... from the left; none where every column is blank.
 std::vector<Field> inferred_fields(const SampleFacts& facts);
 
-}  // namespace zel
+}  // namespace zel::layout

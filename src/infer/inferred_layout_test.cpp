@@ -11,7 +11,7 @@
 #include "convert/number_value.h"
 #include "infer/sample_facts.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 // The inferred fields as "first-last type", columns from 1, a date with its pattern.
@@ -209,4 +209,4 @@ TEST(InferredLayout, NamesFromTheLeft) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

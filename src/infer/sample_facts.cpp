@@ -7,7 +7,7 @@
 #include "layout/date_format.h"
 #include "text/ascii.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::string_view one_byte_a_character(std::string_view record, std::string& room
   return room;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

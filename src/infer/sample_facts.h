@@ -15,7 +15,7 @@
 #include "layout/layout.h"
 #include "text/code_pages.h"
 
-namespace zel {
+namespace zel::layout {
 
 enum class CharKind : std::uint8_t { blank, digit, letter, sign, point, other };
 inline constexpr std::size_t char_kind_count = 6;
@@ -66,4 +66,4 @@ void add_sample_record(SampleFacts& facts, std::string_view record);
 // stands, any other character, or byte that is not UTF-8, a stand-in of its kind. In room.
 std::string_view one_byte_a_character(std::string_view record, std::string& room);
 
-}  // namespace zel
+}  // namespace zel::layout

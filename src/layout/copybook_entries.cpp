@@ -7,7 +7,7 @@
 #include "layout/layout.h"
 #include "text/ascii.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -410,4 +410,4 @@ CopybookEntries read_copybook_entries(std::string_view text) {
   return EntryParser(std::move(tokens)).parse();
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 
 #include "layout/picture.h"
 
-namespace zel {
+namespace zel::layout {
 
 enum class Usage {
   display,
@@ -58,4 +58,4 @@ struct CopybookEntries {
 
 CopybookEntries read_copybook_entries(std::string_view text);
 
-}  // namespace zel
+}  // namespace zel::layout

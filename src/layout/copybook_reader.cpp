@@ -14,7 +14,7 @@
 #include "layout/unique_names.h"
 #include "text/ascii.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -685,4 +685,4 @@ Layout read_copybook(std::string_view text, CopybookMachine machine,
   return RecordBuilder(std::move(entries), machine).build(segments);
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -7,7 +7,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // Whether the text reads as a copybook rather than a layout table: level numbers and PIC
 // clauses.
@@ -36,4 +36,4 @@ struct CopybookSegments {
 Layout read_copybook(std::string_view text, CopybookMachine machine = {},
                      const CopybookSegments& segments = {});
 
-}  // namespace zel
+}  // namespace zel::layout

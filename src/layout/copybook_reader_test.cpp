@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 // A field as one line: name, first byte from 0, length, type, decimals and storage.
@@ -363,4 +363,4 @@ TEST(LooksLikeCopybook, LevelNumbersAndAPictureRatherThanATable) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -8,7 +8,7 @@
 #include "layout/layout.h"
 #include "text/ascii.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -282,4 +282,4 @@ std::vector<CopybookToken> copybook_tokens(std::string_view text, SourceFaults f
   return tokens;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 
 enum class TokenKind {
   word,     // a name, a keyword, a number or a picture string
@@ -37,4 +37,4 @@ enum class SourceFaults { thrown, passed_over };
 std::vector<CopybookToken> copybook_tokens(std::string_view text,
                                            SourceFaults faults = SourceFaults::thrown);
 
-}  // namespace zel
+}  // namespace zel::layout

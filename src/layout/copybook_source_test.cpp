@@ -7,7 +7,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 // The tokens as "text@line:column", blank-separated.
@@ -66,4 +66,4 @@ TEST(CopybookTokens, AnOpenLiteralIsThrownOrPassedOver) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

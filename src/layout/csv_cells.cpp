@@ -2,7 +2,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool next_csv_row(CsvCursor& cursor, std::vector<std::string>& cells, std::size_
   return true;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 
 struct CsvCursor {
   std::string_view text;
@@ -21,4 +21,4 @@ struct CsvCursor {
 // a LayoutError for a quoted field that is never closed or has bytes after its closing quote.
 bool next_csv_row(CsvCursor& cursor, std::vector<std::string>& cells, std::size_t& row_line);
 
-}  // namespace zel
+}  // namespace zel::layout

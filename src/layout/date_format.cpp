@@ -5,7 +5,7 @@
 #include "text/ascii.h"
 #include "text/joined_text.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::optional<DateFormat> parse_date_format(std::string_view pattern, FieldType 
   return format;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -8,7 +8,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The format the pattern describes for a field of the type (date, datetime or time), in any
 // letter case; nothing, with what is wrong in fault, for one that lacks a part the type needs,
@@ -23,4 +23,4 @@ inline std::optional<DateFormat> parse_date_format(std::string_view pattern, std
 // The pattern a field of the type has when its layout gives none.
 std::string_view default_date_pattern(FieldType type);
 
-}  // namespace zel
+}  // namespace zel::layout

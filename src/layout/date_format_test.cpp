@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 struct FormatCase {
@@ -117,4 +117,4 @@ TEST(ParseDateFormat, WhatATypeLacks) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -11,7 +11,7 @@
 
 #include "text/joined_text.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The most bytes a record may have, without its line end; a longer one is an error, never cut.
 // Fields must end within it.
@@ -210,4 +210,4 @@ struct LayoutError {
 
 std::string_view type_name(FieldType type);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -14,7 +14,7 @@
 #include "text/code_pages.h"
 #include "text/whole_number.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -465,4 +465,4 @@ Layout read_layout(std::string_view text) {
   return layout;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

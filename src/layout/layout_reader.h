@@ -6,7 +6,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The layout the text describes; throws a LayoutError naming the line that is wrong.
 Layout read_layout(std::string_view text);
@@ -18,4 +18,4 @@ bool is_null_token(std::string_view token);
 // line ends between and before them.
 std::string_view layout_body(std::string_view text);
 
-}  // namespace zel
+}  // namespace zel::layout

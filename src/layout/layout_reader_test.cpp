@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 using namespace std::string_literals;
@@ -339,4 +339,4 @@ TEST(ReadLayout, ErrorsNameTheirLine) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -4,7 +4,7 @@
 
 #include "text/joined_text.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string layout_table(const std::vector<Field>& fields) {
   return table;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -7,10 +7,10 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 // The header row name,first,last,type, with format where a field is a date, and a row for
 // each field; rows end with a line feed.
 std::string layout_table(const std::vector<Field>& fields);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -8,7 +8,7 @@
 #include "layout/date_format.h"
 #include "layout/layout_reader.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 Field field_of(std::string name, std::size_t first, std::size_t length, FieldType type) {
@@ -56,4 +56,4 @@ TEST(LayoutTable, AFormatColumnOnlyForDates) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

@@ -6,7 +6,7 @@
 #include "layout/layout.h"
 #include "text/ascii.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::optional<Picture> parse_picture(std::string_view text, std::string& fault) 
   return picture;
 }
 
-}  // namespace zel
+}  // namespace zel::layout

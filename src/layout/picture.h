@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zel {
+namespace zel::layout {
 
 enum class PictureKind {
   alphanumeric,   // X, A, and 9 among them, with B, 0 and / inserted: text
@@ -31,4 +31,4 @@ struct Picture {
 // fault, for one that is not a picture or that this reader does not take.
 std::optional<Picture> parse_picture(std::string_view text, std::string& fault);
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -10,7 +10,7 @@
 #include "text/ascii.h"
 #include "text/joined_text.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -253,4 +253,4 @@ bool writes_fields(const Layout& layout, std::size_t type) {
   });
 }
 
-}  // namespace zel
+}  // namespace zel::layout

@@ -11,7 +11,7 @@
 
 #include "layout/layout.h"
 
-namespace zel {
+namespace zel::layout {
 
 inline constexpr std::size_t no_record_type = std::numeric_limits<std::size_t>::max();
 
@@ -55,4 +55,4 @@ bool is_below(const Layout& layout, const RecordType& type, std::size_t ancestor
 // lines of a blocked file, is known and written nowhere.
 bool writes_fields(const Layout& layout, std::size_t type);
 
-}  // namespace zel
+}  // namespace zel::layout

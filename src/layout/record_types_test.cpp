@@ -7,7 +7,7 @@
 
 #include "layout/layout_reader.h"
 
-namespace zel {
+namespace zel::layout {
 namespace {
 
 using namespace std::string_literals;
@@ -139,4 +139,4 @@ TEST(RecordTypes, LayoutErrors) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::layout

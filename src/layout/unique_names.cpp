@@ -3,7 +3,7 @@
 #include "text/ascii.h"
 #include "text/joined_text.h"
 
-namespace zel {
+namespace zel::layout {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::string UniqueNames::take(std::string_view name) {
   }
 }
 
-}  // namespace zel
+}  // namespace zel::layout

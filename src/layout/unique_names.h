@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace zel {
+namespace zel::layout {
 
 class UniqueNames {
  public:
@@ -25,4 +25,4 @@ class UniqueNames {
   std::unordered_map<std::string, std::size_t> next_suffix_;
 };
 
-}  // namespace zel
+}  // namespace zel::layout

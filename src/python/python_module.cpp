@@ -46,12 +46,12 @@ constexpr std::size_t bytes_counted = 100;
 constexpr std::size_t digits_of_100_bytes = 241;
 
 // The digits a number field may hold, its sign and point not counted where they can be told.
-std::size_t most_digits(const zel::Field& field) {
+std::size_t most_digits(const zel::layout::Field& field) {
   switch (field.storage) {
-    case zel::NumberStorage::packed:
+    case zel::layout::NumberStorage::packed:
       return 2 * field.length - 1 + field.scale;
-    case zel::NumberStorage::binary:
-    case zel::NumberStorage::little_endian_binary:
+    case zel::layout::NumberStorage::binary:
+    case zel::layout::NumberStorage::little_endian_binary:
       // Each byte holds less than 2.41 decimal digits.
       return (field.length * digits_of_100_bytes + bytes_counted - 1) / bytes_counted + field.scale;
     default:
@@ -59,20 +59,21 @@ std::size_t most_digits(const zel::Field& field) {
   }
 }
 
-std::string_view kind_name(const zel::Field& field) {
+std::string_view kind_name(const zel::layout::Field& field) {
   switch (field.type) {
-    case zel::FieldType::integer:
-    case zel::FieldType::decimal:
-      if (field.storage == zel::NumberStorage::hex_float ||
-          field.storage == zel::NumberStorage::ieee_float) {
+    case zel::layout::FieldType::integer:
+    case zel::layout::FieldType::decimal:
+      if (field.storage == zel::layout::NumberStorage::hex_float ||
+          field.storage == zel::layout::NumberStorage::ieee_float) {
         return "float";
       }
-      return field.type == zel::FieldType::integer && field.decimals == 0 ? "integer" : "decimal";
-    case zel::FieldType::date:
+      return field.type == zel::layout::FieldType::integer && field.decimals == 0 ? "integer"
+                                                                                  : "decimal";
+    case zel::layout::FieldType::date:
       return "date";
-    case zel::FieldType::datetime:
+    case zel::layout::FieldType::datetime:
       return "datetime";
-    case zel::FieldType::time:
+    case zel::layout::FieldType::time:
       return "time";
     default:
       return "text";
@@ -89,25 +90,26 @@ std::vector<std::tuple<std::string, std::string, std::size_t>> layout_columns(
   if (const std::optional<std::string> wrong = zel::csv::parse_options(words, options)) {
     throw std::invalid_argument(*wrong);
   }
-  const std::string_view text = zel::layout_body(layout_file);
-  zel::Layout layout;
+  const std::string_view text = zel::layout::layout_body(layout_file);
+  zel::layout::Layout layout;
   try {
-    const bool copybook = options.copybook || zel::looks_like_copybook(text);
-    layout = copybook ? zel::read_copybook(text, options.machine) : zel::read_layout(text);
-  } catch (const zel::LayoutError& error) {
+    const bool copybook = options.copybook || zel::layout::looks_like_copybook(text);
+    layout = copybook ? zel::layout::read_copybook(text, options.machine)
+                      : zel::layout::read_layout(text);
+  } catch (const zel::layout::LayoutError& error) {
     throw std::invalid_argument(error.message);
   }
   if (options.record_type) {
-    const std::size_t type = zel::record_type_named(layout, *options.record_type);
-    if (type == zel::no_record_type) throw std::invalid_argument("no such record type");
-    layout = zel::record_type_layout(layout, type);
+    const std::size_t type = zel::layout::record_type_named(layout, *options.record_type);
+    if (type == zel::layout::no_record_type) throw std::invalid_argument("no such record type");
+    layout = zel::layout::record_type_layout(layout, type);
   } else if (!layout.record_types.empty()) {
     throw std::invalid_argument("a layout of record types needs record_type=NAME");
   }
-  const zel::RowPlan plan = zel::plan_rows(layout, options.style);
+  const zel::layout::RowPlan plan = zel::layout::plan_rows(layout, options.style);
   std::vector<std::tuple<std::string, std::string, std::size_t>> found;
-  for (const zel::WrittenField& written : plan.fields) {
-    const zel::Field& field = layout.fields[written.layout_index];
+  for (const zel::layout::WrittenField& written : plan.fields) {
+    const zel::layout::Field& field = layout.fields[written.layout_index];
     found.emplace_back(field.name, kind_name(field), most_digits(field));
   }
   return found;

@@ -3,7 +3,7 @@
 #include "script/script_parser.h"
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 
 void compile_script_file(InputFile& script_file, std::span<char> line_buffer,
                          std::span<char, script_text_size> script_text, CompiledScript& script,
@@ -21,4 +21,4 @@ void compile_script_file(InputFile& script_file, std::span<char> line_buffer,
   script.entry_count = static_cast<std::size_t>(table.count);
 }
 
-}  // namespace zel
+}  // namespace zel::script

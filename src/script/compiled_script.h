@@ -10,8 +10,11 @@
 #include "script/script_loader.h"
 
 namespace zel {
-
 struct InputFile;
+}  // namespace zel
+
+namespace zel::script {
+
 struct ScriptSourceMap;
 
 struct Separator {
@@ -38,4 +41,4 @@ void compile_script_file(InputFile& script_file, std::span<char> line_buffer,
                          std::span<char, script_text_size> script_text, CompiledScript& script,
                          ScriptSourceMap* source_map = nullptr);
 
-}  // namespace zel
+}  // namespace zel::script

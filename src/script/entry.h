@@ -12,7 +12,7 @@
 
 #include "text/integer_field.h"
 
-namespace zel {
+namespace zel::script {
 
 inline constexpr std::size_t entry_width = 27;
 inline constexpr std::size_t entry_table_size = 200;
@@ -77,4 +77,4 @@ inline bool does_the_same(const Entry& a, const Entry& b) {
          a.width == b.width;
 }
 
-}  // namespace zel
+}  // namespace zel::script

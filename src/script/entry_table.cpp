@@ -4,7 +4,7 @@
 
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 
 namespace {
 
@@ -82,4 +82,4 @@ Entry decode_entry(const ScriptEntry& columns) {
   return entry;
 }
 
-}  // namespace zel
+}  // namespace zel::script

@@ -15,7 +15,7 @@
 #include "script/entry.h"
 #include "text/integer_field.h"
 
-namespace zel {
+namespace zel::script {
 
 inline constexpr std::size_t first_field_column = 22;
 inline constexpr std::size_t second_field_column = 25;
@@ -60,4 +60,4 @@ inline std::span<const char, number_field_width> second_number_field(const Scrip
       .subspan<second_field_column - 1, number_field_width>();
 }
 
-}  // namespace zel
+}  // namespace zel::script

@@ -7,7 +7,7 @@
 
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 namespace {
 
 // The command column and the two number fields as the parser leaves them.
@@ -60,4 +60,4 @@ TEST(DecodeEntry, ALiteralKeepsTheCharactersItPlaces) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::script

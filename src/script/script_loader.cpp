@@ -10,7 +10,7 @@
 #include "script/script_syntax.h"
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 
 namespace {
 
@@ -58,4 +58,4 @@ void load_script(InputFile& script_file, std::span<char> line_buffer,
   }
 }
 
-}  // namespace zel
+}  // namespace zel::script

@@ -6,8 +6,11 @@
 #include <span>
 
 namespace zel {
-
 struct InputFile;
+}  // namespace zel
+
+namespace zel::script {
+
 struct Separator;
 struct ScriptSourceMap;
 
@@ -22,4 +25,4 @@ void load_script(InputFile& script_file, std::span<char> line_buffer,
                  std::span<char, script_text_size> script_text, Separator& separator,
                  ScriptSourceMap* source_map = nullptr);
 
-}  // namespace zel
+}  // namespace zel::script

@@ -13,7 +13,7 @@
 #include "support/test_support.h"
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 namespace {
 
 using test_support::TempFolder;
@@ -94,4 +94,4 @@ TEST_F(ScriptLoader, AJoinedTextOver1024Stops) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::script

@@ -11,7 +11,7 @@
 #include "text/fixed_text.h"
 #include "text/integer_field.h"
 
-namespace zel {
+namespace zel::script {
 
 namespace {
 
@@ -172,4 +172,4 @@ WrittenNumbers written_numbers(std::string_view item) {
   return {{item.substr(0, colon_at), item.substr(colon_at + 1)}, 2};
 }
 
-}  // namespace zel
+}  // namespace zel::script

@@ -9,7 +9,7 @@
 
 #include "script/entry.h"
 
-namespace zel {
+namespace zel::script {
 
 struct EntryTable;
 struct ScriptSourceMap;
@@ -30,4 +30,4 @@ struct WrittenNumbers {
 };
 WrittenNumbers written_numbers(std::string_view item);
 
-}  // namespace zel
+}  // namespace zel::script

@@ -14,7 +14,7 @@
 #include "script/script_loader.h"
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 namespace {
 
 // An entry's 27 columns from its parts: text columns 1-20, command column, two number fields.
@@ -144,4 +144,4 @@ TEST_F(ScriptParser, StopsWithTheirMessage) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::script

@@ -11,7 +11,7 @@
 #include "script/entry_table.h"
 #include "script/script_loader.h"
 
-namespace zel {
+namespace zel::script {
 
 struct CharacterOrigin {
   std::uint32_t line = 0;    // of the script file, from 1, comment lines counted; 0: none
@@ -39,4 +39,4 @@ struct ScriptSourceMap {
   std::size_t items_begun = 0;
 };
 
-}  // namespace zel
+}  // namespace zel::script

@@ -1,7 +1,7 @@
 // The characters that shape a script, shared by the loader, the parser and the transformer.
 #pragma once
 
-namespace zel {
+namespace zel::script {
 
 inline constexpr char comment_mark = '!';
 inline constexpr char item_end = ',';
@@ -10,4 +10,4 @@ inline constexpr char colon = ':';
 // Before a range, it quotes the range; the parser takes it in either case.
 inline constexpr char quoting_mark = 'm';
 
-}  // namespace zel
+}  // namespace zel::script

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace zel {
+namespace zel::script {
 
 namespace {
 
@@ -30,4 +30,4 @@ void count_one_in_full(Counter& counter) {
   counter.text[at] = counter.text[at] == ' ' ? '1' : static_cast<char>(counter.text[at] + 1);
 }
 
-}  // namespace zel
+}  // namespace zel::script

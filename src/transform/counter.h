@@ -7,7 +7,7 @@
 
 #include "text/integer_field.h"
 
-namespace zel {
+namespace zel::script {
 
 struct Counter {
   std::int32_t value = 0;
@@ -31,4 +31,4 @@ inline void count_one(Counter& counter) {
   count_one_in_full(counter);
 }
 
-}  // namespace zel
+}  // namespace zel::script

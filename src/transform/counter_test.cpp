@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zel {
+namespace zel::script {
 namespace {
 
 std::string field_write(std::int32_t value) {
@@ -34,4 +34,4 @@ TEST(Counter, TextFollowsTheFieldWriteAcrossCarries) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::script

@@ -11,7 +11,7 @@
 #include "text/integer_field.h"
 #include "text/small_copy.h"
 
-namespace zel {
+namespace zel::script {
 
 namespace {
 
@@ -221,4 +221,4 @@ void derive_record_plan(const CompiledScript& script, RecordPlan& plan) {
   settle_steps(plan);
 }
 
-}  // namespace zel
+}  // namespace zel::script

@@ -24,7 +24,7 @@
 
 #include "script/entry.h"
 
-namespace zel {
+namespace zel::script {
 
 struct CompiledScript;
 
@@ -106,4 +106,4 @@ inline std::span<const PlanStep> plan_steps(const RecordPlan& plan) {
 // Derives the plan of a compiled script; never stops or fails itself.
 void derive_record_plan(const CompiledScript& script, RecordPlan& plan);
 
-}  // namespace zel
+}  // namespace zel::script

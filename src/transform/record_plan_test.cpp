@@ -11,7 +11,7 @@
 #include "script/compiled_script.h"
 #include "text/fixed_text.h"
 
-namespace zel {
+namespace zel::script {
 namespace {
 
 // An entry as the parser leaves it: text columns, the command, the two number fields.
@@ -169,4 +169,4 @@ TEST(RecordPlan, ALineOf512CharactersDoesNotStop) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::script

@@ -16,7 +16,7 @@
 #include "transform/counter.h"
 #include "transform/record_plan.h"
 
-namespace zel {
+namespace zel::script {
 
 namespace {
 
@@ -110,4 +110,4 @@ void transform_records(const RecordPlan& plan, InputFile& data_file, std::span<c
   }
 }
 
-}  // namespace zel
+}  // namespace zel::script

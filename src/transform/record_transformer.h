@@ -4,9 +4,12 @@
 #include <span>
 
 namespace zel {
-
 struct InputFile;
 struct OutputLines;
+}  // namespace zel
+
+namespace zel::script {
+
 struct RecordPlan;
 
 // Returns at the end of the data file. A plan that ends in a stop throws the Stop when the
@@ -14,4 +17,4 @@ struct RecordPlan;
 void transform_records(const RecordPlan& plan, InputFile& data_file, std::span<char> record_buffer,
                        OutputLines& output);
 
-}  // namespace zel
+}  // namespace zel::script

@@ -15,7 +15,7 @@
 #include "transform/record_plan.h"
 #include "transform/worked_example_test_support.h"
 
-namespace zel {
+namespace zel::script {
 namespace {
 
 using test_support::CapturedHandle;
@@ -93,4 +93,4 @@ TEST_F(RecordTransformer, NoRecordsNoLines) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::script

@@ -33,9 +33,9 @@ void open_compile_and_transform(Run& run) {
                   &run.script_file)) {
     throw Stop{data_open_message};
   }
-  compile_script_file(run.script_file, run.script_line, run.script_text, run.script);
-  derive_record_plan(run.script, run.plan);
-  transform_records(run.plan, run.data_file, run.record, run.output);
+  script::compile_script_file(run.script_file, run.script_line, run.script_text, run.script);
+  script::derive_record_plan(run.script, run.plan);
+  script::transform_records(run.plan, run.data_file, run.record, run.output);
   close_input(run.script_file);
   close_input(run.data_file);
 }

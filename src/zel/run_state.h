@@ -38,11 +38,11 @@ struct Run {
   InputFile data_file;
   OutputLines output;
 
-  std::array<char, script_text_size> script_text;  // the script's lines joined
-  std::array<char, script_line_size> script_line;  // each script line as it is read
-  std::array<char, record_width> record;           // a record longer than the read-ahead
-  CompiledScript script;
-  RecordPlan plan;  // derived from the script
+  std::array<char, script::script_text_size> script_text;  // the script's lines joined
+  std::array<char, script::script_line_size> script_line;  // each script line as it is read
+  std::array<char, record_width> record;                   // a record longer than the read-ahead
+  script::CompiledScript script;
+  script::RecordPlan plan;  // derived from the script
 };
 
 }  // namespace zel
