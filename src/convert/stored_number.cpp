@@ -28,14 +28,15 @@ std::optional<Digit> signed_digit(char c) {
   return std::nullopt;
 }
 
-constexpr unsigned nibble_bits = 4;
-constexpr unsigned nibble_mask = 0xF;
-constexpr unsigned positive_sign = 0xC;
-constexpr unsigned negative_sign = 0xD;
-constexpr unsigned unsigned_sign = 0xF;
-constexpr unsigned largest_digit = 9;
-constexpr unsigned bits_per_byte = 8;
-constexpr unsigned ebcdic_zero = 0xF0;
+// The stored forms' constants, as the fast routes of stored_value.h read them.
+using stored_value_detail::bits_per_byte;
+using stored_value_detail::ebcdic_zero;
+using stored_value_detail::largest_digit;
+using stored_value_detail::negative_sign;
+using stored_value_detail::nibble_bits;
+using stored_value_detail::nibble_mask;
+using stored_value_detail::positive_sign;
+using stored_value_detail::unsigned_sign;
 
 constexpr std::size_t wide_binary_bytes = 16;
 constexpr unsigned hex_exponent_bits = 7;
