@@ -8,6 +8,20 @@ jobs=$1 tidy=$2 build=$3
 shift 3
 results=$(mktemp -d) || exit 2
 trap 'rm -rf "$results"' EXIT
+
+# The Python module compiles the libraries' sources once more, so most files have two compile
+# commands, and clang-tidy would check each file once for every command. Each file's first
+# command is enough: the second differs only in flags for a shared object.
+python3 - "$build/compile_commands.json" "$results/compile_commands.json" <<'PY' || exit 2
+import json, sys
+seen, kept = set(), []
+for entry in json.load(open(sys.argv[1])):
+    if entry["file"] not in seen:
+        seen.add(entry["file"])
+        kept.append(entry)
+json.dump(kept, open(sys.argv[2], "w"))
+PY
+build=$results
 export tidy build results
 
 # One numbered file per line in, one log and one status per number out.
