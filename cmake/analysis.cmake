@@ -73,7 +73,9 @@ elseif(NOT ZEL_VALGRIND)
   add_skipped_test(valgrind_cases "valgrind not found")
 else()
   # Each zel run is several times slower under valgrind; shards let ctest run them side by
-  # side.
+  # side. Most of a case's time is valgrind reading the debug build's debug information; the
+  # inlining part of it names no frame of an unoptimized build, and leaving it unread saves
+  # about a sixth.
   set(valgrind_shards 4)
   math(EXPR last_shard "${valgrind_shards} - 1")
   foreach(shard RANGE ${last_shard})
@@ -81,6 +83,6 @@ else()
     set_tests_properties(valgrind_cases_${shard} PROPERTIES
       TIMEOUT 1800
       LABELS "analysis"
-      ENVIRONMENT "ZEL_WRAPPER=${ZEL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp;GTEST_TOTAL_SHARDS=${valgrind_shards};GTEST_SHARD_INDEX=${shard}")
+      ENVIRONMENT "ZEL_WRAPPER=${ZEL_VALGRIND} -q --read-inline-info=no --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp;GTEST_TOTAL_SHARDS=${valgrind_shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endif()
