@@ -7,15 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
 render_page(check-check-page page_text)
 
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${ZEL_CHECK} --list-checks
-                OUTPUT_VARIABLE listed RESULT_VARIABLE list_status)
-string(REPLACE "\r" "" listed "${listed}")
-string(STRIP "${listed}" listed)
-if(NOT list_status EQUAL 0 OR listed STREQUAL "")
-  message(FATAL_ERROR "check-check-page: ${ZEL_CHECK} --list-checks failed (${list_status})")
-endif()
-string(REPLACE "\n" ";" names "${listed}")
+program_lines(check-check-page names ${ZEL_CHECK} --list-checks)
 
 set(missing "")
 foreach(name IN LISTS names)

@@ -4,15 +4,8 @@
 #   -DSOURCE_DIR=<repo> -DWRITER=<the built zel-manual-page>
 # and, for a program of another system, -DEMULATOR=<the command that runs it, words joined by |>.
 cmake_minimum_required(VERSION 3.25)
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${WRITER} zel-csv --names
-                OUTPUT_VARIABLE listed RESULT_VARIABLE list_status)
-string(REPLACE "\r" "" listed "${listed}")
-string(STRIP "${listed}" listed)
-if(NOT list_status EQUAL 0 OR listed STREQUAL "")
-  message(FATAL_ERROR "check-readme-options: ${WRITER} zel-csv --names failed (${list_status})")
-endif()
-string(REPLACE "\n" ";" table_names "${listed}")
+include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
+program_lines(check-readme-options table_names ${WRITER} zel-csv --names)
 
 file(READ ${SOURCE_DIR}/README.md readme)
 string(REPLACE ";" "," readme "${readme}")  # no list split inside a line

@@ -1,5 +1,6 @@
-# What the page checks share: their arguments, and a manual page rendered to one long line per
-# paragraph, so that nothing is broken or hyphenated across lines, blanks folded.
+# What the docs checks share: their arguments, a manual page rendered to one long line per
+# paragraph, so that nothing is broken or hyphenated across lines, blanks folded; and the lines
+# a program prints.
 #   render_page(CHECK_NAME TEXT_VARIABLE), with GROFF, PAGE and SOURCE_DIR given by -D.
 macro(render_page check_name text_variable)
   foreach(required GROFF PAGE SOURCE_DIR)
@@ -56,3 +57,19 @@ macro(fail_on_missing missing_variable)
     message(FATAL_ERROR "${PAGE} does not name:\n  ${missing_text}")
   endif()
 endmacro()
+
+# Sets result_variable to the lines the command (ARGN) prints, run through EMULATOR (the words
+# of the command that runs a program of another system, joined by |) where one is given; fails
+# unless it exits 0 and prints something.
+function(program_lines check_name result_variable)
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  execute_process(COMMAND ${emulator} ${ARGN} OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+  string(REPLACE "\r" "" listed "${listed}")
+  string(STRIP "${listed}" listed)
+  if(NOT status EQUAL 0 OR listed STREQUAL "")
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${check_name}: ${command} failed (${status})")
+  endif()
+  string(REPLACE "\n" ";" listed "${listed}")
+  set(${result_variable} "${listed}" PARENT_SCOPE)
+endfunction()
