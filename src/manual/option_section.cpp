@@ -1,5 +1,6 @@
 #include "manual/option_section.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -49,10 +50,12 @@ std::string option_section(std::span<const OptionRow> rows,
     if (option_row(rows, item.name) == nullptr) {
       throw TableFault(joined({"the manual item of ", item.name, " names no option of the table"}));
     }
+    if (item_of(items, item.name) != &item) {
+      throw TableFault(joined({"the option ", item.name, " has more than one manual item"}));
+    }
   }
   std::string section;
-  std::vector<std::string_view> groups_done;
-  std::string_view group;
+  std::vector<std::string_view> groups;  // those begun, in order
   for (const OptionRow& row : rows) {
     const OptionManualItem* item = item_of(items, row.name);
     if (item == nullptr) {
@@ -62,22 +65,19 @@ std::string option_section(std::span<const OptionRow> rows,
       }
       continue;
     }
-    if (section.empty() || row.group != group) {
-      for (const std::string_view done : groups_done) {
-        if (done == row.group) {
-          throw TableFault(joined({"the rows of the group \"", row.group,
-                                   "\" do not stand together (", row.name, ")"}));
-        }
+    if (groups.empty() || groups.back() != row.group) {
+      if (std::find(groups.begin(), groups.end(), row.group) != groups.end()) {
+        throw TableFault(joined(
+            {"the rows of the group \"", row.group, "\" do not stand together (", row.name, ")"}));
       }
-      if (!section.empty()) section += ".El\n";
+      if (!groups.empty()) section += ".El\n";
       append_joined(section, {".Ss ", row.group, "\n.Bl -tag -width Ds\n"});
-      groups_done.push_back(row.group);
-      group = row.group;
+      groups.push_back(row.group);
     }
     append_joined(section, {".It ", flag_text(row.name), item->head.empty() ? "" : " ", item->head,
                             "\n", item->text, "\n"});
   }
-  if (!section.empty()) section += ".El\n";
+  if (!groups.empty()) section += ".El\n";
   return section;
 }
 

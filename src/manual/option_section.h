@@ -16,8 +16,9 @@ struct TableFault : std::runtime_error {
 };
 
 // The options under their groups' headings, each group a tagged list of its options' items in
-// the order of the rows. Throws TableFault where an item names no option, an option has no
-// item and no other item's head names it, or a group's rows do not stand together.
+// the order of the rows. Throws TableFault where an item names no option or the same as another,
+// an option has no item and no other item's head names it, or a group's rows do not stand
+// together.
 std::string option_section(std::span<const OptionRow> rows,
                            std::span<const OptionManualItem> items);
 
