@@ -17,7 +17,7 @@ set(zel_program_zel script)
 set(zel_program_check script)
 set(zel_program_csv layout script)
 # On top, an entry may include every program's folder.
-set(zel_entries web python)
+set(zel_entries web python manual)
 
 # The library folders, in an order where each comes after everything it may include.
 set(zel_library_folders ${zel_ground} ${zel_wing_script} ${zel_wing_layout} ${zel_programs})

@@ -15,10 +15,11 @@ file(MAKE_DIRECTORY ${package_docs})
 
 # Debian wants both compressed with gzip -9n: no name and no time stamp, so the bytes are the
 # same on every build.
-foreach(compressed zel.1 zel-check.1 zel-csv.1 changelog)
+foreach(document IN LISTS zel_manual_pages ITEMS ${PROJECT_SOURCE_DIR}/docs/changelog)
+  get_filename_component(compressed ${document} NAME)
   add_custom_command(OUTPUT ${package_docs}/${compressed}.gz
-    COMMAND sh -c "gzip -9n <'${PROJECT_SOURCE_DIR}/docs/${compressed}' >'${package_docs}/${compressed}.gz'"
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${compressed}
+    COMMAND sh -c "gzip -9n <'${document}' >'${package_docs}/${compressed}.gz'"
+    DEPENDS ${document}
     VERBATIM)
   list(APPEND compressed_docs ${package_docs}/${compressed}.gz)
 endforeach()

@@ -3,16 +3,17 @@
 # run wherever it is unpacked.
 find_program(MANDOC mandoc REQUIRED)
 set(rendered_pages "")
-foreach(page zel zel-check zel-csv)
+foreach(source IN LISTS zel_manual_pages)
+  get_filename_component(page ${source} NAME_WE)
   set(html ${CMAKE_BINARY_DIR}/manual/${page}.html)
   set(text ${CMAKE_BINARY_DIR}/manual/${page}.txt)
   add_custom_command(
     OUTPUT ${html} ${text}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/manual
-    COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/${page}.1 > ${html}
-    COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC} -DPAGE=${PROJECT_SOURCE_DIR}/docs/${page}.1
+    COMMAND ${MANDOC} -Thtml ${source} > ${html}
+    COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC} -DPAGE=${source}
             -DOUTPUT=${text} -P ${CMAKE_CURRENT_LIST_DIR}/render_plain_manual.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}.1 ${CMAKE_CURRENT_LIST_DIR}/render_plain_manual.cmake
+    DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/render_plain_manual.cmake
     COMMENT "Rendering the manual page ${page}.1 as HTML and plain text"
     VERBATIM)
   list(APPEND rendered_pages ${html} ${text})

@@ -1,21 +1,13 @@
-# Fails unless the options section of the zel-check page's source lists exactly the options of
-# zel-check's option table, and the rendered page names every check and every data kind that
-# zel-check --list-checks prints, and the project's version. Run with cmake -P:
-#   -DGROFF=groff -DPAGE=docs/zel-check.1 -DSOURCE_DIR=<repo> -DZEL_CHECK=<the built zel-check>
+# Fails unless the rendered zel-check page names every check and every data kind that
+# zel-check --list-checks prints, and the project's version. (Its options section is written
+# from the option table.) Run with cmake -P:
+#   -DGROFF=groff -DPAGE=<the written zel-check.1> -DSOURCE_DIR=<repo> -DZEL_CHECK=<the built zel-check>
 # and, for a program of another system, -DEMULATOR=<the command that runs it, words joined by |>.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
 render_page(check-check-page page_text)
 
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${ZEL_CHECK} --list-checks
-                OUTPUT_VARIABLE listed RESULT_VARIABLE list_status)
-string(REPLACE "\r" "" listed "${listed}")
-string(STRIP "${listed}" listed)
-if(NOT list_status EQUAL 0 OR listed STREQUAL "")
-  message(FATAL_ERROR "check-check-page: ${ZEL_CHECK} --list-checks failed (${list_status})")
-endif()
-string(REPLACE "\n" ";" names "${listed}")
+program_lines(check-check-page names ${ZEL_CHECK} --list-checks)
 
 set(missing "")
 foreach(name IN LISTS names)
@@ -25,6 +17,5 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 
-require_option_items(src/check/option_table.h missing)
 require_page_version(check-check-page page_text missing)
 fail_on_missing(missing)

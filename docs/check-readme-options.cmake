@@ -1,26 +1,40 @@
-# Fails unless README.md names, in code, every option of zel-csv's option table that --help
-# lists. Run with cmake -P:
-#   -DSOURCE_DIR=<repo>
+# Fails unless every zel-csv option README.md names is an option of zel-csv's table: those its
+# table of options lists, and those on its zel-csv command lines. README names the few a
+# newcomer needs, not every one. Run with cmake -P:
+#   -DSOURCE_DIR=<repo> -DWRITER=<the built zel-manual-page>
+# and, for a program of another system, -DEMULATOR=<the command that runs it, words joined by |>.
 cmake_minimum_required(VERSION 3.25)
-file(READ ${SOURCE_DIR}/src/csv/option_table.h table_text)
-string(REPLACE ";" "," table_text "${table_text}")  # no list of rows split inside a sentence
-string(REGEX MATCHALL "\n    {\"-[-a-z0-9]*\",[^\n]*" rows "${table_text}")
-if(NOT rows)
-  message(FATAL_ERROR "check-readme-options: no options found in src/csv/option_table.h")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/render-page.cmake)
+program_lines(check-readme-options table_names ${WRITER} zel-csv --names)
+
 file(READ ${SOURCE_DIR}/README.md readme)
-set(missing "")
-foreach(row IN LISTS rows)
-  string(REGEX REPLACE "^\n    {\"([^\"]*)\",.*$" "\\1" name "${row}")
-  if(row MATCHES "OptionValue::none, {}, {}}")
-    continue()  # one --help leaves out
-  endif()
-  string(REGEX MATCH "`[^`\n]*${name}[ =`]" named "${readme}")
-  if(NOT named)
-    list(APPEND missing "${name}")
+string(REPLACE ";" "," readme "${readme}")  # no list split inside a line
+# The first cells of the table after "**The options**", and the words after each zel-csv.
+string(REGEX MATCH "\n\\*\\*The options\\*\\*[^|]*\n\n(\\|[^\n]*\n)+" table "${readme}")
+if(NOT table)
+  message(FATAL_ERROR "check-readme-options: no table of options after **The options** in README.md")
+endif()
+string(REGEX MATCHALL "\n\\| [^|\n]*" cells "${table}")
+string(REGEX MATCHALL "zel-csv [^`\n|&>]*" commands "${readme}")
+set(named "")
+foreach(text IN LISTS cells commands)
+  string(REGEX MATCHALL "(^| |`)-[-a-z0-9]+" options "${text}")
+  foreach(option IN LISTS options)
+    string(REGEX REPLACE "^[ `]" "" option "${option}")
+    list(APPEND named ${option})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES named)
+if(NOT named)
+  message(FATAL_ERROR "check-readme-options: README.md names no zel-csv option")
+endif()
+set(unknown "")
+foreach(option IN LISTS named)
+  if(NOT option IN_LIST table_names)
+    list(APPEND unknown ${option})
   endif()
 endforeach()
-if(missing)
-  list(JOIN missing ", " missing_text)
-  message(FATAL_ERROR "check-readme-options: README.md does not name ${missing_text}")
+if(unknown)
+  list(JOIN unknown ", " unknown_text)
+  message(FATAL_ERROR "check-readme-options: README.md names ${unknown_text}, which zel-csv's option table has not")
 endif()

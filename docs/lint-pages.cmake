@@ -1,7 +1,7 @@
-# Lints every manual page in DOCS_DIR with one linter, names each page with its result, and
-# fails on any message. Run with cmake -P:
-#   -DLINTER=groff|mandoc -DPROGRAM=<the linter's path> -DDOCS_DIR=<repo>/docs
-file(GLOB pages ${DOCS_DIR}/*.1)
+# Lints the manual pages with one linter, names each page with its result, and fails on any
+# message. Run with cmake -P:
+#   -DLINTER=groff|mandoc -DPROGRAM=<the linter's path> -DPAGES=<the pages' paths, joined by |>
+string(REPLACE "|" ";" pages "${PAGES}")
 set(names "")
 foreach(page IN LISTS pages)
   get_filename_component(name ${page} NAME_WE)

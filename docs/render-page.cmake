@@ -1,5 +1,6 @@
-# What the page checks share: their arguments, and a manual page rendered to one long line per
-# paragraph, so that nothing is broken or hyphenated across lines, blanks folded.
+# What the docs checks share: their arguments, a manual page rendered to one long line per
+# paragraph, so that nothing is broken or hyphenated across lines, blanks folded; and the lines
+# a program prints.
 #   render_page(CHECK_NAME TEXT_VARIABLE), with GROFF, PAGE and SOURCE_DIR given by -D.
 macro(render_page check_name text_variable)
   foreach(required GROFF PAGE SOURCE_DIR)
@@ -57,39 +58,18 @@ macro(fail_on_missing missing_variable)
   endif()
 endmacro()
 
-# Appends to missing_variable where the items of the options section of the page's source
-# (.It Fl \-name, with ", Fl h" for a second name) and the names of the program's option table
-# (each row begins with its name) differ, either way.
-function(require_option_items table_file missing_variable)
-  file(READ ${SOURCE_DIR}/${table_file} table_text)
-  string(REGEX MATCHALL "\n    {\"-[-a-z0-9]*\"," table_names "${table_text}")
-  list(TRANSFORM table_names REPLACE "^\n    {\"(.*)\",$" "\\1")
-  if(NOT table_names)
-    message(FATAL_ERROR "no options found in ${table_file}")
+# Sets result_variable to the lines the command (ARGN) prints, run through EMULATOR (the words
+# of the command that runs a program of another system, joined by |) where one is given; fails
+# unless it exits 0 and prints something.
+function(program_lines check_name result_variable)
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  execute_process(COMMAND ${emulator} ${ARGN} OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+  string(REPLACE "\r" "" listed "${listed}")
+  string(STRIP "${listed}" listed)
+  if(NOT status EQUAL 0 OR listed STREQUAL "")
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${check_name}: ${command} failed (${status})")
   endif()
-  file(READ ${PAGE} page_source)
-  string(REGEX REPLACE "^.*\n\\.Sh OPTIONS\n" "" section "${page_source}")
-  string(REGEX REPLACE "\n\\.Sh .*$" "" section "${section}")
-  string(REGEX MATCHALL "\n\\.It Fl [^\n]*" items "${section}")
-  set(page_names "")
-  foreach(item IN LISTS items)
-    string(REGEX MATCHALL "Fl [-a-z0-9\\\\]+" flags "${item}")
-    foreach(flag IN LISTS flags)
-      string(REGEX REPLACE "^Fl " "-" flag "${flag}")
-      string(REPLACE "\\" "" flag "${flag}")
-      list(APPEND page_names "${flag}")
-    endforeach()
-  endforeach()
-  set(missing ${${missing_variable}})
-  foreach(name IN LISTS table_names)
-    if(NOT name IN_LIST page_names)
-      list(APPEND missing "an item of the options section for ${name}")
-    endif()
-  endforeach()
-  foreach(name IN LISTS page_names)
-    if(NOT name IN_LIST table_names)
-      list(APPEND missing "the option ${name}, which its options section lists, in ${table_file}")
-    endif()
-  endforeach()
-  set(${missing_variable} ${missing} PARENT_SCOPE)
+  string(REPLACE "\n" ";" listed "${listed}")
+  set(${result_variable} "${listed}" PARENT_SCOPE)
 endfunction()

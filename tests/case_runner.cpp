@@ -175,6 +175,7 @@ struct Case {
   std::string stdout_file;         // for appended_file: a file of the folder
   bool stdout_by_shell = false;    // for appended_file: opened by the system's shell's >>
   bool nonblocking_stdin = false;  // and fed late
+  bool sigpipe_ignored = false;    // the program starts with SIGPIPE ignored, not at its default
   std::string expected_stdout;
   bool compare_stdout = true;  // false: only standard error and the status count
   std::string expected_stderr;
@@ -444,6 +445,11 @@ class CaseFileParser {
     if (keyword == "nonblocking_stdin") {
       if (!rest.empty()) return fail("nonblocking_stdin takes no text; stdin gives it");
       c.nonblocking_stdin = true;
+      return true;
+    }
+    if (keyword == "sigpipe_ignored") {
+      if (!rest.empty()) return fail("sigpipe_ignored takes no text");
+      c.sigpipe_ignored = true;
       return true;
     }
     if (keyword == "posix_only") {
@@ -1077,7 +1083,7 @@ Outcome run_case(const Case& c, const fs::path& folder) {
         ::dup2(sink->child_end.get(), 1) < 0 || ::dup2(error.write_end.get(), 2) < 0) {
       ::_exit(126);
     }
-    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGPIPE, c.sigpipe_ignored ? SIG_IGN : SIG_DFL);
     close_missing_handles(c);
     limit_file_size(c);
     if (wrapped) {

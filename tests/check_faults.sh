@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# check_faults.sh ZEL: zel-check, which stands beside ZEL, under input and output a shell makes:
-# a FIFO and a pipe as the script, a script that never ends its first lines, a reader that
-# leaves with SIGPIPE ignored, and a data file scanned in fixed memory.
+# check_faults.sh ZEL: zel-check, which stands beside ZEL, where a case cannot take it: a FIFO as
+# the script, a script that never ends its first lines, and a data file scanned in fixed
+# memory, which take a FIFO and a writer beside the run, /dev/urandom and the peak memory of
+# runs. A pipe as the script and a reader gone with SIGPIPE ignored are cases
+# (tests/cases/zel_check.test).
 set -uo pipefail
 
 zel_check="$(dirname "$(realpath "$1")")/zel-check"
@@ -23,22 +25,14 @@ check_line() {
   if grep -qxF -- "$3" "$2"; then pass "$1"; else fail "$1: no line '$3' in $(head -c 300 "$2")"; fi
 }
 
-printf '1:5\r x\n' > script
-cut_line='script:1:4: warning [carriage-return-in-line]: A carriage return ends the script line where it stands, so the rest of the line, ` x`, is ignored.'
+cut_line='fifo:1:4: warning [carriage-return-in-line]: A carriage return ends the script line where it stands, so the rest of the line, ` x`, is ignored.'
 
-# The script is read once, as zel reads it: a FIFO does not hang, a pipe loses nothing.
+# The script is read once, as zel reads it: a FIFO does not hang.
 mkfifo fifo
 printf '1:5\r x\n' > fifo &
 timeout 10 "$zel_check" fifo > out 2> err
 check_status "script from a FIFO" $? 1
-check_line "script from a FIFO: its carriage return" out "${cut_line/script:/fifo:}"
-timeout 10 "$zel_check" <(printf '1:5\r x\n') > out 2> err
-check_status "script from a pipe" $? 1
-if grep -q 'warning \[carriage-return-in-line\]' out; then
-  pass "script from a pipe: its carriage return"
-else
-  fail "script from a pipe: no carriage-return warning"
-fi
+check_line "script from a FIFO: its carriage return" out "$cut_line"
 
 # Random bytes as the script: zel stops at once when the joined text overflows, and so does
 # zel-check, in its fixed memory.
@@ -55,20 +49,6 @@ else
   timeout 20 "$zel_check" /dev/urandom > /dev/null 2> err
   check_status "random bytes as the script" $? 1
 fi
-
-# The reader leaves before the first write; with SIGPIPE ignored the write fails and is said.
-for arguments in "--help" "--version" "script" "--scan script script"; do
-  (
-    trap '' PIPE
-    sleep 0.3
-    # shellcheck disable=SC2086 # the words are meant to split
-    "$zel_check" $arguments 2> err
-    echo $? > status
-  ) | true
-  check_status "reader gone, SIGPIPE ignored: zel-check $arguments" "$(cat status)" 2
-  check_line "reader gone, SIGPIPE ignored: zel-check $arguments: message" err \
-    "zel-check: cannot write standard output: Broken pipe"
-done
 
 # A data file of a million records scanned in fixed memory: as much as one of a hundred.
 printf 'K,\nm1:20\n21:30\n' > scan_script

@@ -1,6 +1,7 @@
 # zel-csv's inferred layouts and scripts, used as they are meant: a layout inferred by --infer
 # converts the data it was inferred from, and a script printed by --script passes zel-check without a
-# warning and makes zel write what zel-csv writes where the two agree.
+# warning and makes zel write what zel-csv writes where the two agree. A script, not a case: each
+# program runs on what the one before it wrote.
 #   cmake -DZEL=<zel> -DZEL_CHECK=<zel-check> -DZEL_CSV=<zel-csv> -DWORK=<folder> -P ...
 foreach(required ZEL ZEL_CHECK ZEL_CSV WORK)
   if(NOT DEFINED ${required})

@@ -1,6 +1,7 @@
 # Fails unless zel-csv --output-dir writes, from examples/ach-payments-csv, exactly the files of
 # its expected/ folder, and the session of README.md's "Several record types in one file" shows
-# what they hold (without their CR, as a terminal shows them).
+# what they hold (without their CR, as a terminal shows them). A script, not a case: it holds a
+# folder written to the example's expected/ folder, no file more or less, and to README's text.
 #   cmake -DZEL_CSV=<zel-csv> -DSOURCE_DIR=<repo> -DWORK=<scratch folder> -P this file
 foreach(required ZEL_CSV SOURCE_DIR WORK)
   if(NOT DEFINED ${required})

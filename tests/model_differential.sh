@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compares zel with the reference model in tests/model on a fixed set of random
 # scripts and data files. Usage: bash tests/model_differential.sh PATH_OF_ZEL
+# A script, not a case: the expected bytes are the model's, made anew for each random case.
 set -euo pipefail
 
 zel=${1:?usage: model_differential.sh PATH_OF_ZEL}

@@ -2,6 +2,7 @@
 # data are those of examples/accounts-csv, and the two sessions shown are what zel-csv prints
 # there (the rows without their CR, as a terminal shows them); so is the session of
 # examples/stations-csv.
+# A script, not a case: what it expects is README's text, read where it stands.
 #   cmake -DZEL_CSV=<zel-csv> -DSOURCE_DIR=<repo> -P tests/readme_csv_session.cmake
 foreach(required ZEL_CSV SOURCE_DIR)
   if(NOT DEFINED ${required})

@@ -1,6 +1,7 @@
 # Fails when the segments of README.md's "Mainframe files" are not what zel-csv does today: its
 # copybook is that of examples/claims-segments-copybook, and the session shown is what zel-csv
 # prints there with the example's options (the rows without their CR, as a terminal shows them).
+# A script, not a case: what it expects is README's text, read where it stands.
 #   cmake -DZEL_CSV=<zel-csv> -DSOURCE_DIR=<repo> -P tests/readme_segments.cmake
 foreach(required ZEL_CSV SOURCE_DIR)
   if(NOT DEFINED ${required})

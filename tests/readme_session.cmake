@@ -1,4 +1,5 @@
 # Fails when the zel-check session shown in README.md is not what zel-check prints today.
+# A script, not a case: what it expects is README's text, read where it stands.
 #   cmake -DZEL_CHECK=<zel-check> -DSOURCE_DIR=<repo> -P tests/readme_session.cmake
 foreach(required ZEL_CHECK SOURCE_DIR)
   if(NOT DEFINED ${required})

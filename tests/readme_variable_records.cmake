@@ -1,6 +1,7 @@
 # Fails when the variable table of README.md's "Mainframe files" is not what zel-csv does today:
 # its copybook is that of examples/orders-variable-copybook, and the session shown is what
 # zel-csv prints there (the rows without their CR, as a terminal shows them).
+# A script, not a case: what it expects is README's text, read where it stands.
 #   cmake -DZEL_CSV=<zel-csv> -DSOURCE_DIR=<repo> -P tests/readme_variable_records.cmake
 foreach(required ZEL_CSV SOURCE_DIR)
   if(NOT DEFINED ${required})

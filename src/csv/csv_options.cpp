@@ -204,7 +204,7 @@ std::optional<std::string> parse_options(std::span<const std::string_view> argum
     const std::string_view name = option.name;
     const OptionRow* row = option_row(option_rows, name);
     // An unknown option is told as one that takes no value, when it is given one.
-    const bool flag = row == nullptr || row->takes != OptionValue::needed;
+    const bool flag = row == nullptr || option_takes(*row) != OptionValue::needed;
     // --rdw alone is the mainframe's own form; another is named after "=" only.
     if (name == "--rdw" && option.inline_value) {
       options.framing = RecordFraming::descriptors;

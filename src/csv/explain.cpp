@@ -55,13 +55,14 @@ std::string field_span_text(const layout::Field& field, std::size_t base) {
 }
 
 std::string_view format_text(const layout::Field& field) {
+  using enum layout::FieldType;
   switch (field.type) {
-    case layout::FieldType::date:
-    case layout::FieldType::datetime:
-    case layout::FieldType::time:
+    case date:
+    case datetime:
+    case time:
       return field.date.pattern;
-    case layout::FieldType::integer:
-    case layout::FieldType::decimal:
+    case integer:
+    case decimal:
       if (field.number_style == layout::NumberStyle::grouped) return "grouped";
       if (field.number_style == layout::NumberStyle::decimal_comma) return "decimal-comma";
       return {};
@@ -87,17 +88,18 @@ void append_forms(std::string& out, const layout::Field& field) {
 }
 
 std::string_view form_text(layout::LayoutForm form) {
+  using enum layout::LayoutForm;
   switch (form) {
-    case layout::LayoutForm::start_length:
+    case start_length:
       return "in the column,start,length form (starts counted from 0)";
-    case layout::LayoutForm::start_length_from_one:
+    case start_length_from_one:
       return "in the column,start,length form, starts counted from 1 (the first field starts "
              "at 1)";
-    case layout::LayoutForm::first_last:
+    case first_last:
       return "in the name,first,last form (columns from 1, both ends included)";
-    case layout::LayoutForm::widths:
+    case widths:
       return "in the name,width form (each field after the one before, from column 1)";
-    case layout::LayoutForm::copybook:
+    case copybook:
       return "from a copybook";
   }
   return "";

@@ -28,7 +28,7 @@ TEST(OptionTable, EveryOptionIsTheParsersAndTakesTheValueTheTableSays) {
     if (alone) {
       EXPECT_EQ(alone->find("unknown option"), std::string::npos) << name << *alone;
     }
-    if (row.takes == OptionValue::needed) {
+    if (option_takes(row) == OptionValue::needed) {
       CsvOptions options;
       const std::vector<std::string_view> last = {"layout.csv", "data.txt", row.name};
       EXPECT_EQ(parse_options(last, options).value_or(""), name + " needs a value") << name;
@@ -38,7 +38,7 @@ TEST(OptionTable, EveryOptionIsTheParsersAndTakesTheValueTheTableSays) {
     const std::string with_value = name + "=x";
     const std::optional<std::string> valued = parsed({with_value});
     const bool refused_as_flag = valued && *valued == name + " takes no value";
-    EXPECT_EQ(refused_as_flag, row.takes == OptionValue::none) << name;
+    EXPECT_EQ(refused_as_flag, option_takes(row) == OptionValue::none) << name;
   }
   EXPECT_EQ(parsed({"--unknown"}).value_or(""), "unknown option \"--unknown\"");
 }

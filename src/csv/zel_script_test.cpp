@@ -8,8 +8,9 @@
 namespace zel {
 namespace {
 
-layout::Field field_of(std::string name, std::size_t first, std::size_t last,
-                       layout::FieldType type) {
+using layout::FieldType;
+
+layout::Field field_of(std::string name, std::size_t first, std::size_t last, FieldType type) {
   layout::Field field;
   field.name = std::move(name);
   field.first = first - 1;
@@ -26,12 +27,12 @@ layout::Layout layout_of(std::vector<layout::Field> fields) {
 
 TEST(ZelScript, AQuotedRangeForTextARangeForTheRestUnderTheirNames) {
   const layout::Layout layout = layout_of({
-      field_of("name", 6, 15, layout::FieldType::text),
-      field_of("id", 1, 5, layout::FieldType::integer),
-      field_of("filler", 16, 17, layout::FieldType::skip),
-      field_of("raw", 18, 19, layout::FieldType::raw),
-      field_of("when", 20, 27, layout::FieldType::date),
-      field_of("a\nb", 28, 30, layout::FieldType::decimal),
+      field_of("name", 6, 15, FieldType::text),
+      field_of("id", 1, 5, FieldType::integer),
+      field_of("filler", 16, 17, FieldType::skip),
+      field_of("raw", 18, 19, FieldType::raw),
+      field_of("when", 20, 27, FieldType::date),
+      field_of("a\nb", 28, 30, FieldType::decimal),
   });
   const ZelScript script = zel_script_for(layout, '\t');
   ASSERT_TRUE(script.overruns.empty());
@@ -51,13 +52,13 @@ std::vector<layout::Field> copies(std::size_t count, const layout::Field& field)
 }
 
 TEST(ZelScript, WhereItPassesZelsLimitsAndWhereItJustFits) {
-  const layout::Field one = field_of("x", 1, 1, layout::FieldType::integer);
+  const layout::Field one = field_of("x", 1, 1, FieldType::integer);
   const layout::Field three =
-      field_of("x", 100, 100, layout::FieldType::text);          // m100:100, 3 characters out
+      field_of("x", 100, 100, FieldType::text);                  // m100:100, 3 characters out
   std::vector<layout::Field> text_of_1024 = copies(113, three);  // 3 + 113 * 9 + 4 characters
   text_of_1024.push_back(one);
   std::vector<layout::Field> text_of_1026 = copies(113, three);
-  text_of_1026.push_back(field_of("y", 10, 10, layout::FieldType::integer));
+  text_of_1026.push_back(field_of("y", 10, 10, FieldType::integer));
   const std::vector<LimitCase> cases = {
       {"200 entries", copies(200, one), ',', {}},
       {"201 entries",
@@ -69,25 +70,19 @@ TEST(ZelScript, WhereItPassesZelsLimitsAndWhereItJustFits) {
        text_of_1026,
        ',',
        {"script text: 1026 characters joined, 2 more than zel's 1024"}},
-      {"an output line of 512 characters",
-       {field_of("t", 1, 510, layout::FieldType::text)},
-       ',',
-       {}},
+      {"an output line of 512 characters", {field_of("t", 1, 510, FieldType::text)}, ',', {}},
       {"an output line of 513 characters",
-       {field_of("t", 1, 507, layout::FieldType::text), one, one},
+       {field_of("t", 1, 507, FieldType::text), one, one},
        ',',
        {"output line: 513 characters, 1 more than zel's 512"}},
-      {"column 999", {field_of("z", 990, 999, layout::FieldType::integer)}, ',', {}},
+      {"column 999", {field_of("z", 990, 999, FieldType::integer)}, ',', {}},
       {"column 1000",
-       {one, field_of("z", 995, 1000, layout::FieldType::integer),
-        field_of("w", 997, 998, layout::FieldType::text)},
+       {one, field_of("z", 995, 1000, FieldType::integer),
+        field_of("w", 997, 998, FieldType::text)},
        ',',
        {"record columns: the field \"z\" ends at column 1000, 1 past column 999, the last a range "
         "of zel can name"}},
-      {"a skipped field past every limit",
-       {one, field_of("s", 1, 5000, layout::FieldType::skip)},
-       ',',
-       {}},
+      {"a skipped field past every limit", {one, field_of("s", 1, 5000, FieldType::skip)}, ',', {}},
       {"a blank delimiter",
        {one},
        ' ',
@@ -103,7 +98,7 @@ TEST(ZelScript, WhereItPassesZelsLimitsAndWhereItJustFits) {
 
 TEST(ZelScript, EveryLimitPassedIsTold) {
   const ZelScript script =
-      zel_script_for(layout_of(copies(300, field_of("x", 1, 1000, layout::FieldType::text))), ',');
+      zel_script_for(layout_of(copies(300, field_of("x", 1, 1000, FieldType::text))), ',');
   ASSERT_EQ(script.overruns.size(), 4U);
   EXPECT_TRUE(script.overruns[0].starts_with("entries: 300 fields"));
   EXPECT_TRUE(script.overruns[1].starts_with("script text: 2403 characters"));
@@ -112,7 +107,7 @@ TEST(ZelScript, EveryLimitPassedIsTold) {
 }
 
 TEST(ZelScript, PackedAndBinaryNumbersHaveNoScript) {
-  layout::Field packed = field_of("amount", 1, 4, layout::FieldType::decimal);
+  layout::Field packed = field_of("amount", 1, 4, FieldType::decimal);
   packed.storage = layout::NumberStorage::packed;
   const ZelScript script = zel_script_for(layout_of({packed}), ',');
   ASSERT_EQ(script.overruns.size(), 1U);

@@ -28,8 +28,7 @@ cd "${top[0]}"
 for expected in zel.exe zel-check.exe zel-csv.exe README.md; do
   [[ -s $expected ]] || fail "the ZIP lacks $expected"
 done
-for page in "$source_dir"/docs/*.1; do
-  name=$(basename "$page" .1)
+for name in zel zel-check zel-csv; do
   for expected in "$name.html" "$name.txt"; do
     [[ -s $expected ]] || fail "the ZIP lacks $expected"
   done
