@@ -6,6 +6,7 @@
 import { load } from './zel.mjs';
 
 const blockSize = 4 << 20;
+const blocksAhead = 2;
 const partSize = 8 << 20;
 const shownBytes = 256 << 10;
 const progressEvery = 100; // ms
@@ -41,10 +42,38 @@ function sourceOf(data) {
   };
 }
 
+// A file read ahead while the module converts, for a run that may wait for a read: the blocks
+// after the one being converted are on their way, so reading and converting overlap. A read
+// gives at most the rest of its block.
+function aheadOf(file) {
+  const blocks = new Map();
+  const start = (at) => {
+    if (at < file.size && !blocks.has(at)) blocks.set(at, file.slice(at, at + blockSize).arrayBuffer().then((bytes) => new Uint8Array(bytes)));
+  };
+  let shown = null;
+  let shownAt = -1;
+  return {
+    size: file.size,
+    read(at, length) {
+      const first = at - (at % blockSize);
+      if (first === shownAt) return shown.subarray(at - first, at - first + length);
+      for (const kept of blocks.keys()) if (kept < first) blocks.delete(kept);
+      for (let ahead = 0; ahead <= blocksAhead; ++ahead) start(first + ahead * blockSize);
+      return blocks.get(first).then((bytes) => {
+        blocks.delete(first);
+        shown = bytes;
+        shownAt = first;
+        return bytes.subarray(at - first, at - first + length);
+      });
+    },
+  };
+}
+
 // Runs one request, says how it goes through post(message) and hands the whole output to
 // sink.push(bytes) as it is made (each view valid during the call only); returns the outcome.
 export function convert(zel, request, post, sink) {
-  const source = sourceOf(request.data);
+  const waits = zel.runWaiting && !(request.data instanceof Uint8Array);
+  const source = waits ? aheadOf(request.data) : sourceOf(request.data);
   const started = performance.now();
   let told = started;
   const read = (at, length) => {
@@ -92,21 +121,30 @@ export function convert(zel, request, post, sink) {
   };
 
   const given = [[request.program === 'zel' ? 'script.zel' : 'layout.csv', request.text]];
-  const result = zel.run(request.program, {
+  const options = {
     args: [...request.options, given[0][0], 'data.txt'],
     files: given,
     prepare: (folder) => folder.source('data.txt', source.size, read),
     output,
-  });
-  sendHead();
-  flush();
+  };
+  const finish = (result) => {
+    sendHead();
+    flush();
+    return outcome(zel, request, result, total, started);
+  };
+  return waits ? zel.runWaiting(request.program, options).then(finish) : finish(zel.run(request.program, options));
+}
+
+// A script's run is followed by zel-check's listing of it, over the data where it is small.
+function outcome(zel, request, result, size, started) {
+  const small = request.data.size ?? request.data.length;
   const check = request.program === 'zel'
-    ? zel.zelCheck(request.text, source.size <= request.checkedBytes ? source.read(0, source.size).slice() : undefined)
+    ? zel.zelCheck(request.text, small <= request.checkedBytes ? sourceOf(request.data).read(0, small).slice() : undefined)
     : null;
   return {
     status: result.status,
     stderr: result.stderr,
-    size: total,
+    size,
     took: performance.now() - started,
     check: check && { stdout: check.stdout, stderr: check.stderr, status: check.status },
   };
@@ -182,7 +220,7 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
       const zel = await loaded;
       await cleaned;
       const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored().catch(() => null)) ?? inParts();
-      const outcome = convert(zel, request, post, sink);
+      const outcome = await convert(zel, request, post, sink);
       const blob = await sink.result();
       if (request.saveTo) post({ kind: 'saved' });
       post({ kind: 'done', ...outcome, blob });
