@@ -290,12 +290,26 @@ function makeRunner(compiled, first) {
       const given = [['script.zel', needed(script, 'the script')], ...withData(data, 'data.txt')];
       return run('zel-check', { args: [...wordsOf(options), 'script.zel', ...given.slice(1).map(([name]) => name)], files: given });
     },
+    // zel-check's column ruler for columns 1 to columns: its lines, tens first where there are
+    // ten columns, each ending in a line feed.
+    ruler(columns) {
+      if (!Number.isInteger(columns) || columns < 0) throw new TypeError('zel: the ruler takes a whole number of columns');
+      if (!cores[0]) cores[0] = renew(false);
+      const core = cores[0];
+      if (!core || columns === 0) return '';
+      const room = 2 * columns + 2;
+      const out = core._malloc(room);
+      const length = Math.min(room, core._zel_web_ruler(columns, out, room));
+      const text = String.fromCharCode(...core.HEAPU8.subarray(out, out + length));
+      core._free(out);
+      return text;
+    },
   };
 }
 
 let loading = null;
 
-// Resolves to {zel, zelCsv, zelCsvStream, zelCheck, run}, and runWaiting where the engine lets
+// Resolves to {zel, zelCsv, zelCsvStream, zelCheck, run, ruler}, and runWaiting where the engine lets
 // the module wait for a read. The WebAssembly file is read from beside this module unless its
 // bytes are given.
 export function load({ wasm } = {}) {
