@@ -2,7 +2,6 @@
 // script that put the files into the in-memory file system. Standard input is read from a file
 // and standard output and error are written to files, so the caller gets their exact bytes.
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -120,6 +119,6 @@ extern "C" int zel_web_ruler(int columns, char* out, int room) {
   std::string ruler;
   zel::append_ruler(ruler, zel::show(std::string(static_cast<std::size_t>(columns), ' ')), "");
   const std::size_t written = std::min(ruler.size(), static_cast<std::size_t>(std::max(room, 0)));
-  std::memcpy(out, ruler.data(), written);
+  std::copy_n(ruler.begin(), written, out);
   return static_cast<int>(ruler.size());
 }
