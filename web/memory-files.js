@@ -4,7 +4,8 @@
 // on (write(bytes)), so that a run streams through data of any size. Much smaller than a general file system, and all the programs need. Errors are the
 // system's numbers as the C library here knows them.
 mergeInto(LibraryManager.library, {
-  $ZelFiles__postset: 'Module["zelFiles"] = ZelFiles;',
+  // The reader of files too, for a caller that lets the module wait for a read.
+  $ZelFiles__postset: 'Module["zelFiles"] = ZelFiles; Module["zelFileRead"] = _fd_read;',
   $ZelFiles: {
     root: null,
     cwd: '/',
@@ -157,20 +158,29 @@ mergeInto(LibraryManager.library, {
     const node = open.node;
     if (node.kind === 'dir') return 31;
     let total = 0;
+    // What a read gave, put where the vector points; false where the vector is not filled.
+    const take = (read, at, length, wanted) => {
+      const taken = Math.min(wanted, read.length);
+      HEAPU8.set(read.subarray(0, taken), at);
+      open.position += taken;
+      total += taken;
+      return taken === length;
+    };
     for (let i = 0; i < count && node.kind === 'file'; ++i) {
       const at = HEAP32[(vectors + 8 * i) >> 2];
       const length = HEAP32[(vectors + 8 * i + 4) >> 2];
-      let taken = Math.max(0, Math.min(length, node.size - open.position));
-      if (node.read) {
-        const read = node.read(open.position, taken);
-        taken = Math.min(taken, read.length);
-        HEAPU8.set(read.subarray(0, taken), at);
-      } else {
-        HEAPU8.set(node.bytes.subarray(open.position, open.position + taken), at);
+      const wanted = Math.max(0, Math.min(length, node.size - open.position));
+      const read = node.read ? node.read(open.position, wanted) : node.bytes.subarray(open.position, open.position + wanted);
+      // A read still on its way: the module waits for it where the caller runs it so (see
+      // zel-api.js), and a short read ends the call.
+      if (typeof read.then === 'function') {
+        return read.then((bytes) => {
+          take(bytes, at, length, wanted);
+          HEAP32[done >> 2] = total;
+          return 0;
+        });
       }
-      open.position += taken;
-      total += taken;
-      if (taken < length) break;
+      if (!take(read, at, length, wanted)) break;
     }
     HEAP32[done >> 2] = total;
     return 0;

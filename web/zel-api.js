@@ -63,13 +63,25 @@ function nameOf(value) {
   return String.fromCharCode(...bytesOf(value));
 }
 
+// Where the engine lets WebAssembly wait for a promise, a read of a file may be one: the run
+// then waits in the middle of the module while the data is on its way, and the caller's other
+// work goes on (a worker reading its next block meanwhile). Such a read stops any run not
+// started to wait, so runs that wait get an instance of their own.
+const canWait = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+
 // A fresh instance of the compiled core; synchronous where asked, so that a run that broke an
 // instance can be followed by the next run at once.
-function instantiate(compiled, synchronous) {
+function instantiate(compiled, synchronous, waiting = false) {
   // The factory fills the object it is given as it starts: started synchronously, it is ready
   // when the call returns.
   const core = {
     instantiateWasm(imports, receive) {
+      if (waiting) {
+        const [space] = Object.keys(imports);
+        const own = { ...imports[space] };
+        for (const name of Object.keys(own)) if (own[name] === core.zelFileRead) own[name] = new WebAssembly.Suspending(own[name]);
+        imports = { ...imports, [space]: own };
+      }
       if (synchronous) receive(new WebAssembly.Instance(compiled, imports));
       else WebAssembly.instantiate(compiled, imports).then(receive);
       return {};
@@ -81,14 +93,25 @@ function instantiate(compiled, synchronous) {
   return synchronous ? core : ready;
 }
 
-function makeRunner(compiled, first) {
-  let core = first;
-  let files = core.zelFiles;
+// The run entry that may wait: the core's function of that name is the module's own export once
+// it has been called (before, a stand-in that looks the export up), and a call without its
+// standard files only tells that it could not start.
+function waitingEntry(core) {
+  if (!canWait) return null;
+  core._zel_web_run(0, 0, 0, 0);
+  return WebAssembly.promising(core._zel_web_run);
+}
 
-  // After a trap the instance's memory is not to be trusted: the next run gets a new one.
-  function renew() {
+function makeRunner(compiled, first) {
+  // By whether their runs wait.
+  const cores = [first, null];
+  let files = first.zelFiles;
+
+  // After a trap the instance's memory is not to be trusted: the next run gets a new one. The
+  // one for runs that wait is made at the first.
+  function renew(waiting) {
     try {
-      const fresh = instantiate(compiled, true);
+      const fresh = instantiate(compiled, true, waiting);
       return typeof fresh._zel_web_run === 'function' && fresh.calledRun ? fresh : null;
     } catch {
       return null;
@@ -151,14 +174,27 @@ function makeRunner(compiled, first) {
   // prepare(folder), called after them, for anything else the run needs to find there;
   // output(bytes), if given, takes standard output as it is written instead of a file, each
   // view valid only during the call.
-  function run(program, { args = [], files: given = [], stdin, prepare, output } = {}) {
+  function run(program, options = {}) {
+    return runIn(program, options, false);
+  }
+
+  // The same, as a promise, where a file's read(at, length) may give a promise of its bytes:
+  // the module waits for them. Only where the engine lets it wait.
+  function runWaiting(program, options = {}) {
+    return runIn(program, options, true);
+  }
+
+  function runIn(program, { args = [], files: given = [], stdin, prepare, output } = {}, waiting) {
     const index = programs[program];
     if (index === undefined) throw new TypeError(`zel: no program ${program}`);
     const words = [...standardFiles.map((name) => bytesOf(name)), ...wordsOf(args)];
     if (output !== undefined && typeof output !== 'function') throw new TypeError('zel: output is a function of bytes');
-    if (!core) core = renew();
+    const kind = Number(waiting);
+    if (!cores[kind]) cores[kind] = renew(waiting);
+    const core = cores[kind];
     if (!core) {
-      return { stdout: new Uint8Array(0), stderr: encoder.encode(`${program}: internal error: the module could not start again\n`), status: internalFailureStatus, folder };
+      const failed = { stdout: new Uint8Array(0), stderr: encoder.encode(`${program}: internal error: the module could not start again\n`), status: internalFailureStatus, folder };
+      return waiting ? Promise.resolve(failed) : failed;
     }
     files = core.zelFiles;
     files.reset();
@@ -172,10 +208,30 @@ function makeRunner(compiled, first) {
     for (const [name, bytes] of given) folder.writeFile(name, bytes);
     if (prepare) prepare(folder);
 
-    let status;
-    let trap = null;
     let text = 0;
     let table = 0;
+    const finished = (status) => {
+      core._free(table);
+      core._free(text);
+      return {
+        stdout: output ? new Uint8Array(0) : folder.readFile(standardFiles[1]),
+        stderr: folder.readFile(standardFiles[2]),
+        status,
+        folder,
+      };
+    };
+    // The run stopped inside the module (memory ran out, or a fault): what it wrote stands,
+    // and the message says why there is no more.
+    const stopped = (trap) => {
+      const said = folder.readFile(standardFiles[2]) ?? new Uint8Array(0);
+      const message = encoder.encode(`${program}: the run stopped: ${trap && trap.message || String(trap)}\n`);
+      const stderr = new Uint8Array(said.length + message.length);
+      stderr.set(said);
+      stderr.set(message, said.length);
+      const stdout = output ? new Uint8Array(0) : folder.readFile(standardFiles[1]) ?? new Uint8Array(0);
+      if (cores[kind] === core) cores[kind] = null;
+      return { stdout, stderr, status: internalFailureStatus, folder };
+    };
     try {
       const total = words.reduce((sum, word) => sum + word.length + 1, 0);
       text = core._malloc(total);
@@ -190,30 +246,13 @@ function makeRunner(compiled, first) {
         core.HEAP32[lengths + i] = word.length;
         at += word.length + 1;
       });
-      status = core._zel_web_run(index, words.length, table, table + words.length * 4);
-      core._free(table);
-      core._free(text);
+      const call = [index, words.length, table, table + words.length * 4];
+      if (!waiting) return finished(core._zel_web_run(...call));
+      core.zelWaitingRun ??= waitingEntry(core);
+      return core.zelWaitingRun(...call).then(finished, stopped);
     } catch (error) {
-      trap = error;
+      return waiting ? Promise.resolve(stopped(error)) : stopped(error);
     }
-    if (trap) {
-      // The run stopped inside the module (memory ran out, or a fault): what it wrote stands,
-      // and the message says why there is no more.
-      const said = folder.readFile(standardFiles[2]) ?? new Uint8Array(0);
-      const message = encoder.encode(`${program}: the run stopped: ${trap && trap.message || String(trap)}\n`);
-      const stderr = new Uint8Array(said.length + message.length);
-      stderr.set(said);
-      stderr.set(message, said.length);
-      const stdout = output ? new Uint8Array(0) : folder.readFile(standardFiles[1]) ?? new Uint8Array(0);
-      core = null;
-      return { stdout, stderr, status: internalFailureStatus, folder };
-    }
-    return {
-      stdout: output ? new Uint8Array(0) : folder.readFile(standardFiles[1]),
-      stderr: folder.readFile(standardFiles[2]),
-      status,
-      folder,
-    };
   }
 
   const needed = (value, what) => {
@@ -223,6 +262,7 @@ function makeRunner(compiled, first) {
   const withData = (data, name) => (data == null ? [] : [[name, bytesOf(data)]]);
   return {
     run,
+    ...(canWait ? { runWaiting } : {}),
     zel(script, data, stdin) {
       const given = [['script.zel', needed(script, 'the script')], ...withData(data, 'data.txt')];
       return run('zel', { args: ['script.zel', ...given.slice(1).map(([name]) => name)], files: given, stdin });
@@ -250,13 +290,28 @@ function makeRunner(compiled, first) {
       const given = [['script.zel', needed(script, 'the script')], ...withData(data, 'data.txt')];
       return run('zel-check', { args: [...wordsOf(options), 'script.zel', ...given.slice(1).map(([name]) => name)], files: given });
     },
+    // zel-check's column ruler for columns 1 to columns: its lines, tens first where there are
+    // ten columns, each ending in a line feed.
+    ruler(columns) {
+      if (!Number.isInteger(columns) || columns < 0) throw new TypeError('zel: the ruler takes a whole number of columns');
+      if (!cores[0]) cores[0] = renew(false);
+      const core = cores[0];
+      if (!core || columns === 0) return '';
+      const room = 2 * columns + 2;
+      const out = core._malloc(room);
+      const length = Math.min(room, core._zel_web_ruler(columns, out, room));
+      const text = String.fromCharCode(...core.HEAPU8.subarray(out, out + length));
+      core._free(out);
+      return text;
+    },
   };
 }
 
 let loading = null;
 
-// Resolves to {zel, zelCsv, zelCsvStream, zelCheck, run}. The WebAssembly file is read from
-// beside this module unless its bytes are given.
+// Resolves to {zel, zelCsv, zelCsvStream, zelCheck, run, ruler}, and runWaiting where the engine lets
+// the module wait for a read. The WebAssembly file is read from beside this module unless its
+// bytes are given.
 export function load({ wasm } = {}) {
   if (!loading) {
     loading = (async () => {

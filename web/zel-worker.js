@@ -41,10 +41,162 @@ function sourceOf(data) {
   };
 }
 
+// A file read ahead by a worker of its own while the module converts, for a run that waits
+// for its reads: that worker's thread takes the file's bytes as the browser hands them over,
+// which a thread busy in the module could not. Blocks come in order from where the run reads,
+// and their buffers go back to be filled again; a read elsewhere starts the reader there. A
+// read gives at most the rest of its block.
+const readerName = 'zel-input-reader';
+const blocksRead = 3;
+// The helper workers start with the first run that needs them and serve every run after.
+const helpers = new Map();
+function helper(name) {
+  if (!helpers.has(name)) helpers.set(name, new Worker(new URL(import.meta.url), { type: 'module', name }));
+  return helpers.get(name);
+}
+
+let readRound = 0;
+function readAside(file) {
+  const reader = helper(readerName);
+  let round = ++readRound;
+  const arrived = new Map();
+  let shown = null;
+  let shownAt = -blockSize;
+  let wanted = null;
+  let failure = null;
+  const giveBack = (bytes) => reader.postMessage({ free: bytes }, [bytes.buffer]);
+  reader.onmessage = ({ data }) => {
+    if (data.failed) {
+      failure = new Error(data.failed);
+      if (wanted) wanted.failed(failure);
+    } else if (data.round !== round) {
+      giveBack(data.bytes);
+    } else {
+      arrived.set(data.at, data.bytes);
+      if (wanted && wanted.at === data.at) wanted.arrived();
+    }
+  };
+  reader.onerror = () => {
+    failure = new Error('the file could not be read');
+    if (wanted) wanted.failed(failure);
+  };
+  const take = (first) => {
+    if (shown) giveBack(shown);
+    shown = arrived.get(first);
+    arrived.delete(first);
+    shownAt = first;
+  };
+  reader.postMessage({ file, from: 0, round });
+  return {
+    size: file.size,
+    read(at, length) {
+      const first = at - (at % blockSize);
+      if (first !== shownAt) {
+        if (failure) throw failure;
+        if (first !== shownAt + blockSize && !arrived.has(first)) {
+          round = ++readRound;
+          for (const bytes of arrived.values()) giveBack(bytes);
+          arrived.clear();
+          reader.postMessage({ from: first, round });
+        }
+        if (!arrived.has(first)) {
+          return new Promise((resolve, reject) => {
+            wanted = {
+              at: first,
+              arrived: () => {
+                wanted = null;
+                take(first);
+                resolve(shown.subarray(at - first, at - first + length));
+              },
+              failed: reject,
+            };
+          });
+        }
+        take(first);
+      }
+      return shown.subarray(at - first, at - first + length);
+    },
+    // The blocks come back for the next run; the reader stops at the next start.
+    close() {
+      for (const bytes of [...arrived.values(), ...(shown ? [shown] : [])]) giveBack(bytes);
+      arrived.clear();
+      shown = null;
+      reader.onmessage = ({ data }) => data.bytes && giveBack(data.bytes);
+      reader.postMessage({ stop: true });
+    },
+  };
+}
+
+// A block's bytes read into the buffer itself where the browser's streams allow it: each
+// read moves the buffer, so the last view is the one to keep.
+async function filled(blob, buffer) {
+  let stream;
+  try {
+    stream = blob.stream().getReader({ mode: 'byob' });
+  } catch {
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    buffer.set(bytes);
+    return buffer.subarray(0, bytes.length);
+  }
+  let view = buffer;
+  let length = 0;
+  while (length < blob.size) {
+    const { value, done } = await stream.read(new Uint8Array(view.buffer, length, view.byteLength - length));
+    if (done) break;
+    view = new Uint8Array(value.buffer);
+    length += value.length;
+  }
+  return view.subarray(0, length);
+}
+
+// The reader's side: each block into a buffer of the few it has, in order, while there is one.
+function readBlocks() {
+  const free = [];
+  let made = 0;
+  let job = null;
+  let reading = false;
+  const pump = async () => {
+    if (reading) return;
+    reading = true;
+    try {
+      while (job && job.at < job.file.size) {
+        const buffer = free.pop() ?? (made < blocksRead ? (++made, new Uint8Array(blockSize)) : null);
+        if (!buffer) break;
+        const current = job;
+        const bytes = await filled(current.file.slice(current.at, current.at + blockSize), buffer);
+        if (current !== job) {
+          free.push(new Uint8Array(bytes.buffer));
+          continue;
+        }
+        self.postMessage({ at: current.at, round: current.round, bytes }, [bytes.buffer]);
+        current.at += blockSize;
+      }
+    } catch (error) {
+      self.postMessage({ failed: String(error && error.message || error) });
+    }
+    reading = false;
+  };
+  self.onmessage = ({ data }) => {
+    if (data.free) free.push(new Uint8Array(data.free.buffer));
+    else if (data.stop) job = null;
+    else job = { file: data.file ?? job.file, at: data.from, round: data.round };
+    pump();
+  };
+}
+
+// Whether the run waits for its reads: a file, in an engine that lets the module wait.
+const waitsFor = (zel, data) => zel.runWaiting !== undefined && !(data instanceof Uint8Array);
+
 // Runs one request, says how it goes through post(message) and hands the whole output to
 // sink.push(bytes) as it is made (each view valid during the call only); returns the outcome.
 export function convert(zel, request, post, sink) {
-  const source = sourceOf(request.data);
+  const waits = waitsFor(zel, request.data);
+  // A worker that may start no other reads the file itself.
+  let source = null;
+  try {
+    source = waits ? readAside(request.data) : null;
+  } catch {}
+  source ??= sourceOf(request.data);
   const started = performance.now();
   let told = started;
   const read = (at, length) => {
@@ -53,7 +205,10 @@ export function convert(zel, request, post, sink) {
       told = now;
       post({ kind: 'progress', done: at, total: source.size });
     }
-    return source.read(at, length);
+    const bytes = source.read(at, length);
+    // A writer far behind holds up the read, where the run waits for it anyway.
+    const behind = typeof bytes.then === 'function' && sink.behind?.();
+    return behind ? Promise.all([bytes, behind]).then(([read]) => read) : bytes;
   };
 
   const head = new Uint8Array(shownBytes);
@@ -92,21 +247,31 @@ export function convert(zel, request, post, sink) {
   };
 
   const given = [[request.program === 'zel' ? 'script.zel' : 'layout.csv', request.text]];
-  const result = zel.run(request.program, {
+  const options = {
     args: [...request.options, given[0][0], 'data.txt'],
     files: given,
     prepare: (folder) => folder.source('data.txt', source.size, read),
     output,
-  });
-  sendHead();
-  flush();
+  };
+  const finish = (result) => {
+    source.close?.();
+    sendHead();
+    flush();
+    return outcome(zel, request, result, total, started);
+  };
+  return waits ? zel.runWaiting(request.program, options).then(finish) : finish(zel.run(request.program, options));
+}
+
+// A script's run is followed by zel-check's listing of it, over the data where it is small.
+function outcome(zel, request, result, size, started) {
+  const small = request.data.size ?? request.data.length;
   const check = request.program === 'zel'
-    ? zel.zelCheck(request.text, source.size <= request.checkedBytes ? source.read(0, source.size).slice() : undefined)
+    ? zel.zelCheck(request.text, small <= request.checkedBytes ? sourceOf(request.data).read(0, small).slice() : undefined)
     : null;
   return {
     status: result.status,
     stderr: result.stderr,
-    size: total,
+    size,
     took: performance.now() - started,
     check: check && { stdout: check.stdout, stderr: check.stderr, status: check.status },
   };
@@ -138,11 +303,12 @@ function savingTo(stream) {
   };
 }
 
-// A file of the page's own storage, written synchronously as the run goes: the output on disk,
-// not in memory, however large. One file a run; the run before's is removed.
+// A file of the page's own storage, written as the run goes: the output on disk, not in
+// memory, however large. One file a run; the run before's is removed. Where the run waits for
+// its reads, a worker of its own writes the file, so that writing overlaps converting.
 const storedPrefix = 'zel-output-';
 let storedBefore = null;
-async function stored() {
+async function stored(aside) {
   let root;
   try {
     root = await navigator.storage.getDirectory();
@@ -150,10 +316,14 @@ async function stored() {
     return null;
   }
   const name = `${storedPrefix}${Date.now()}-${Math.random().toString(36).slice(2)}`;
-  const handle = await root.getFileHandle(name, { create: true });
-  const access = await handle.createSyncAccessHandle();
   if (storedBefore) root.removeEntry(storedBefore).catch(() => {});
   storedBefore = name;
+  if (aside) {
+    const written = await storedAside(name).catch(() => null);
+    if (written) return written;
+  }
+  const handle = await root.getFileHandle(name, { create: true });
+  const access = await handle.createSyncAccessHandle();
   let at = 0;
   return {
     push(bytes) { at += access.write(bytes, { at }); },
@@ -165,6 +335,89 @@ async function stored() {
   };
 }
 
+// The parts go to the writer and their buffers come back to be filled again; more than a few
+// parts behind, the run waits at its next read (behind() gives the promise).
+const writerName = 'zel-output-writer';
+const partsBehind = 4;
+const writtenFree = [];
+async function storedAside(name) {
+  const writer = helper(writerName);
+  const free = writtenFree;
+  let sent = 0;
+  let caughtUp = null;
+  let told;
+  const opened = new Promise((resolve, reject) => { told = { opened: resolve, failed: reject }; });
+  let closed;
+  const file = new Promise((resolve, reject) => { closed = { file: resolve, failed: reject }; });
+  const failed = (message) => {
+    told.failed(new Error(message));
+    closed.failed(new Error(message));
+  };
+  writer.onmessage = ({ data }) => {
+    if (data.free) {
+      free.push(data.free);
+      --sent;
+      if (caughtUp && sent < partsBehind) caughtUp();
+    } else if (data.opened) {
+      told.opened();
+    } else if (data.file) {
+      closed.file(data.file);
+    } else {
+      failed(data.failed);
+    }
+  };
+  writer.onerror = () => failed('the output could not be stored');
+  writer.postMessage({ open: name });
+  await opened;
+  return {
+    push(bytes) {
+      const part = free.pop() ?? new Uint8Array(partSize);
+      part.set(bytes);
+      ++sent;
+      writer.postMessage({ part: part.subarray(0, bytes.length) }, [part.buffer]);
+    },
+    behind() {
+      if (sent < partsBehind) return null;
+      return new Promise((resolve) => {
+        caughtUp = () => {
+          caughtUp = null;
+          resolve();
+        };
+      });
+    },
+    async result() {
+      writer.postMessage({ close: true });
+      return file;
+    },
+  };
+}
+
+// The writer's side: parts are written in the order they come, each buffer handed back.
+function writeStored() {
+  let handle;
+  let access;
+  let at = 0;
+  self.onmessage = async ({ data }) => {
+    try {
+      if (data.open) {
+        const root = await navigator.storage.getDirectory();
+        handle = await root.getFileHandle(data.open, { create: true });
+        access = await handle.createSyncAccessHandle();
+        self.postMessage({ opened: true });
+      } else if (data.part) {
+        at += access.write(data.part, { at });
+        self.postMessage({ free: new Uint8Array(data.part.buffer) }, [data.part.buffer]);
+      } else if (data.close) {
+        access.flush();
+        access.close();
+        self.postMessage({ file: await handle.getFile() });
+      }
+    } catch (error) {
+      self.postMessage({ failed: String(error && error.message || error) });
+    }
+  };
+}
+
 // What earlier pages left in their storage and no one holds.
 async function removeStored() {
   try {
@@ -173,7 +426,11 @@ async function removeStored() {
   } catch {}
 }
 
-if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope && self.name === writerName) {
+  writeStored();
+} else if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope && self.name === readerName) {
+  readBlocks();
+} else if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   const loaded = load();
   const cleaned = removeStored();
   self.onmessage = async ({ data: request }) => {
@@ -181,8 +438,8 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
     try {
       const zel = await loaded;
       await cleaned;
-      const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored().catch(() => null)) ?? inParts();
-      const outcome = convert(zel, request, post, sink);
+      const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored(waitsFor(zel, request.data)).catch(() => null)) ?? inParts();
+      const outcome = await convert(zel, request, post, sink);
       const blob = await sink.result();
       if (request.saveTo) post({ kind: 'saved' });
       post({ kind: 'done', ...outcome, blob });

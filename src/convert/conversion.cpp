@@ -123,6 +123,15 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
   keep_output(output, static_cast<std::size_t>(out - start));
 }
 
+// Rows that may not fit the output buffer are rare: their two loops share one copy of the
+// field writer, out of line, rather than each inlining the value routes again.
+template <typename Columns>
+ZEL_NEVER_INLINE BadKind write_one_apart(const RowPlan& plan, const WrittenField& field,
+                                         const FramedRecord& record, const Columns& columns,
+                                         char*& out) {
+  return write_one(plan, field, record, columns, out);
+}
+
 // A row that may not fit the output buffer goes out field by field through scratch; under the
 // stop style every field is read first, so no part of a row with a bad value is written.
 template <typename Columns>
@@ -133,7 +142,7 @@ void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fiel
   if (plan.style.bad == BadValues::stop) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
       char* out = scratch.data();
-      const BadKind bad = write_one(plan, fields[k], record, columns, out);
+      const BadKind bad = write_one_apart(plan, fields[k], record, columns, out);
       if (bad != BadKind::none) {
         NumberText text;
         stop_at(field_text(plan, fields[k], record, columns, text), k, number, bad);
@@ -143,7 +152,7 @@ void write_row_in_pieces(const RowPlan& plan, std::span<const WrittenField> fiel
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) append_output(output, std::string_view(&plan.style.delimiter, 1));
     char* end = scratch.data();
-    if (write_one(plan, fields[k], record, columns, end) != BadKind::none) {
+    if (write_one_apart(plan, fields[k], record, columns, end) != BadKind::none) {
       count_bad_value(summary, summary.bad_by_field[k], number);
     }
     if (end == scratch.data() && plan.fields.size() == 1) {

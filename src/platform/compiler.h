@@ -8,3 +8,11 @@
 #else
 #define ZEL_ALWAYS_INLINE inline
 #endif
+
+// The opposite, for a rare path that would otherwise take its own copies of hot code inlined
+// into it; each use says why.
+#if defined(__GNUC__)
+#define ZEL_NEVER_INLINE [[gnu::noinline]]
+#else
+#define ZEL_NEVER_INLINE
+#endif

@@ -1,6 +1,7 @@
 // One whole run of zel, zel-check or zel-csv for a caller that has no processes: a page or a
 // script that put the files into the in-memory file system. Standard input is read from a file
 // and standard output and error are written to files, so the caller gets their exact bytes.
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "check/check_tool.h"
 #include "csv/csv_tool.h"
 #include "platform/platform.h"
+#include "text/visible_text.h"
 #include "zel/run.h"
 
 namespace {
@@ -104,4 +106,19 @@ extern "C" int zel_web_run(int program, int count, const char* const* words, con
   zel::platform::close_file(files.output);
   zel::platform::close_file(files.error);
   return status;
+}
+
+// The column ruler that zel-check draws over data, for the page to draw over its own: for
+// columns 1 to columns, the line of tens (where there are ten columns) and the line of ones,
+// each ending in a line feed. At most room bytes are written to out; returns the ruler's
+// length. Called from JavaScript only.
+extern "C" int zel_web_ruler(int columns, char* out, int room);
+
+extern "C" int zel_web_ruler(int columns, char* out, int room) {
+  if (columns <= 0) return 0;
+  std::string ruler;
+  zel::append_ruler(ruler, zel::show(std::string(static_cast<std::size_t>(columns), ' ')), "");
+  const std::size_t written = std::min(ruler.size(), static_cast<std::size_t>(std::max(room, 0)));
+  std::copy_n(ruler.begin(), written, out);
+  return static_cast<int>(ruler.size());
 }

@@ -5,7 +5,7 @@
 import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, writeFileSync, openSync, closeSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { bankLayout, rendererMemory, writeRecords } from './page-files.mjs';
@@ -21,15 +21,21 @@ const mb = (bytes) => (bytes / 1e6).toFixed(0);
 try {
   const { records, bytes } = writeRecords(data, megabytes << 20);
   writeFileSync(layout, bankLayout);
-  let nativeBest = Infinity;
-  for (let i = 0; i < 3; ++i) {
-    const out = openSync('/dev/null', 'w');
-    const started = process.hrtime.bigint();
-    const run = spawnSync(native, [layout, data], { stdio: ['ignore', out, 'inherit'] });
-    nativeBest = Math.min(nativeBest, Number(process.hrtime.bigint() - started) / 1e9);
-    closeSync(out);
-    if (run.status !== 0) throw new Error(`the native program ended with ${run.status}`);
-  }
+  // The native program as it runs by default, on every core, and on one as the page does.
+  const nativeBestOf = (options) => {
+    let best = Infinity;
+    for (let i = 0; i < 3; ++i) {
+      const out = openSync('/dev/null', 'w');
+      const started = process.hrtime.bigint();
+      const run = spawnSync(native, [...options, layout, data], { stdio: ['ignore', out, 'inherit'] });
+      best = Math.min(best, Number(process.hrtime.bigint() - started) / 1e9);
+      closeSync(out);
+      if (run.status !== 0) throw new Error(`the native program ended with ${run.status}`);
+    }
+    return best;
+  };
+  const nativeBest = nativeBestOf([]);
+  const oneCoreBest = nativeBestOf(['--jobs', '1']);
 
   const browser = await puppeteer.launch({
     executablePath: process.env.ZEL_CHROMIUM ?? '/usr/bin/chromium',
@@ -63,8 +69,9 @@ try {
     const whole = (performance.now() - started) / 1000;
     const status = await page.$eval('#status', (e) => e.textContent);
     console.log(`${records} records, ${mb(bytes)} MB (${bytes} bytes): ${status}`);
-    console.log(`native: ${nativeBest.toFixed(2)} s, ${mb(bytes / nativeBest)} MB/s (best of 3)`);
-    console.log(`page: first rows in ${firstRows?.toFixed(0)} ms, the whole file in ${whole.toFixed(2)} s, ${mb(bytes / whole)} MB/s, ${(nativeBest / whole).toFixed(2)} of the native speed`);
+    console.log(`native: ${nativeBest.toFixed(2)} s, ${mb(bytes / nativeBest)} MB/s; on one core ${oneCoreBest.toFixed(2)} s, ${mb(bytes / oneCoreBest)} MB/s (best of 3 each)`);
+    console.log(`page: first rows in ${firstRows?.toFixed(0)} ms, the whole file in ${whole.toFixed(2)} s, ${mb(bytes / whole)} MB/s, ${(nativeBest / whole).toFixed(2)} of the native speed, ${(oneCoreBest / whole).toFixed(2)} of its speed on one core`);
+    console.log(`load average: ${loadavg().map((load) => load.toFixed(1)).join(', ')}`);
     console.log(`renderer memory: ${mb(resting)} MB at rest, at most ${mb(most)} MB`);
   } finally {
     await browser.close();

@@ -263,8 +263,11 @@ try {
   const wholeDownload = join(downloads, 'output.csv');
   await page.click('#download');
   for (let waited = 0; waited < 20000 && !(existsSync(wholeDownload) && statSync(wholeDownload).size > 0 && !existsSync(`${wholeDownload}.crdownload`)); waited += 100) await new Promise((done) => setTimeout(done, 100));
-  const savedSize = existsSync(wholeDownload) ? statSync(wholeDownload).size : -1;
-  check('the download holds the whole output', savedSize === 39 + records * rowBytes(1), String(savedSize));
+  // Its bytes, not only its size: the file was read in blocks, by a worker of its own where the
+  // module may wait for its reads, and records cross the blocks' edges.
+  const whole = existsSync(wholeDownload) ? readFileSync(wholeDownload) : Buffer.alloc(0);
+  const row = `${String(1).padStart(10, '0')},Ada Wren,-285.23,2024-01-15,EUR\r\n`;
+  check('the download holds the whole output', whole.equals(Buffer.from(`account,holder,amount,booked,currency\r\n${row.repeat(records)}`, 'latin1')), String(whole.length));
   rmSync(wholeDownload, { force: true });
 
   // Where the browser saves to a file of one's choosing, the output is written to it as made.

@@ -1,5 +1,6 @@
 // The module's interface under Node: wrong calls are TypeErrors, every failure of a run is a
-// status and a message, and the streaming entry gives the bytes of the whole-file one.
+// status and a message, the streaming entry gives the bytes of the whole-file one, and the
+// ruler is zel-check's.
 //   node module-api.mjs SOURCE_DIR MODULE
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -22,6 +23,8 @@ for (const [what, call] of [
   ['zelCsvStream without a source', () => zel.zelCsvStream(layout, null, () => {})],
   ['zelCsvStream without an output', () => zel.zelCsvStream(layout, { size: 0, read: () => new Uint8Array(0) })],
   ['run of no such program', () => zel.run('zel-nothing')],
+  ['a ruler of a negative width', () => zel.ruler(-1)],
+  ['a ruler of a width given as text', () => zel.ruler('40')],
 ]) {
   let thrown = null;
   try {
@@ -45,6 +48,18 @@ check('a failing source gives a status', broken.status !== 0, String(broken.stat
 check('a failing source gives a message', decoder.decode(broken.stderr).includes('the file could not be read'), decoder.decode(broken.stderr));
 const after = zel.zelCsv(layout, 'abc\n');
 check('the module runs on after a failure', after.status === 0 && decoder.decode(after.stdout) === 'id\r\nabc\r\n', decoder.decode(after.stdout));
+
+// The ruler is zel-check's own: tens as whole numbers ending over their column, so the
+// hundredth column's reads 10.
+for (const [columns, expected] of [
+  [0, ''],
+  [3, '123\n'],
+  [21, '         1         2\n123456789012345678901\n'],
+]) {
+  check(`the ruler of ${columns} columns`, zel.ruler(columns) === expected, JSON.stringify(zel.ruler(columns)));
+}
+const [tens, ones] = zel.ruler(100).split('\n');
+check('the ruler numbers the hundredth column 10', tens.endsWith('9        10') && ones.length === 100, tens);
 
 // Blocks of any size, as a file read in pieces gives them, make the whole-file bytes.
 const example = join(sourceDir, 'examples', 'bank-export-csv');
