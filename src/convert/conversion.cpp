@@ -143,8 +143,10 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
   }
   if (!fields.empty()) --out;
   if (out == start) out = std::copy(empty_field.begin(), empty_field.end(), out);
-  // A byte or two: a call to copy them costs more than the copy.
-  for (const char c : plan.style.line_end) *out++ = c;
+  // A byte or two, stored as two: the row's room counts both, and a call or a loop to copy them
+  // costs more than the copy.
+  std::memcpy(out, plan.line_end_bytes.data(), plan.line_end_bytes.size());
+  out += plan.style.line_end.size();
   keep_output(output, static_cast<std::size_t>(out - start));
 }
 

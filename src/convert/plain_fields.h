@@ -88,6 +88,10 @@ ZEL_ALWAYS_INLINE char* write_without_leading_zeros(std::string_view digits, cha
          word_at(digits.data() + first) == plain_detail::all_zeros) {
     first += word_bytes;
   }
+  // The zeros of the word that ends them counted at once, where a whole word is left.
+  if (first + word_bytes <= digits.size()) {
+    first += equal_bytes_first(word_at(digits.data() + first) ^ plain_detail::all_zeros);
+  }
   while (first < digits.size() && digits[first] == '0') ++first;
   if (first == digits.size()) {
     *out++ = '0';

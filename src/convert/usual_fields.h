@@ -19,10 +19,16 @@
 namespace zel::layout {
 
 // Whether each byte of the word goes into a text field as it stands and asks for no quotes:
-// ASCII, no control byte, neither the delimiter nor a quote.
+// ASCII, no control byte, neither the delimiter nor a quote. Each test sets a byte's high bit
+// where the byte passes it, exactly for an ASCII byte, which adds no carry to the next; a byte
+// above ASCII may carry into the next, but fails the test of the high bit itself.
 ZEL_ALWAYS_INLINE bool is_plain_word(const RowPlan& plan, std::uint64_t word) {
-  return ((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
-          any_byte_of(word, plan.quote_word) | any_control_byte(word)) == 0;
+  constexpr std::uint64_t seven_bits = every_byte_one * 0x7F;
+  constexpr std::uint64_t to_high_from_blank = every_byte_one * (0x80 - ' ');
+  const std::uint64_t not_delimiter = (word ^ plan.delimiter_word) + seven_bits;
+  const std::uint64_t not_quote = (word ^ plan.quote_word) + seven_bits;
+  const std::uint64_t not_control = word + to_high_from_blank;
+  return (not_delimiter & not_quote & not_control & ~word & every_byte_high) == every_byte_high;
 }
 
 // A text field without the blanks around it, at out, quoted where the style quotes text.
