@@ -490,7 +490,9 @@ ZEL_ALWAYS_INLINE void convert_with_check(const RowPlan& plan, UnreadCheck& unre
                                   : place_fields(plan, extent, record, number, room);
   // A record whose columns the layout reads are all ASCII is its own columns, and so is its
   // length: any byte past them is a column past them too.
-  if (plan.character_columns && has_upper_byte(record.text.substr(0, placed.extent))) {
+  // Not substr: its check of the bounds is a call.
+  if (plan.character_columns &&
+      has_upper_byte({record.text.data(), std::min(record.text.size(), placed.extent)})) {
     const CharacterColumns columns =
         map_columns(record.text, std::span(room.column_starts).first(placed.extent + 1));
     count_length(summary, columns_read(columns, record.text), placed.extent, plan.open_end);

@@ -122,8 +122,9 @@ ZEL_ALWAYS_INLINE char* write_plain_decimal(std::string_view text, unsigned impl
     if (text[k] < '0' || text[k] > '9') return nullptr;
   }
   if (point == text.size()) return implied > 0 ? nullptr : write_without_leading_zeros(text, out);
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view places = text.substr(point + 1);
+  // Not substr: its check of the bounds is a call.
+  const std::string_view whole(text.data(), point);
+  const std::string_view places(text.data() + point + 1, text.size() - point - 1);
   if (whole.empty() && places.empty()) return nullptr;
   if (!whole.empty() && !all_digits(whole)) return nullptr;
   if (whole.empty()) {
