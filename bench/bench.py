@@ -615,8 +615,12 @@ def profile(jobs, scratch, have):
                       if tool.name == measured or (tool.name == "mawk" and job in ("csv", "layout"))]
         for tool in candidates:
             profile_file = folder / f"{job}.{tool.name}.callgrind"
-            total = callgrind.count(tool.command, data, profile_file)
-            start = callgrind.count(tool.command, one, folder / "one.callgrind")
+            command = tool.command
+            if tool.name == "zel-csv":
+                # The count is one core's: by default zel-csv converts a file on every core.
+                command = [command[0], "--jobs", "1", *command[1:]]
+            total = callgrind.count(command, data, profile_file)
+            start = callgrind.count(command, one, folder / "one.callgrind")
             count = (total - start) / (PROFILE_RECORDS - 1)
             if tool.name == measured:
                 per_record[job] = count

@@ -5,6 +5,7 @@
 
 #include "convert/field_integer.h"
 #include "convert/record_columns.h"
+#include "convert/usual_fields.h"
 #include "platform/compiler.h"
 #include "text/byte_words.h"
 
@@ -55,39 +56,63 @@ std::string_view field_text(const RowPlan& plan, const WrittenField& field,
   return {room.data(), stored.size()};
 }
 
-// Most records are their own text: their stored bytes are then the text's.
+// A stored number written from its bytes; what does not read as the style says goes to
+// write_field, from the field's text.
+template <WriteRoute route, typename Columns>
+ZEL_ALWAYS_INLINE BadKind write_value(const RowPlan& plan, const WrittenField& field,
+                                      const FramedRecord& record, const Columns& columns,
+                                      std::string_view bytes, char*& out) {
+  // Most records are their own text: their stored bytes are then the text's.
+  const std::string_view stored =
+      plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
+  BadKind bad = BadKind::none;
+  char* const end = write_value_field<route>(plan, field, bytes, stored, out, bad);
+  if (bad == BadKind::none) {
+    out = end;
+    return bad;
+  }
+  bad = BadKind::none;
+  NumberText text;
+  out = write_field(plan, field, field_text(plan, field, record, columns, text), stored, out, bad);
+  return bad;
+}
+
+// The usual fields in their usual forms inline, the others through write_field.
 template <typename Columns>
 ZEL_ALWAYS_INLINE BadKind write_one(const RowPlan& plan, const WrittenField& field,
                                     const FramedRecord& record, const Columns& columns,
                                     char*& out) {
+  const std::string_view bytes = columns.field(field, record.text);
+  char* end = nullptr;
+  switch (field.route) {
+    case WriteRoute::text:
+      end = write_usual_text(plan, bytes, out);
+      break;
+    case WriteRoute::plain_integer:
+      end = write_usual_number<WriteRoute::plain_integer>(plan, field, bytes, out);
+      break;
+    case WriteRoute::plain_decimal:
+      end = write_usual_number<WriteRoute::plain_decimal>(plan, field, bytes, out);
+      break;
+    case WriteRoute::date:
+      end = write_usual_date(plan, field, bytes, out);
+      break;
+    case WriteRoute::packed:
+      return write_value<WriteRoute::packed>(plan, field, record, columns, bytes, out);
+    case WriteRoute::binary:
+      return write_value<WriteRoute::binary>(plan, field, record, columns, bytes, out);
+    case WriteRoute::zoned:
+      return write_value<WriteRoute::zoned>(plan, field, record, columns, bytes, out);
+    default:
+      break;
+  }
+  if (end != nullptr) {
+    out = end;
+    return BadKind::none;
+  }
   BadKind bad = BadKind::none;
-  std::string_view bytes = columns.field(field, record.text);
   const std::string_view stored =
       plan.ebcdic == nullptr ? bytes : columns.field(field, record.stored);
-  if (is_value_route(field.route)) {
-    char* end = nullptr;
-    switch (field.route) {
-      case WriteRoute::packed:
-        end = write_value_field<WriteRoute::packed>(plan, field, bytes, stored, out, bad);
-        break;
-      case WriteRoute::binary:
-        end = write_value_field<WriteRoute::binary>(plan, field, bytes, stored, out, bad);
-        break;
-      default:
-        end = write_value_field<WriteRoute::zoned>(plan, field, bytes, stored, out, bad);
-        break;
-    }
-    if (bad == BadKind::none) {
-      out = end;
-      return bad;
-    }
-    // write_field writes what does not read as the style says, from the field's text.
-    bad = BadKind::none;
-    NumberText text;
-    bytes = field_text(plan, field, record, columns, text);
-    out = write_field(plan, field, bytes, stored, out, bad);
-    return bad;
-  }
   out = write_field(plan, field, bytes, stored, out, bad);
   return bad;
 }
@@ -118,8 +143,10 @@ void write_row_in_place(const RowPlan& plan, std::span<const WrittenField> field
   }
   if (!fields.empty()) --out;
   if (out == start) out = std::copy(empty_field.begin(), empty_field.end(), out);
-  // A byte or two: a call to copy them costs more than the copy.
-  for (const char c : plan.style.line_end) *out++ = c;
+  // A byte or two, stored as two: the row's room counts both, and a call or a loop to copy them
+  // costs more than the copy.
+  std::memcpy(out, plan.line_end_bytes.data(), plan.line_end_bytes.size());
+  out += plan.style.line_end.size();
   keep_output(output, static_cast<std::size_t>(out - start));
 }
 
@@ -472,7 +499,9 @@ ZEL_ALWAYS_INLINE void convert_with_check(const RowPlan& plan, UnreadCheck& unre
                                   : place_fields(plan, extent, record, number, room);
   // A record whose columns the layout reads are all ASCII is its own columns, and so is its
   // length: any byte past them is a column past them too.
-  if (plan.character_columns && has_upper_byte(record.text.substr(0, placed.extent))) {
+  // Not substr: its check of the bounds is a call.
+  if (plan.character_columns &&
+      has_upper_byte({record.text.data(), std::min(record.text.size(), placed.extent)})) {
     const CharacterColumns columns =
         map_columns(record.text, std::span(room.column_starts).first(placed.extent + 1));
     count_length(summary, columns_read(columns, record.text), placed.extent, plan.open_end);

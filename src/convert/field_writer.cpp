@@ -13,6 +13,7 @@
 #include "convert/date_time_writer.h"
 #include "convert/number_value.h"
 #include "convert/stored_number.h"
+#include "convert/usual_fields.h"
 #include "text/byte_words.h"
 
 namespace zel::layout {
@@ -41,10 +42,7 @@ char* write_text(const RowPlan& plan, std::string_view text, bool always, bool p
   std::size_t k = 0;
   // Whole words of plain bytes are copied as they are; from the first word with a byte that
   // asks for more, the bytes go one by one.
-  const auto plain = [&plan](std::uint64_t word) {
-    return ((word & every_byte_high) | any_byte_of(word, plan.delimiter_word) |
-            any_byte_of(word, plan.quote_word) | any_control_byte(word)) == 0;
-  };
+  const auto plain = [&plan](std::uint64_t word) { return is_plain_word(plan, word); };
   for (; k + word_bytes <= size; k += word_bytes) {
     const std::uint64_t word = word_at(text.data() + k);
     if (!plain(word)) break;
@@ -204,10 +202,6 @@ char* write_empty(const RowPlan& plan, char* out) {
   return out;
 }
 
-int two_digits_at(std::string_view text, std::size_t at) {
-  return (text[at] - '0') * 10 + (text[at + 1] - '0');
-}
-
 // All zeros, with the format's literals between them or not: a date not given.
 bool is_zero_date(std::string_view text, const DateFormat& format) {
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -218,8 +212,7 @@ bool is_zero_date(std::string_view text, const DateFormat& format) {
   return true;
 }
 
-// A date in its format, as ISO 8601. Its digits are copied rather than computed: only the day
-// of the month needs the numbers, to tell whether it exists.
+// A date in its format, as ISO 8601.
 ZEL_ALWAYS_INLINE char* write_date(const RowPlan& plan, std::string_view text,
                                    const DateFormat& format, const DateWords* words, char* out,
                                    BadKind& bad) {
@@ -238,36 +231,9 @@ ZEL_ALWAYS_INLINE char* write_date(const RowPlan& plan, std::string_view text,
       return out;
     }
   }
-  const std::string_view year = text.substr(format.year_at, format.year_digits);
-  const int year_digits = format.year_digits == 2
-                              ? two_digits_at(year, 0)
-                              : two_digits_at(year, 0) * 100 + two_digits_at(year, 2);
-  CalendarDate date;
-  date.month = two_digits_at(text, format.month_at);
-  date.day = two_digits_at(text, format.day_at);
-  if (year_digits == 0 && date.month == 0 && date.day == 0) return write_empty(plan, out);
-  date.year =
-      format.year_digits == 2 ? year_of_two_digits(year_digits, two_digit_year_pivot) : year_digits;
-  if (!is_real_day(date)) {
-    bad = BadKind::impossible_date;
-    return out;
-  }
-  const bool quoted = plan.style.quoting == Quoting::all;
-  if (quoted) *out++ = quote;
-  if (format.year_digits == 2) {
-    const int century = date.year / 100;
-    *out++ = static_cast<char>('0' + century / 10);
-    *out++ = static_cast<char>('0' + century % 10);
-  }
-  std::memcpy(out, year.data(), year.size());
-  out += year.size();
-  *out++ = '-';
-  std::memcpy(out, text.data() + format.month_at, 2);
-  out += 2;
-  *out++ = '-';
-  std::memcpy(out, text.data() + format.day_at, 2);
-  out += 2;
-  if (quoted) *out++ = quote;
+  if (char* const end = write_fitting_date(plan, text, format, out)) return end;
+  if (is_zero_date(text, format)) return write_empty(plan, out);
+  bad = BadKind::impossible_date;
   return out;
 }
 
@@ -487,21 +453,11 @@ char* write_field(const RowPlan& plan, const WrittenField& field, std::string_vi
       break;
     case WriteRoute::plain_integer:
     case WriteRoute::plain_decimal: {
-      const std::string_view text = without_blanks(bytes);
-      const bool quoted = plan.style.quoting == Quoting::all;
-      char* const digits = out + (quoted ? 1 : 0);
-      char* const end = field.route == WriteRoute::plain_integer
-                            ? write_plain_integer(text, digits)
-                            : write_plain_decimal(text, field.decimals, digits);
-      if (end == nullptr) {
-        out = write_number_field(plan, field, bytes, stored, out, bad);
-      } else if (quoted) {
-        *out = quote;
-        *end = quote;
-        out = end + 1;
-      } else {
-        out = end;
-      }
+      char* const end =
+          field.route == WriteRoute::plain_integer
+              ? write_usual_number<WriteRoute::plain_integer>(plan, field, bytes, out)
+              : write_usual_number<WriteRoute::plain_decimal>(plan, field, bytes, out);
+      out = end != nullptr ? end : write_number_field(plan, field, bytes, stored, out, bad);
       break;
     }
     case WriteRoute::packed:

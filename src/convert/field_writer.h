@@ -75,10 +75,6 @@ ZEL_ALWAYS_INLINE char* write_value_field(const RowPlan& plan, const WrittenFiel
   return end;
 }
 
-inline bool is_value_route(WriteRoute route) {
-  return route == WriteRoute::packed || route == WriteRoute::binary || route == WriteRoute::zoned;
-}
-
 // Writes the field at out, which has room for plan.field_bound bytes, and returns where it
 // ends. A bad value is written as the plan's style says; under BadValues::stop nothing
 // useful is written and bad says why. Packed and binary numbers are read from stored, the

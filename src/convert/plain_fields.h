@@ -88,6 +88,10 @@ ZEL_ALWAYS_INLINE char* write_without_leading_zeros(std::string_view digits, cha
          word_at(digits.data() + first) == plain_detail::all_zeros) {
     first += word_bytes;
   }
+  // The zeros of the word that ends them counted at once, where a whole word is left.
+  if (first + word_bytes <= digits.size()) {
+    first += equal_bytes_first(word_at(digits.data() + first) ^ plain_detail::all_zeros);
+  }
   while (first < digits.size() && digits[first] == '0') ++first;
   if (first == digits.size()) {
     *out++ = '0';
@@ -118,8 +122,9 @@ ZEL_ALWAYS_INLINE char* write_plain_decimal(std::string_view text, unsigned impl
     if (text[k] < '0' || text[k] > '9') return nullptr;
   }
   if (point == text.size()) return implied > 0 ? nullptr : write_without_leading_zeros(text, out);
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view places = text.substr(point + 1);
+  // Not substr: its check of the bounds is a call.
+  const std::string_view whole(text.data(), point);
+  const std::string_view places(text.data() + point + 1, text.size() - point - 1);
   if (whole.empty() && places.empty()) return nullptr;
   if (!whole.empty() && !all_digits(whole)) return nullptr;
   if (whole.empty()) {

@@ -9,6 +9,7 @@
 
 #include "convert/field_writer.h"
 #include "convert/row_plan.h"
+#include "layout/date_format.h"
 
 namespace zel::layout {
 namespace {
@@ -38,7 +39,10 @@ Layout layout_of(FieldType type, std::string_view pattern, unsigned decimals) {
   field.first = 0;
   field.length = 64;
   field.decimals = decimals;
-  field.date.pattern = std::string(pattern);
+  if (type == FieldType::date) {
+    std::string fault;
+    field.date = parse_date_format(pattern, fault).value();
+  }
   layout.fields.push_back(field);
   return layout;
 }

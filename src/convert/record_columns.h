@@ -18,15 +18,20 @@
 namespace zel::layout {
 
 // Whether some byte of the text is above ASCII: four words at a time, where most records' bytes
-// are, then a word, then a byte at a time.
+// are, the last four ending where the text does, over bytes already told; a shorter text a word,
+// then a byte at a time.
 ZEL_ALWAYS_INLINE bool has_upper_byte(std::string_view text) {
   constexpr std::ptrdiff_t block = 4 * word_bytes;
   const char* at = text.data();
   const char* const end = at + text.size();
+  const auto four_words = [](const char* from) {
+    return (word_at(from) | word_at(from + word_bytes)) |
+           (word_at(from + 2 * word_bytes) | word_at(from + 3 * word_bytes));
+  };
   std::uint64_t high = 0;
-  for (; end - at >= block; at += block) {
-    high |= (word_at(at) | word_at(at + word_bytes)) |
-            (word_at(at + 2 * word_bytes) | word_at(at + 3 * word_bytes));
+  if (end - at >= block) {
+    for (; end - at > block; at += block) high |= four_words(at);
+    return ((high | four_words(end - block)) & every_byte_high) != 0;
   }
   for (; end - at >= static_cast<std::ptrdiff_t>(word_bytes); at += word_bytes) {
     high |= word_at(at);

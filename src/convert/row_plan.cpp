@@ -202,7 +202,10 @@ RowPlan plan_rows(const Layout& layout, const CsvStyle& style) {
     plan.row_bound += bound + 1;
     plan.field_bound = std::max(plan.field_bound, bound);
   }
-  plan.row_bound += style.line_end.size();
+  // A CSV line ends in one byte or two; a row stores both bytes of the room whatever its end.
+  plan.row_bound += plan.line_end_bytes.size();
+  std::copy_n(style.line_end.begin(), std::min(style.line_end.size(), plan.line_end_bytes.size()),
+              plan.line_end_bytes.begin());
   if (!layout.tables.empty()) plan_tables(layout, plan);
   plan.open_end = layout.open_end;
   if (plan.open_end) plan.reach = ~std::size_t{0};

@@ -108,7 +108,9 @@ struct RowPlan {
   // line, but records of a given length may hold one, and names of the header row too.
   std::uint64_t delimiter_word = 0;
   std::uint64_t quote_word = 0;
-  std::size_t row_bound = 0;             // the most bytes one row can take, its line end included
+  std::size_t row_bound = 0;  // the most bytes one row can take, its line end included
+  // The line end's one or two bytes, in a room of two that a row stores at once.
+  std::array<char, 2> line_end_bytes{};
   std::size_t field_bound = 0;           // the most bytes one field can take
   std::vector<std::string> null_tokens;  // of every field, each field's after another's
   std::vector<DateWords> date_words;     // of plain dates of one word to two

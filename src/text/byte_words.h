@@ -73,6 +73,8 @@ ZEL_ALWAYS_INLINE std::string_view without_blanks(std::string_view text) {
   if (!ended) {
     while (end > begin && end[-1] == ' ') --end;
   }
+  // Most values start where their field does.
+  if (begin == end || *begin != ' ') return {begin, static_cast<std::size_t>(end - begin)};
   while (end - begin >= static_cast<std::ptrdiff_t>(word_bytes)) {
     const std::uint64_t differs = word_at(begin) ^ all_blanks;
     if (differs != 0) {
