@@ -40,10 +40,16 @@ struct alignas(cache_line_bytes) Block {
   std::size_t raw_room = 0;
   std::size_t raw_size = 0;
   std::uint64_t offset = 0;
-  std::uint64_t lines_after = 0;  // of framed blocks: the lines read up to the block's end
-  bool last = false;              // no block follows
-  std::exception_ptr stop;        // what ends the run after the rows of the block
-  // What converting it gave.
+  // Of a file on a disk: the worker reads the raw bytes itself, from here, so that they are
+  // read side by side and into its own cache rather than copied by the reader.
+  bool read_by_worker = false;
+  std::uint64_t position = 0;
+  std::uint64_t lines_after = 0;      // of framed blocks: the lines read up to the block's end
+  bool last = false;                  // no block follows
+  std::exception_ptr stop;            // what ends the run after the rows of the block
+  platform::FailureCause stop_cause;  // of a read that failed on the worker, for the message
+  // What converting it gave: rows in the stream's buffer, those past it before them.
+  std::unique_ptr<OutputStream> out = std::make_unique<OutputStream>();
   std::vector<char> rows;
   ConversionSummary summary;
   UnreadCheck unread;
@@ -104,15 +110,44 @@ void convert_raw(const RowPlan& plan, const RecordSource& source, Block& block, 
   block.lines_after = input.records;
 }
 
-// The tallies are the worker's own while it converts, written to the block once.
+// A file that ends before the block's bytes, as one that shrinks while read would, ends the
+// run after them; a failed read ends it too, with none of them.
+void read_raw_bytes(platform::Handle file, Block& block) {
+  if (block.raw_room < block.raw_size) {
+    // Left unfilled, as new[] leaves them: they are read over at once.
+    block.raw_bytes = std::unique_ptr<char[]>(new char[block.raw_size]);
+    block.raw_room = block.raw_size;
+  }
+  std::size_t got = 0;
+  while (got < block.raw_size) {
+    const platform::ReadResult read = platform::read_bytes_at(
+        file, block.position + got, std::span(block.raw_bytes.get() + got, block.raw_size - got));
+    if (!read.ok) {
+      block.stop = std::make_exception_ptr(DataReadFailed{});
+      block.stop_cause = platform::last_failure();
+      got = 0;
+    }
+    if (!read.ok || read.count == 0) {
+      block.last = true;
+      break;
+    }
+    got += read.count;
+  }
+  block.raw_size = got;
+}
+
+// The tallies are the worker's own while it converts, written to the block once. The rows stay
+// in the block's own stream, which collects rather than writes what does not fit it.
 void convert_block(const RowPlan& plan, const RecordSource& source, const UnreadCheck& start,
-                   Block& block, OutputStream& output, ConversionRoom& room) {
+                   Block& block, ConversionRoom& room) {
+  OutputStream& output = *block.out;
   block.rows.clear();
   output.collected = &block.rows;
   output.used = 0;
   UnreadCheck unread = start;
   ConversionSummary summary;
   prepare_conversion(plan, unread, output, summary, room);
+  if (block.read_by_worker) read_raw_bytes(source.input->handle, block);
   const char* bytes = block.bytes.data();
   try {
     if (block.raw) convert_raw(plan, source, block, unread, output, summary, room);
@@ -126,7 +161,6 @@ void convert_block(const RowPlan& plan, const RecordSource& source, const Unread
     // Before any end the reader met after the block's records.
     block.stop = std::current_exception();
   }
-  flush_output(output);  // into the block's rows: no write that could fail
   block.unread = std::move(unread);
   block.summary = std::move(summary);
 }
@@ -136,7 +170,6 @@ void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const Record
   // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
   // for every record.
   const RowPlan plan = shared_plan;  // NOLINT(performance-unnecessary-copy-initialization)
-  const auto output = std::make_unique<OutputStream>();
   ConversionRoom room;
   for (;;) {
     Block* block = nullptr;
@@ -150,7 +183,7 @@ void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const Record
       pipeline.framed.pop_front();
       cancelled = pipeline.cancelled;
     }
-    if (!cancelled) convert_block(plan, source, start, *block, *output, room);
+    if (!cancelled) convert_block(plan, source, start, *block, room);
     {
       const std::scoped_lock lock(pipeline.mutex);
       pipeline.converted[block->sequence % pipeline.converted.size()] = block;
@@ -221,7 +254,8 @@ void renumber(Block& block, std::uint64_t before) {
 
 // Writes the blocks' rows in file order up to the last block or the first that ends the run.
 void write_blocks(Pipeline& pipeline, OutputStream& output, ConversionSummary& summary,
-                  UnreadCheck& unread, std::exception_ptr& stop) {
+                  UnreadCheck& unread, std::exception_ptr& stop,
+                  platform::FailureCause& stop_cause) {
   std::uint64_t lines = 0;  // of the blocks written
   for (std::uint64_t next = 0;; ++next) {
     Block* block = nullptr;
@@ -242,10 +276,14 @@ void write_blocks(Pipeline& pipeline, OutputStream& output, ConversionSummary& s
       lines = block->lines_after;
     }
     try {
-      append_all_output(output, std::string_view(block->rows.data(), block->rows.size()));
+      // Straight from the block: copied into the output's buffer, the rows would cross
+      // the processors' caches once more.
+      write_through(output, std::string_view(block->rows.data(), block->rows.size()));
+      write_through(output, std::string_view(block->out->buffer.data(), block->out->used));
       add_summary(summary, block->summary);
       add_unread(unread, block->unread);
       stop = block->stop;
+      stop_cause = block->stop_cause;
     } catch (...) {
       const std::scoped_lock lock(pipeline.mutex);
       pipeline.write_failure = std::current_exception();
@@ -272,6 +310,7 @@ Block* take_free_block(Pipeline& pipeline) {
   block->bytes.clear();
   block->records.clear();
   block->raw = false;
+  block->read_by_worker = false;
   block->raw_size = 0;
   block->last = false;
   block->stop = nullptr;
@@ -435,13 +474,171 @@ bool read_raw_blocks(Pipeline& pipeline, const RecordSource& source, std::uint64
   return true;
 }
 
+// Bytes read by this thread at a block's end, to find where its last record ends: a few lines.
+constexpr std::size_t probe_bytes = 4096;
+
+// Of a block of a file on a disk read by its worker.
+struct PartEnd {
+  std::uint64_t size = 0;
+  bool file_end = false;  // the block is the rest of the file
+  bool none = false;      // no record ends in it: a line longer than a block begins it
+  bool failed = false;    // a read failed
+};
+
+// The bytes of [from, to) that the file holds, as many as probe holds; false where a read fails.
+bool read_probe(platform::Handle file, std::uint64_t from, std::uint64_t to, std::span<char> probe,
+                std::size_t& got) {
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, probe.size()));
+  got = 0;
+  while (got < wanted) {
+    const platform::ReadResult read =
+        platform::read_bytes_at(file, from + got, probe.subspan(got, wanted - got));
+    if (!read.ok) return false;
+    if (read.count == 0) break;
+    got += read.count;
+  }
+  return true;
+}
+
+// Where the block of the file from at ends, read backward from at + limit: after its last line
+// feed, or at limit for records of one length, or where the file ends before. Past the file's
+// end reads give nothing, so the piece before the first that gives all it asks for holds it.
+PartEnd last_end_before(const RecordSource& source, platform::Handle file, std::uint64_t at,
+                        std::uint64_t limit, std::span<char> probe) {
+  bool past_end = false;  // the file ends at hi or before
+  for (std::uint64_t hi = at + limit;;) {
+    const std::uint64_t lo = hi - std::min<std::uint64_t>(probe.size(), hi - at);
+    std::size_t got = 0;
+    if (!read_probe(file, lo, hi, probe, got)) return {.failed = true};
+    if (got < hi - lo) {
+      if (got > 0 || lo == at) return {.size = lo + got - at, .file_end = true};
+      past_end = true;
+      hi = lo;
+      continue;
+    }
+    if (past_end) return {.size = hi - at, .file_end = true};
+    if (source.framing != RecordFraming::lines) return {.size = hi - at};
+    const std::size_t line_end = std::string_view(probe.data(), got).rfind('\n');
+    if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
+    if (lo == at) return {.none = true};
+    hi = lo;
+  }
+}
+
+// Where the line holding byte from ends, read forward up to to: none where it ends past it.
+PartEnd first_line_end_after(platform::Handle file, std::uint64_t at, std::uint64_t from,
+                             std::uint64_t to, std::span<char> probe) {
+  for (std::uint64_t lo = from; lo < to;) {
+    std::size_t got = 0;
+    if (!read_probe(file, lo, to, probe, got)) return {.failed = true};
+    const std::size_t line_end = std::string_view(probe.data(), got).find('\n');
+    if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
+    if (got < std::min<std::uint64_t>(to - lo, probe.size())) {
+      return {.size = lo + got - at, .file_end = true};
+    }
+    lo += got;
+  }
+  return {.none = true};
+}
+
+// Where the block of the file from at ends: as last_end_before finds, or after the record that
+// holds the range's last byte where that lies in it; ends_range then.
+PartEnd part_end(const RecordSource& source, platform::Handle file, std::uint64_t at,
+                 std::uint64_t in_range, std::uint64_t block_bytes, std::span<char> probe,
+                 bool& ends_range) {
+  ends_range = true;
+  if (in_range == 0) return {};
+  const bool lines = source.framing == RecordFraming::lines;
+  const std::uint64_t length = source.record_length;
+  if (in_range <= block_bytes) {
+    if (lines) {
+      const PartEnd end =
+          first_line_end_after(file, at, at + in_range - 1, at + block_bytes, probe);
+      if (!end.none) return end;
+    } else if (const std::uint64_t whole = (in_range + length - 1) / length * length;
+               whole <= block_bytes) {
+      return last_end_before(source, file, at, whole, probe);
+    }
+  }
+  ends_range = false;
+  return last_end_before(source, file, at, lines ? block_bytes : block_bytes / length * length,
+                         probe);
+}
+
+enum class GivenBack { reading_on, ended, failed };
+
+// Of a file on a disk: the reader reads on from the start of a block that holds a line longer
+// than a block once the blocks before are written, as give_back has it do.
+GivenBack give_back_from(Pipeline& pipeline, RecordInput& input, Block& block,
+                         std::uint64_t position, std::uint64_t offset) {
+  std::unique_lock lock(pipeline.mutex);
+  pipeline.free.push_back(&block);
+  pipeline.block_freed.wait(
+      lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
+  if (pipeline.cancelled) return GivenBack::ended;
+  if (!platform::move_read_position(input.handle, position)) return GivenBack::failed;
+  input.records = pipeline.lines_written;
+  input.begin = 0;
+  input.end = 0;
+  input.offset = offset;
+  input.system_at_end = false;
+  return GivenBack::reading_on;
+}
+
+// As read_raw_blocks, for a file on a disk: the workers read the blocks' bytes, and this thread
+// only a few at each block's end to find where it ends. From the reader's first unread byte,
+// wherever the file's reading began.
+bool hand_on_parts(Pipeline& pipeline, const RecordSource& source, std::uint64_t position,
+                   std::uint64_t& sequence) {
+  RecordInput& input = *source.input;
+  const FileRange range = source.range;
+  const std::span<char> probe = input.buffer.first(std::min(probe_bytes, input.buffer.size()));
+  std::uint64_t offset = input.offset;
+  for (bool last = false; !last;) {
+    Block* block = take_free_block(pipeline);
+    if (block == nullptr) return true;
+    const std::uint64_t in_range = offset < range.end ? range.end - offset : 0;
+    bool ends_range = false;
+    const PartEnd end =
+        part_end(source, input.handle, position, in_range, pipeline.block_bytes, probe, ends_range);
+    if (end.none) {
+      const GivenBack given = give_back_from(pipeline, input, *block, position, offset);
+      if (given == GivenBack::ended) return true;
+      if (given == GivenBack::reading_on) return false;
+      block = take_free_block(pipeline);
+      if (block == nullptr) return true;
+    }
+    if (end.failed || end.none) {
+      block->stop = std::make_exception_ptr(DataReadFailed{});
+      block->stop_cause = platform::last_failure();
+    }
+    last = ends_range || end.file_end || block->stop != nullptr;
+    block->sequence = sequence++;
+    block->raw = true;
+    block->read_by_worker = block->stop == nullptr;
+    block->position = position;
+    block->raw_size = block->read_by_worker ? static_cast<std::size_t>(end.size) : 0;
+    block->offset = offset;
+    block->last = last;
+    position += block->raw_size;
+    offset += block->raw_size;
+    hand_on(pipeline, *block);
+  }
+  return true;
+}
+
 // Frames records into free blocks and hands them to the workers, until the last record, an end
 // the framing meets, or the writer's end.
 void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& source,
                   ConversionRoom& room) {
   for (std::uint64_t sequence = 0;;) {
-    if (reads_raw(source, pipeline.block_bytes) && read_raw_blocks(pipeline, source, sequence)) {
-      return;
+    if (reads_raw(source, pipeline.block_bytes)) {
+      const RecordInput& input = *source.input;
+      const std::optional<std::uint64_t> read_at = platform::read_position(input.handle);
+      if (read_at ? hand_on_parts(pipeline, source, *read_at - (input.end - input.begin), sequence)
+                  : read_raw_blocks(pipeline, source, sequence)) {
+        return;
+      }
     }
     Block* block = take_free_block(pipeline);
     if (block == nullptr) return;
@@ -469,6 +666,7 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   // The workers' own: the writer adds the blocks' checks to unread as they go.
   const UnreadCheck start = unread;
   std::exception_ptr stop;
+  platform::FailureCause stop_cause;
   std::vector<std::thread> threads;
   const auto finish = [&] {
     {
@@ -481,7 +679,7 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   };
   try {
     threads.emplace_back(write_blocks, std::ref(pipeline), std::ref(output), std::ref(summary),
-                         std::ref(unread), std::ref(stop));
+                         std::ref(unread), std::ref(stop), std::ref(stop_cause));
     for (unsigned k = 0; k < jobs; ++k) {
       threads.emplace_back(convert_blocks, std::ref(pipeline), std::cref(plan), std::cref(source),
                            std::cref(start));
@@ -508,7 +706,10 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
     platform::restore_failure(pipeline.write_cause);
     std::rethrow_exception(pipeline.write_failure);
   }
-  if (stop) std::rethrow_exception(stop);
+  if (stop) {
+    if (stop_cause.code != 0) platform::restore_failure(stop_cause);
+    std::rethrow_exception(stop);
+  }
 }
 
 }  // namespace zel::layout

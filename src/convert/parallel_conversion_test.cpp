@@ -51,6 +51,7 @@ struct Reading {
   std::uint64_t skipped_lines = 0;
   std::string_view comment;
   FileRange range;
+  std::size_t read_before = 0;  // bytes read off the file before the tool reads it
 };
 
 // The output, what was told and the stop, by one thread where jobs is 1.
@@ -60,6 +61,8 @@ std::string convert_file(const TempFolder& folder, const std::string& data, cons
   const RowPlan plan = plan_rows(layout, run.style);
   platform::OpenedFile file;
   EXPECT_TRUE(platform::open_for_reading(data, file));
+  std::string before(run.read_before, '\0');
+  EXPECT_EQ(platform::read_bytes(file.handle, std::span(before)).count, run.read_before);
   RecordBuffer buffer{record_byte_bound(plan)};
   RecordInput input;
   attach_records(input, file.handle, buffer.bytes(), record_byte_bound(plan));
@@ -138,6 +141,11 @@ TEST(ParallelConversion, LinesGiveOneThreadsBytesTalliesAndNotes) {
   run.comment = "#";
   expect_same_on_every_thread_count(folder, data, run);
   run.range = {1000, 40000};
+  expect_same_on_every_thread_count(folder, data, run);
+  // Standard input may be a file that another program has read a part of: the workers read
+  // from where the tool's reading began, not from the file's start.
+  run.range = {};
+  run.read_before = 3;
   expect_same_on_every_thread_count(folder, data, run);
 }
 

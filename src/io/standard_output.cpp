@@ -33,14 +33,8 @@ platform::WriteOutcome write_buffer(OutputStream& output) {
   return outcome;
 }
 
-}  // namespace
-
-void flush_output_quietly(OutputStream& output) {
-  (void)write_buffer(output);
-}
-
-void flush_output(OutputStream& output) {
-  switch (write_buffer(output)) {
+void throw_unless_written(platform::WriteOutcome outcome) {
+  switch (outcome) {
     case platform::WriteOutcome::written:
       return;
     case platform::WriteOutcome::device_full:
@@ -51,6 +45,31 @@ void flush_output(OutputStream& output) {
       break;
   }
   throw Failure{FailureNumber::write_refused, write_operation, console_name};
+}
+
+}  // namespace
+
+void flush_output_quietly(OutputStream& output) {
+  (void)write_buffer(output);
+}
+
+void flush_output(OutputStream& output) {
+  throw_unless_written(write_buffer(output));
+}
+
+void write_through(OutputStream& output, std::string_view bytes) {
+  flush_output(output);
+  if (output.collected != nullptr) {
+    output.collected->insert(output.collected->end(), bytes.begin(), bytes.end());
+    return;
+  }
+  while (!bytes.empty() && !output.failed) {
+    const std::string_view piece = bytes.substr(0, output.block_size);
+    const platform::WriteOutcome outcome = platform::write_all(output.handle, piece);
+    if (outcome != platform::WriteOutcome::written) output.failed = true;
+    throw_unless_written(outcome);
+    bytes.remove_prefix(piece.size());
+  }
 }
 
 }  // namespace zel

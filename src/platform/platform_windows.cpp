@@ -278,6 +278,35 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   }
 }
 
+std::optional<std::uint64_t> read_position(Handle handle) {
+  HANDLE system = system_handle(handle);
+  LARGE_INTEGER position{};
+  if (GetFileType(system) != FILE_TYPE_DISK ||
+      !SetFilePointerEx(system, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
+bool move_read_position(Handle handle, std::uint64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(position);
+  return SetFilePointerEx(system_handle(handle), to, nullptr, FILE_BEGIN) != 0;
+}
+
+ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32U);
+  DWORD count = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+  if (ReadFile(system_handle(handle), bytes.data(), wanted, &count, &at)) return {count, true};
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) return {0, true};
+  kept_failure() = error;
+  return {0, false};
+}
+
 WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
   HANDLE system = system_handle(handle);
   if (is_console(system)) return write_to_console(system, bytes);
