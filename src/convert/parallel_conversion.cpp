@@ -48,11 +48,22 @@ struct alignas(cache_line_bytes) Block {
   bool last = false;                  // no block follows
   std::exception_ptr stop;            // what ends the run after the rows of the block
   platform::FailureCause stop_cause;  // of a read that failed on the worker, for the message
-  // What converting it gave: rows in the stream's buffer, those past it before them.
-  std::unique_ptr<OutputStream> out = std::make_unique<OutputStream>();
+  // What converting it gave: rows in the stream's buffer, those past it before them. The
+  // buffer is left unfilled, so that its pages are not all touched before any row needs them.
+  std::unique_ptr<OutputStream> out = std::make_unique_for_overwrite<OutputStream>();
   std::vector<char> rows;
   ConversionSummary summary;
   UnreadCheck unread;
+};
+
+// What the blocks written so far told: the caller's, written by the worker whose turn it is.
+struct Written {
+  OutputStream* output = nullptr;
+  ConversionSummary* summary = nullptr;
+  UnreadCheck* unread = nullptr;
+  std::exception_ptr stop;
+  platform::FailureCause stop_cause;
+  std::uint64_t lines = 0;  // of the blocks written
 };
 
 // The blocks on their way, guarded by one mutex: it is taken a few times a block, not a record.
@@ -68,19 +79,23 @@ struct alignas(cache_line_bytes) Pipeline {
   std::size_t block_bytes = parallel_block_bytes;
   std::vector<std::unique_ptr<Block>> owned;
   std::mutex mutex;
-  std::condition_variable block_freed;      // for the reader
-  std::condition_variable block_framed;     // for the workers
-  std::condition_variable block_converted;  // for the writer
+  std::condition_variable block_freed;   // for the reader
+  std::condition_variable block_framed;  // for the workers
   std::vector<Block*> free;
   std::deque<Block*> framed;
   // By sequence, modulo their count: the blocks in flight have sequences that follow each other,
   // fewer than there are blocks.
   std::vector<Block*> converted;
+  // The next block to write, and whether a worker writes: the one that converts the next block
+  // writes it, and those after it that are converted, while the others convert on. No thread of
+  // its own waits for them, and a block is mostly written from the cache that converted it.
+  std::uint64_t next_written = 0;
+  bool writing = false;
+  Written written;
   bool reading_done = false;
-  bool cancelled = false;  // the writer has ended: what is framed or converted is not written
-  bool abandoned = false;  // no block comes: the threads could not all be started
+  bool cancelled = false;  // writing has ended: what is framed or converted is not written
   std::exception_ptr write_failure;
-  platform::FailureCause write_cause;  // the writer's, for the message written on the caller's
+  platform::FailureCause write_cause;  // the writing worker's, for the message on the caller's
   std::uint64_t lines_written = 0;     // the lines of the blocks written, skipped ones too
 };
 
@@ -165,33 +180,6 @@ void convert_block(const RowPlan& plan, const RecordSource& source, const Unread
   block.summary = std::move(summary);
 }
 
-void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const RecordSource& source,
-                    const UnreadCheck& start) {
-  // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
-  // for every record.
-  const RowPlan plan = shared_plan;  // NOLINT(performance-unnecessary-copy-initialization)
-  ConversionRoom room;
-  for (;;) {
-    Block* block = nullptr;
-    bool cancelled = false;
-    {
-      std::unique_lock lock(pipeline.mutex);
-      pipeline.block_framed.wait(lock,
-                                 [&] { return !pipeline.framed.empty() || pipeline.reading_done; });
-      if (pipeline.framed.empty()) return;
-      block = pipeline.framed.front();
-      pipeline.framed.pop_front();
-      cancelled = pipeline.cancelled;
-    }
-    if (!cancelled) convert_block(plan, source, start, *block, room);
-    {
-      const std::scoped_lock lock(pipeline.mutex);
-      pipeline.converted[block->sequence % pipeline.converted.size()] = block;
-    }
-    pipeline.block_converted.notify_one();
-  }
-}
-
 // The first three records of each field's bad values, and of each range's filled ones, are the
 // first in file order: the earlier blocks' come first.
 void add_summary(ConversionSummary& total, const ConversionSummary& block) {
@@ -252,52 +240,91 @@ void renumber(Block& block, std::uint64_t before) {
   }
 }
 
-// Writes the blocks' rows in file order up to the last block or the first that ends the run.
-void write_blocks(Pipeline& pipeline, OutputStream& output, ConversionSummary& summary,
-                  UnreadCheck& unread, std::exception_ptr& stop,
-                  platform::FailureCause& stop_cause) {
-  std::uint64_t lines = 0;  // of the blocks written
-  for (std::uint64_t next = 0;; ++next) {
-    Block* block = nullptr;
-    {
-      std::unique_lock lock(pipeline.mutex);
-      Block*& slot = pipeline.converted[next % pipeline.converted.size()];
-      pipeline.block_converted.wait(
-          lock, [&] { return (slot != nullptr && slot->sequence == next) || pipeline.abandoned; });
-      if (pipeline.abandoned) return;
-      block = slot;
-      slot = nullptr;
-    }
-    bool ends = block->last || block->stop != nullptr;
-    if (block->raw) {
-      renumber(*block, lines);
-      lines += block->lines_after;
-    } else {
-      lines = block->lines_after;
-    }
-    try {
-      // Straight from the block: copied into the output's buffer, the rows would cross
-      // the processors' caches once more.
-      write_through(output, std::string_view(block->rows.data(), block->rows.size()));
-      write_through(output, std::string_view(block->out->buffer.data(), block->out->used));
-      add_summary(summary, block->summary);
-      add_unread(unread, block->unread);
-      stop = block->stop;
-      stop_cause = block->stop_cause;
-    } catch (...) {
-      const std::scoped_lock lock(pipeline.mutex);
-      pipeline.write_failure = std::current_exception();
-      pipeline.write_cause = platform::last_failure();
-      ends = true;
-    }
+// Writes a block's rows and adds what it told; true where it ends the run: the last block, one
+// with a stop, or a write that fails.
+bool write_block(Pipeline& pipeline, Block& block) {
+  Written& written = pipeline.written;
+  bool ends = block.last || block.stop != nullptr;
+  if (block.raw) {
+    renumber(block, written.lines);
+    written.lines += block.lines_after;
+  } else {
+    written.lines = block.lines_after;
+  }
+  try {
+    // Straight from the block: copied into the output's buffer, the rows would cross the
+    // processors' caches once more.
+    write_through(*written.output, std::string_view(block.rows.data(), block.rows.size()));
+    write_through(*written.output, std::string_view(block.out->buffer.data(), block.out->used));
+    add_summary(*written.summary, block.summary);
+    add_unread(*written.unread, block.unread);
+    written.stop = block.stop;
+    written.stop_cause = block.stop_cause;
+  } catch (...) {
+    const std::scoped_lock lock(pipeline.mutex);
+    pipeline.write_failure = std::current_exception();
+    pipeline.write_cause = platform::last_failure();
+    ends = true;
+  }
+  return ends;
+}
+
+// Under the mutex: the next block to write where it is converted and no worker writes, the turn
+// to write then taken.
+Block* take_turn(Pipeline& pipeline) {
+  if (pipeline.writing || pipeline.cancelled) return nullptr;
+  Block*& slot = pipeline.converted[pipeline.next_written % pipeline.converted.size()];
+  if (slot == nullptr || slot->sequence != pipeline.next_written) return nullptr;
+  Block* block = slot;
+  slot = nullptr;
+  pipeline.writing = true;
+  return block;
+}
+
+// Writes blocks in file order from this one while the next is converted, up to the last block
+// or the first that ends the run.
+void write_in_turn(Pipeline& pipeline, Block* block) {
+  while (block != nullptr) {
+    const bool ends = write_block(pipeline, *block);
     {
       const std::scoped_lock lock(pipeline.mutex);
       pipeline.free.push_back(block);
-      pipeline.lines_written = lines;
+      pipeline.lines_written = pipeline.written.lines;
       pipeline.cancelled = pipeline.cancelled || ends;
+      ++pipeline.next_written;
+      pipeline.writing = false;
+      block = take_turn(pipeline);
     }
     pipeline.block_freed.notify_one();
-    if (ends) return;
+  }
+}
+
+void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const RecordSource& source,
+                    const UnreadCheck& start) {
+  // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
+  // for every record.
+  const RowPlan plan = shared_plan;  // NOLINT(performance-unnecessary-copy-initialization)
+  ConversionRoom room;
+  for (;;) {
+    Block* block = nullptr;
+    bool cancelled = false;
+    {
+      std::unique_lock lock(pipeline.mutex);
+      pipeline.block_framed.wait(lock,
+                                 [&] { return !pipeline.framed.empty() || pipeline.reading_done; });
+      if (pipeline.framed.empty()) return;
+      block = pipeline.framed.front();
+      pipeline.framed.pop_front();
+      cancelled = pipeline.cancelled;
+    }
+    if (!cancelled) convert_block(plan, source, start, *block, room);
+    Block* turn = nullptr;
+    {
+      const std::scoped_lock lock(pipeline.mutex);
+      pipeline.converted[block->sequence % pipeline.converted.size()] = block;
+      turn = take_turn(pipeline);
+    }
+    if (turn != nullptr) write_in_turn(pipeline, turn);
   }
 }
 
@@ -663,10 +690,11 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   const auto shared = std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2);
   Pipeline& pipeline = *shared;
   pipeline.block_bytes = work.block_bytes;
-  // The workers' own: the writer adds the blocks' checks to unread as they go.
+  // The workers' own: the writing worker adds the blocks' checks to unread as they go.
   const UnreadCheck start = unread;
-  std::exception_ptr stop;
-  platform::FailureCause stop_cause;
+  pipeline.written.output = &output;
+  pipeline.written.summary = &summary;
+  pipeline.written.unread = &unread;
   std::vector<std::thread> threads;
   const auto finish = [&] {
     {
@@ -674,26 +702,16 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
       pipeline.reading_done = true;
     }
     pipeline.block_framed.notify_all();
-    pipeline.block_converted.notify_all();
     for (std::thread& thread : threads) thread.join();
   };
   try {
-    threads.emplace_back(write_blocks, std::ref(pipeline), std::ref(output), std::ref(summary),
-                         std::ref(unread), std::ref(stop), std::ref(stop_cause));
     for (unsigned k = 0; k < jobs; ++k) {
       threads.emplace_back(convert_blocks, std::ref(pipeline), std::cref(plan), std::cref(source),
                            std::cref(start));
     }
   } catch (const std::system_error&) {
-    // The system gives no more threads: the writer and at least one worker do, or this one
-    // converts alone.
-    if (threads.size() < 2) {
-      {
-        const std::scoped_lock lock(pipeline.mutex);
-        pipeline.cancelled = true;
-        pipeline.abandoned = true;
-      }
-      finish();
+    // The system gives no more threads: those started do, or this one converts alone.
+    if (threads.empty()) {
       while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
         convert_framed_record(plan, unread, *record, source.input->records, output, summary, room);
       }
@@ -706,9 +724,9 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
     platform::restore_failure(pipeline.write_cause);
     std::rethrow_exception(pipeline.write_failure);
   }
-  if (stop) {
-    if (stop_cause.code != 0) platform::restore_failure(stop_cause);
-    std::rethrow_exception(stop);
+  if (const Written& written = pipeline.written; written.stop) {
+    if (written.stop_cause.code != 0) platform::restore_failure(written.stop_cause);
+    std::rethrow_exception(written.stop);
   }
 }
 

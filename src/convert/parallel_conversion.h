@@ -1,6 +1,7 @@
 // convert_records on several threads: this thread cuts the file into blocks of whole records
 // (workers read a file's blocks themselves; a pipe's, and records that need framing, this thread
-// reads), workers convert blocks side by side, and a writer writes their rows in file order.
+// reads), workers convert blocks side by side, and the one that converts the next block in file
+// order writes its rows.
 // The output, the summary, the unread-column check and the early end thrown are those of one
 // thread, and nothing of a record after a stop is written; memory is that of the blocks in
 // flight, whatever the size of the file.
