@@ -33,15 +33,15 @@ platform::WriteOutcome write_buffer(OutputStream& output) {
   return outcome;
 }
 
-void throw_unless_written(platform::WriteOutcome outcome) {
+// Out of the way of the writes that succeed, which are inlined where rows are made.
+[[noreturn]] void throw_write_failure(platform::WriteOutcome outcome) {
   switch (outcome) {
-    case platform::WriteOutcome::written:
-      return;
     case platform::WriteOutcome::device_full:
       throw Failure{FailureNumber::device_full, write_operation, console_name};
     case platform::WriteOutcome::reader_gone:
       // Nobody reads on: the tool reports it as a refused write, as it would any other.
     case platform::WriteOutcome::refused:
+    case platform::WriteOutcome::written:  // never passed
       break;
   }
   throw Failure{FailureNumber::write_refused, write_operation, console_name};
@@ -54,7 +54,8 @@ void flush_output_quietly(OutputStream& output) {
 }
 
 void flush_output(OutputStream& output) {
-  throw_unless_written(write_buffer(output));
+  const platform::WriteOutcome outcome = write_buffer(output);
+  if (outcome != platform::WriteOutcome::written) throw_write_failure(outcome);
 }
 
 void write_through(OutputStream& output, std::string_view bytes) {
@@ -66,8 +67,10 @@ void write_through(OutputStream& output, std::string_view bytes) {
   while (!bytes.empty() && !output.failed) {
     const std::string_view piece = bytes.substr(0, output.block_size);
     const platform::WriteOutcome outcome = platform::write_all(output.handle, piece);
-    if (outcome != platform::WriteOutcome::written) output.failed = true;
-    throw_unless_written(outcome);
+    if (outcome != platform::WriteOutcome::written) {
+      output.failed = true;
+      throw_write_failure(outcome);
+    }
     bytes.remove_prefix(piece.size());
   }
 }
