@@ -77,26 +77,26 @@ struct alignas(cache_line_bytes) Pipeline {
     }
   }
   std::size_t block_bytes = parallel_block_bytes;
+  // The next block to write: the worker that converts it writes it, and those after it that are
+  // converted, while the others convert on. No thread of its own waits for them, and a block is
+  // mostly written from the cache that converted it.
+  std::uint64_t next_written = 0;
+  std::uint64_t lines_written = 0;  // the lines of the blocks written, skipped ones too
+  std::exception_ptr write_failure;
+  platform::FailureCause write_cause;  // the writing worker's, for the message on the caller's
   std::vector<std::unique_ptr<Block>> owned;
-  std::mutex mutex;
-  std::condition_variable block_freed;   // for the reader
-  std::condition_variable block_framed;  // for the workers
   std::vector<Block*> free;
-  std::deque<Block*> framed;
   // By sequence, modulo their count: the blocks in flight have sequences that follow each other,
   // fewer than there are blocks.
   std::vector<Block*> converted;
-  // The next block to write, and whether a worker writes: the one that converts the next block
-  // writes it, and those after it that are converted, while the others convert on. No thread of
-  // its own waits for them, and a block is mostly written from the cache that converted it.
-  std::uint64_t next_written = 0;
-  bool writing = false;
+  std::mutex mutex;
+  std::condition_variable block_freed;   // for the reader
+  std::condition_variable block_framed;  // for the workers
   Written written;
+  std::deque<Block*> framed;
+  bool writing = false;  // a worker has the turn to write
   bool reading_done = false;
   bool cancelled = false;  // writing has ended: what is framed or converted is not written
-  std::exception_ptr write_failure;
-  platform::FailureCause write_cause;  // the writing worker's, for the message on the caller's
-  std::uint64_t lines_written = 0;     // the lines of the blocks written, skipped ones too
 };
 
 // The records of a raw block, read from memory as the file's reader reads them: lines that end
@@ -512,9 +512,16 @@ struct PartEnd {
   bool failed = false;    // a read failed
 };
 
-// The bytes of [from, to) that the file holds, as many as probe holds; false where a read fails.
-bool read_probe(platform::Handle file, std::uint64_t from, std::uint64_t to, std::span<char> probe,
-                std::size_t& got) {
+// Bytes [from, to) of a file.
+struct FileBytes {
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+};
+
+// Those of the bytes that the file holds, as many as probe holds; false where a read fails.
+bool read_probe(platform::Handle file, FileBytes bytes, std::span<char> probe, std::size_t& got) {
+  const std::uint64_t from = bytes.from;
+  const std::uint64_t to = bytes.to;
   const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, probe.size()));
   got = 0;
   while (got < wanted) {
@@ -536,7 +543,7 @@ PartEnd last_end_before(const RecordSource& source, platform::Handle file, std::
   for (std::uint64_t hi = at + limit;;) {
     const std::uint64_t lo = hi - std::min<std::uint64_t>(probe.size(), hi - at);
     std::size_t got = 0;
-    if (!read_probe(file, lo, hi, probe, got)) return {.failed = true};
+    if (!read_probe(file, {lo, hi}, probe, got)) return {.failed = true};
     if (got < hi - lo) {
       if (got > 0 || lo == at) return {.size = lo + got - at, .file_end = true};
       past_end = true;
@@ -552,12 +559,14 @@ PartEnd last_end_before(const RecordSource& source, platform::Handle file, std::
   }
 }
 
-// Where the line holding byte from ends, read forward up to to: none where it ends past it.
-PartEnd first_line_end_after(platform::Handle file, std::uint64_t at, std::uint64_t from,
-                             std::uint64_t to, std::span<char> probe) {
-  for (std::uint64_t lo = from; lo < to;) {
+// Of the block of the file from at: where the line holding the first byte searched ends, read
+// forward; none where it ends past them.
+PartEnd first_line_end_after(platform::Handle file, std::uint64_t at, FileBytes searched,
+                             std::span<char> probe) {
+  const std::uint64_t to = searched.to;
+  for (std::uint64_t lo = searched.from; lo < to;) {
     std::size_t got = 0;
-    if (!read_probe(file, lo, to, probe, got)) return {.failed = true};
+    if (!read_probe(file, {lo, to}, probe, got)) return {.failed = true};
     const std::size_t line_end = std::string_view(probe.data(), got).find('\n');
     if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
     if (got < std::min<std::uint64_t>(to - lo, probe.size())) {
@@ -580,7 +589,7 @@ PartEnd part_end(const RecordSource& source, platform::Handle file, std::uint64_
   if (in_range <= block_bytes) {
     if (lines) {
       const PartEnd end =
-          first_line_end_after(file, at, at + in_range - 1, at + block_bytes, probe);
+          first_line_end_after(file, at, {at + in_range - 1, at + block_bytes}, probe);
       if (!end.none) return end;
     } else if (const std::uint64_t whole = (in_range + length - 1) / length * length;
                whole <= block_bytes) {
@@ -594,10 +603,11 @@ PartEnd part_end(const RecordSource& source, platform::Handle file, std::uint64_
 
 enum class GivenBack { reading_on, ended, failed };
 
-// Of a file on a disk: the reader reads on from the start of a block that holds a line longer
-// than a block once the blocks before are written, as give_back has it do.
-GivenBack give_back_from(Pipeline& pipeline, RecordInput& input, Block& block,
-                         std::uint64_t position, std::uint64_t offset) {
+// Of a file on a disk: the reader reads on from the start of the block, where a line longer
+// than a block begins, once the blocks before are written, as give_back has it do.
+GivenBack give_back_from(Pipeline& pipeline, RecordInput& input, Block& block) {
+  const std::uint64_t position = block.position;
+  const std::uint64_t offset = block.offset;
   std::unique_lock lock(pipeline.mutex);
   pipeline.free.push_back(&block);
   pipeline.block_freed.wait(
@@ -629,7 +639,9 @@ bool hand_on_parts(Pipeline& pipeline, const RecordSource& source, std::uint64_t
     const PartEnd end =
         part_end(source, input.handle, position, in_range, pipeline.block_bytes, probe, ends_range);
     if (end.none) {
-      const GivenBack given = give_back_from(pipeline, input, *block, position, offset);
+      block->position = position;
+      block->offset = offset;
+      const GivenBack given = give_back_from(pipeline, input, *block);
       if (given == GivenBack::ended) return true;
       if (given == GivenBack::reading_on) return false;
       block = take_free_block(pipeline);

@@ -14,7 +14,7 @@ constexpr std::size_t path_capacity = 32768;
 // One WriteFile or WriteConsoleW at a time moves at most this much; some consoles refuse more.
 constexpr DWORD write_piece_size = 32 * 1024;
 constexpr std::size_t console_piece_size = 4096;
-// The file index comes as two 32-bit halves.
+// The file index, and a position to read from, come as two 32-bit halves.
 constexpr unsigned index_high_shift = 32;
 
 // A HANDLE is a pointer-sized value that the system gives and takes back; Handle keeps its bits.
@@ -295,9 +295,11 @@ bool move_read_position(Handle handle, std::uint64_t position) {
 }
 
 ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes) {
+  // The system's structure holds the position in a union, beside a pointer that is not used.
   OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(position);
-  at.OffsetHigh = static_cast<DWORD>(position >> 32U);
+  at.Offset = static_cast<DWORD>(position);  // NOLINT(cppcoreguidelines-pro-type-union-access)
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
+  at.OffsetHigh = static_cast<DWORD>(position >> index_high_shift);
   DWORD count = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
   if (ReadFile(system_handle(handle), bytes.data(), wanted, &count, &at)) return {count, true};
