@@ -33,7 +33,7 @@ struct alignas(cache_line_bytes) Block {
   std::vector<char> bytes;
   // Framed records, or where raw is set, the bytes are whole lines of a file of line feeds or
   // whole records of one length as they stand, from offset on, which the worker frames itself
-  // and numbers from 1: the writer adds the records before.
+  // and numbers from 1: the worker that writes it adds the records before.
   std::vector<BlockRecord> records;
   bool raw = false;
   std::unique_ptr<char[]> raw_bytes;
@@ -47,7 +47,7 @@ struct alignas(cache_line_bytes) Block {
   std::uint64_t lines_after = 0;      // of framed blocks: the lines read up to the block's end
   bool last = false;                  // no block follows
   std::exception_ptr stop;            // what ends the run after the rows of the block
-  platform::FailureCause stop_cause;  // of a read that failed on the worker, for the message
+  platform::FailureCause stop_cause;  // of a failed read, for the message on the caller's thread
   // What converting it gave: rows in the stream's buffer, those past it before them. The
   // buffer is left unfilled, so that its pages are not all touched before any row needs them.
   std::unique_ptr<OutputStream> out = std::make_unique_for_overwrite<OutputStream>();
@@ -94,6 +94,7 @@ struct alignas(cache_line_bytes) Pipeline {
   std::condition_variable block_framed;  // for the workers
   Written written;
   std::deque<Block*> framed;
+  bool read_ahead = false;
   bool writing = false;  // a worker has the turn to write
   bool reading_done = false;
   bool cancelled = false;  // writing has ended: what is framed or converted is not written
@@ -103,6 +104,9 @@ struct alignas(cache_line_bytes) Pipeline {
 // with a line feed, or records of one length, but for the file's last ones.
 void convert_raw(const RowPlan& plan, const RecordSource& source, Block& block, UnreadCheck& unread,
                  OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
+  // An empty block, such as one at the file's end, may have no bytes to point to.
+  block.lines_after = 0;
+  if (block.raw_size == 0) return;
   RecordInput input;
   attach_records(input, platform::no_handle, std::span(block.raw_bytes.get(), block.raw_size),
                  source.input->longest);
@@ -341,6 +345,7 @@ Block* take_free_block(Pipeline& pipeline) {
   block->raw_size = 0;
   block->last = false;
   block->stop = nullptr;
+  block->stop_cause = {};
   return block;
 }
 
@@ -377,6 +382,7 @@ void frame_records(const RowPlan& plan, const RecordSource& source, ConversionRo
     }
   } catch (...) {
     block.stop = std::current_exception();
+    block.stop_cause = platform::last_failure();  // for a failed read
     block.last = true;
   }
   block.lines_after = source.input->records;
@@ -458,7 +464,10 @@ bool read_raw_blocks(Pipeline& pipeline, const RecordSource& source, std::uint64
     while (!at_end && size < pipeline.block_bytes) {
       const platform::ReadResult read =
           platform::read_bytes(input.handle, std::span(bytes + size, room - size));
-      if (!read.ok) block->stop = std::make_exception_ptr(DataReadFailed{});
+      if (!read.ok) {
+        block->stop = std::make_exception_ptr(DataReadFailed{});
+        block->stop_cause = platform::last_failure();
+      }
       at_end = !read.ok || read.count == 0;
       size += read.count;
     }
@@ -673,7 +682,8 @@ void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& s
   for (std::uint64_t sequence = 0;;) {
     if (reads_raw(source, pipeline.block_bytes)) {
       const RecordInput& input = *source.input;
-      const std::optional<std::uint64_t> read_at = platform::read_position(input.handle);
+      const std::optional<std::uint64_t> read_at =
+          pipeline.read_ahead ? std::nullopt : platform::read_position(input.handle);
       if (read_at ? hand_on_parts(pipeline, source, *read_at - (input.end - input.begin), sequence)
                   : read_raw_blocks(pipeline, source, sequence)) {
         return;
@@ -702,6 +712,7 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   const auto shared = std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2);
   Pipeline& pipeline = *shared;
   pipeline.block_bytes = work.block_bytes;
+  pipeline.read_ahead = work.read_ahead;
   // The workers' own: the writing worker adds the blocks' checks to unread as they go.
   const UnreadCheck start = unread;
   pipeline.written.output = &output;

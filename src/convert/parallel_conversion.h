@@ -19,10 +19,11 @@ namespace zel::layout {
 inline constexpr std::size_t parallel_block_bytes = 256 * 1024;
 
 // The threads that convert, and the size of their blocks: other sizes are for the tests, which
-// put records and stops at the blocks' edges.
+// put records and stops at the blocks' edges. So is reading a file ahead as a pipe is read.
 struct ParallelWork {
   unsigned jobs = 2;
   std::size_t block_bytes = parallel_block_bytes;
+  bool read_ahead = false;
 };
 
 void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
