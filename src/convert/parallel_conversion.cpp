@@ -49,8 +49,10 @@ struct alignas(cache_line_bytes) Block {
   std::exception_ptr stop;            // what ends the run after the rows of the block
   platform::FailureCause stop_cause;  // of a failed read, for the message on the caller's thread
   // What converting it gave: rows in the stream's buffer, those past it before them. The
-  // buffer is left unfilled, so that its pages are not all touched before any row needs them.
-  std::unique_ptr<OutputStream> out = std::make_unique_for_overwrite<OutputStream>();
+  // buffer is left unfilled, as new without () leaves it and make_unique would not, so that its
+  // pages are not all touched before any row needs them.
+  // NOLINTNEXTLINE(modernize-make-unique)
+  std::unique_ptr<OutputStream> out = std::unique_ptr<OutputStream>(new OutputStream);
   std::vector<char> rows;
   ConversionSummary summary;
   UnreadCheck unread;
