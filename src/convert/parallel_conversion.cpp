@@ -33,20 +33,39 @@ struct alignas(cache_line_bytes) Block {
   std::vector<char> bytes;
   // Framed records, or where raw is set, the bytes are whole lines of a file of line feeds or
   // whole records of one length as they stand, from offset on, which the worker frames itself
-  // and numbers from 1: the writer adds the records before.
+  // and numbers from 1: the worker that writes it adds the records before.
   std::vector<BlockRecord> records;
   bool raw = false;
   std::unique_ptr<char[]> raw_bytes;
   std::size_t raw_room = 0;
   std::size_t raw_size = 0;
   std::uint64_t offset = 0;
-  std::uint64_t lines_after = 0;  // of framed blocks: the lines read up to the block's end
-  bool last = false;              // no block follows
-  std::exception_ptr stop;        // what ends the run after the rows of the block
-  // What converting it gave.
+  // Of a file on a disk: the worker reads the raw bytes itself, from here, so that they are
+  // read side by side and into its own cache rather than copied by the reader.
+  bool read_by_worker = false;
+  std::uint64_t position = 0;
+  std::uint64_t lines_after = 0;      // of framed blocks: the lines read up to the block's end
+  bool last = false;                  // no block follows
+  std::exception_ptr stop;            // what ends the run after the rows of the block
+  platform::FailureCause stop_cause;  // of a failed read, for the message on the caller's thread
+  // What converting it gave: rows in the stream's buffer, those past it before them. The
+  // buffer is left unfilled, as new without () leaves it and make_unique would not, so that its
+  // pages are not all touched before any row needs them.
+  // NOLINTNEXTLINE(modernize-make-unique)
+  std::unique_ptr<OutputStream> out = std::unique_ptr<OutputStream>(new OutputStream);
   std::vector<char> rows;
   ConversionSummary summary;
   UnreadCheck unread;
+};
+
+// What the blocks written so far told: the caller's, written by the worker whose turn it is.
+struct Written {
+  OutputStream* output = nullptr;
+  ConversionSummary* summary = nullptr;
+  UnreadCheck* unread = nullptr;
+  std::exception_ptr stop;
+  platform::FailureCause stop_cause;
+  std::uint64_t lines = 0;  // of the blocks written
 };
 
 // The blocks on their way, guarded by one mutex: it is taken a few times a block, not a record.
@@ -60,28 +79,36 @@ struct alignas(cache_line_bytes) Pipeline {
     }
   }
   std::size_t block_bytes = parallel_block_bytes;
+  // The next block to write: the worker that converts it writes it, and those after it that are
+  // converted, while the others convert on. No thread of its own waits for them, and a block is
+  // mostly written from the cache that converted it.
+  std::uint64_t next_written = 0;
+  std::uint64_t lines_written = 0;  // the lines of the blocks written, skipped ones too
+  std::exception_ptr write_failure;
+  platform::FailureCause write_cause;  // the writing worker's, for the message on the caller's
   std::vector<std::unique_ptr<Block>> owned;
-  std::mutex mutex;
-  std::condition_variable block_freed;      // for the reader
-  std::condition_variable block_framed;     // for the workers
-  std::condition_variable block_converted;  // for the writer
   std::vector<Block*> free;
-  std::deque<Block*> framed;
   // By sequence, modulo their count: the blocks in flight have sequences that follow each other,
   // fewer than there are blocks.
   std::vector<Block*> converted;
+  std::mutex mutex;
+  std::condition_variable block_freed;   // for the reader
+  std::condition_variable block_framed;  // for the workers
+  Written written;
+  std::deque<Block*> framed;
+  bool read_ahead = false;
+  bool writing = false;  // a worker has the turn to write
   bool reading_done = false;
-  bool cancelled = false;  // the writer has ended: what is framed or converted is not written
-  bool abandoned = false;  // no block comes: the threads could not all be started
-  std::exception_ptr write_failure;
-  platform::FailureCause write_cause;  // the writer's, for the message written on the caller's
-  std::uint64_t lines_written = 0;     // the lines of the blocks written, skipped ones too
+  bool cancelled = false;  // writing has ended: what is framed or converted is not written
 };
 
 // The records of a raw block, read from memory as the file's reader reads them: lines that end
 // with a line feed, or records of one length, but for the file's last ones.
 void convert_raw(const RowPlan& plan, const RecordSource& source, Block& block, UnreadCheck& unread,
                  OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
+  // An empty block, such as one at the file's end, may have no bytes to point to.
+  block.lines_after = 0;
+  if (block.raw_size == 0) return;
   RecordInput input;
   attach_records(input, platform::no_handle, std::span(block.raw_bytes.get(), block.raw_size),
                  source.input->longest);
@@ -104,15 +131,44 @@ void convert_raw(const RowPlan& plan, const RecordSource& source, Block& block, 
   block.lines_after = input.records;
 }
 
-// The tallies are the worker's own while it converts, written to the block once.
+// A file that ends before the block's bytes, as one that shrinks while read would, ends the
+// run after them; a failed read ends it too, with none of them.
+void read_raw_bytes(platform::Handle file, Block& block) {
+  if (block.raw_room < block.raw_size) {
+    // Left unfilled, as new[] leaves them: they are read over at once.
+    block.raw_bytes = std::unique_ptr<char[]>(new char[block.raw_size]);
+    block.raw_room = block.raw_size;
+  }
+  std::size_t got = 0;
+  while (got < block.raw_size) {
+    const platform::ReadResult read = platform::read_bytes_at(
+        file, block.position + got, std::span(block.raw_bytes.get() + got, block.raw_size - got));
+    if (!read.ok) {
+      block.stop = std::make_exception_ptr(DataReadFailed{});
+      block.stop_cause = platform::last_failure();
+      got = 0;
+    }
+    if (!read.ok || read.count == 0) {
+      block.last = true;
+      break;
+    }
+    got += read.count;
+  }
+  block.raw_size = got;
+}
+
+// The tallies are the worker's own while it converts, written to the block once. The rows stay
+// in the block's own stream, which collects rather than writes what does not fit it.
 void convert_block(const RowPlan& plan, const RecordSource& source, const UnreadCheck& start,
-                   Block& block, OutputStream& output, ConversionRoom& room) {
+                   Block& block, ConversionRoom& room) {
+  OutputStream& output = *block.out;
   block.rows.clear();
   output.collected = &block.rows;
   output.used = 0;
   UnreadCheck unread = start;
   ConversionSummary summary;
   prepare_conversion(plan, unread, output, summary, room);
+  if (block.read_by_worker) read_raw_bytes(source.input->handle, block);
   const char* bytes = block.bytes.data();
   try {
     if (block.raw) convert_raw(plan, source, block, unread, output, summary, room);
@@ -126,37 +182,8 @@ void convert_block(const RowPlan& plan, const RecordSource& source, const Unread
     // Before any end the reader met after the block's records.
     block.stop = std::current_exception();
   }
-  flush_output(output);  // into the block's rows: no write that could fail
   block.unread = std::move(unread);
   block.summary = std::move(summary);
-}
-
-void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const RecordSource& source,
-                    const UnreadCheck& start) {
-  // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
-  // for every record.
-  const RowPlan plan = shared_plan;  // NOLINT(performance-unnecessary-copy-initialization)
-  const auto output = std::make_unique<OutputStream>();
-  ConversionRoom room;
-  for (;;) {
-    Block* block = nullptr;
-    bool cancelled = false;
-    {
-      std::unique_lock lock(pipeline.mutex);
-      pipeline.block_framed.wait(lock,
-                                 [&] { return !pipeline.framed.empty() || pipeline.reading_done; });
-      if (pipeline.framed.empty()) return;
-      block = pipeline.framed.front();
-      pipeline.framed.pop_front();
-      cancelled = pipeline.cancelled;
-    }
-    if (!cancelled) convert_block(plan, source, start, *block, *output, room);
-    {
-      const std::scoped_lock lock(pipeline.mutex);
-      pipeline.converted[block->sequence % pipeline.converted.size()] = block;
-    }
-    pipeline.block_converted.notify_one();
-  }
 }
 
 // The first three records of each field's bad values, and of each range's filled ones, are the
@@ -219,47 +246,91 @@ void renumber(Block& block, std::uint64_t before) {
   }
 }
 
-// Writes the blocks' rows in file order up to the last block or the first that ends the run.
-void write_blocks(Pipeline& pipeline, OutputStream& output, ConversionSummary& summary,
-                  UnreadCheck& unread, std::exception_ptr& stop) {
-  std::uint64_t lines = 0;  // of the blocks written
-  for (std::uint64_t next = 0;; ++next) {
-    Block* block = nullptr;
-    {
-      std::unique_lock lock(pipeline.mutex);
-      Block*& slot = pipeline.converted[next % pipeline.converted.size()];
-      pipeline.block_converted.wait(
-          lock, [&] { return (slot != nullptr && slot->sequence == next) || pipeline.abandoned; });
-      if (pipeline.abandoned) return;
-      block = slot;
-      slot = nullptr;
-    }
-    bool ends = block->last || block->stop != nullptr;
-    if (block->raw) {
-      renumber(*block, lines);
-      lines += block->lines_after;
-    } else {
-      lines = block->lines_after;
-    }
-    try {
-      append_all_output(output, std::string_view(block->rows.data(), block->rows.size()));
-      add_summary(summary, block->summary);
-      add_unread(unread, block->unread);
-      stop = block->stop;
-    } catch (...) {
-      const std::scoped_lock lock(pipeline.mutex);
-      pipeline.write_failure = std::current_exception();
-      pipeline.write_cause = platform::last_failure();
-      ends = true;
-    }
+// Writes a block's rows and adds what it told; true where it ends the run: the last block, one
+// with a stop, or a write that fails.
+bool write_block(Pipeline& pipeline, Block& block) {
+  Written& written = pipeline.written;
+  bool ends = block.last || block.stop != nullptr;
+  if (block.raw) {
+    renumber(block, written.lines);
+    written.lines += block.lines_after;
+  } else {
+    written.lines = block.lines_after;
+  }
+  try {
+    // Straight from the block: copied into the output's buffer, the rows would cross the
+    // processors' caches once more.
+    write_through(*written.output, std::string_view(block.rows.data(), block.rows.size()));
+    write_through(*written.output, std::string_view(block.out->buffer.data(), block.out->used));
+    add_summary(*written.summary, block.summary);
+    add_unread(*written.unread, block.unread);
+    written.stop = block.stop;
+    written.stop_cause = block.stop_cause;
+  } catch (...) {
+    const std::scoped_lock lock(pipeline.mutex);
+    pipeline.write_failure = std::current_exception();
+    pipeline.write_cause = platform::last_failure();
+    ends = true;
+  }
+  return ends;
+}
+
+// Under the mutex: the next block to write where it is converted and no worker writes, the turn
+// to write then taken.
+Block* take_turn(Pipeline& pipeline) {
+  if (pipeline.writing || pipeline.cancelled) return nullptr;
+  Block*& slot = pipeline.converted[pipeline.next_written % pipeline.converted.size()];
+  if (slot == nullptr || slot->sequence != pipeline.next_written) return nullptr;
+  Block* block = slot;
+  slot = nullptr;
+  pipeline.writing = true;
+  return block;
+}
+
+// Writes blocks in file order from this one while the next is converted, up to the last block
+// or the first that ends the run.
+void write_in_turn(Pipeline& pipeline, Block* block) {
+  while (block != nullptr) {
+    const bool ends = write_block(pipeline, *block);
     {
       const std::scoped_lock lock(pipeline.mutex);
       pipeline.free.push_back(block);
-      pipeline.lines_written = lines;
+      pipeline.lines_written = pipeline.written.lines;
       pipeline.cancelled = pipeline.cancelled || ends;
+      ++pipeline.next_written;
+      pipeline.writing = false;
+      block = take_turn(pipeline);
     }
     pipeline.block_freed.notify_one();
-    if (ends) return;
+  }
+}
+
+void convert_blocks(Pipeline& pipeline, const RowPlan& shared_plan, const RecordSource& source,
+                    const UnreadCheck& start) {
+  // Read for every field: a copy of its own keeps it off the cache lines that the reader writes
+  // for every record.
+  const RowPlan plan = shared_plan;  // NOLINT(performance-unnecessary-copy-initialization)
+  ConversionRoom room;
+  for (;;) {
+    Block* block = nullptr;
+    bool cancelled = false;
+    {
+      std::unique_lock lock(pipeline.mutex);
+      pipeline.block_framed.wait(lock,
+                                 [&] { return !pipeline.framed.empty() || pipeline.reading_done; });
+      if (pipeline.framed.empty()) return;
+      block = pipeline.framed.front();
+      pipeline.framed.pop_front();
+      cancelled = pipeline.cancelled;
+    }
+    if (!cancelled) convert_block(plan, source, start, *block, room);
+    Block* turn = nullptr;
+    {
+      const std::scoped_lock lock(pipeline.mutex);
+      pipeline.converted[block->sequence % pipeline.converted.size()] = block;
+      turn = take_turn(pipeline);
+    }
+    if (turn != nullptr) write_in_turn(pipeline, turn);
   }
 }
 
@@ -272,9 +343,11 @@ Block* take_free_block(Pipeline& pipeline) {
   block->bytes.clear();
   block->records.clear();
   block->raw = false;
+  block->read_by_worker = false;
   block->raw_size = 0;
   block->last = false;
   block->stop = nullptr;
+  block->stop_cause = {};
   return block;
 }
 
@@ -311,6 +384,7 @@ void frame_records(const RowPlan& plan, const RecordSource& source, ConversionRo
     }
   } catch (...) {
     block.stop = std::current_exception();
+    block.stop_cause = platform::last_failure();  // for a failed read
     block.last = true;
   }
   block.lines_after = source.input->records;
@@ -392,7 +466,10 @@ bool read_raw_blocks(Pipeline& pipeline, const RecordSource& source, std::uint64
     while (!at_end && size < pipeline.block_bytes) {
       const platform::ReadResult read =
           platform::read_bytes(input.handle, std::span(bytes + size, room - size));
-      if (!read.ok) block->stop = std::make_exception_ptr(DataReadFailed{});
+      if (!read.ok) {
+        block->stop = std::make_exception_ptr(DataReadFailed{});
+        block->stop_cause = platform::last_failure();
+      }
       at_end = !read.ok || read.count == 0;
       size += read.count;
     }
@@ -435,13 +512,184 @@ bool read_raw_blocks(Pipeline& pipeline, const RecordSource& source, std::uint64
   return true;
 }
 
+// Bytes read by this thread at a block's end, to find where its last record ends: a few lines.
+constexpr std::size_t probe_bytes = 4096;
+
+// Of a block of a file on a disk read by its worker.
+struct PartEnd {
+  std::uint64_t size = 0;
+  bool file_end = false;  // the block is the rest of the file
+  bool none = false;      // no record ends in it: a line longer than a block begins it
+  bool failed = false;    // a read failed
+};
+
+// Bytes [from, to) of a file.
+struct FileBytes {
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+};
+
+// Those of the bytes that the file holds, as many as probe holds; false where a read fails.
+bool read_probe(platform::Handle file, FileBytes bytes, std::span<char> probe, std::size_t& got) {
+  const std::uint64_t from = bytes.from;
+  const std::uint64_t to = bytes.to;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, probe.size()));
+  got = 0;
+  while (got < wanted) {
+    const platform::ReadResult read =
+        platform::read_bytes_at(file, from + got, probe.subspan(got, wanted - got));
+    if (!read.ok) return false;
+    if (read.count == 0) break;
+    got += read.count;
+  }
+  return true;
+}
+
+// Where the block of the file from at ends, read backward from at + limit: after its last line
+// feed, or at limit for records of one length, or where the file ends before. Past the file's
+// end reads give nothing, so the piece before the first that gives all it asks for holds it.
+PartEnd last_end_before(const RecordSource& source, platform::Handle file, std::uint64_t at,
+                        std::uint64_t limit, std::span<char> probe) {
+  bool past_end = false;  // the file ends at hi or before
+  for (std::uint64_t hi = at + limit;;) {
+    const std::uint64_t lo = hi - std::min<std::uint64_t>(probe.size(), hi - at);
+    std::size_t got = 0;
+    if (!read_probe(file, {lo, hi}, probe, got)) return {.failed = true};
+    if (got < hi - lo) {
+      if (got > 0 || lo == at) return {.size = lo + got - at, .file_end = true};
+      past_end = true;
+      hi = lo;
+      continue;
+    }
+    if (past_end) return {.size = hi - at, .file_end = true};
+    if (source.framing != RecordFraming::lines) return {.size = hi - at};
+    const std::size_t line_end = std::string_view(probe.data(), got).rfind('\n');
+    if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
+    if (lo == at) return {.none = true};
+    hi = lo;
+  }
+}
+
+// Of the block of the file from at: where the line holding the first byte searched ends, read
+// forward; none where it ends past them.
+PartEnd first_line_end_after(platform::Handle file, std::uint64_t at, FileBytes searched,
+                             std::span<char> probe) {
+  const std::uint64_t to = searched.to;
+  for (std::uint64_t lo = searched.from; lo < to;) {
+    std::size_t got = 0;
+    if (!read_probe(file, {lo, to}, probe, got)) return {.failed = true};
+    const std::size_t line_end = std::string_view(probe.data(), got).find('\n');
+    if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
+    if (got < std::min<std::uint64_t>(to - lo, probe.size())) {
+      return {.size = lo + got - at, .file_end = true};
+    }
+    lo += got;
+  }
+  return {.none = true};
+}
+
+// Where the block of the file from at ends: as last_end_before finds, or after the record that
+// holds the range's last byte where that lies in it; ends_range then.
+PartEnd part_end(const RecordSource& source, platform::Handle file, std::uint64_t at,
+                 std::uint64_t in_range, std::uint64_t block_bytes, std::span<char> probe,
+                 bool& ends_range) {
+  ends_range = true;
+  if (in_range == 0) return {};
+  const bool lines = source.framing == RecordFraming::lines;
+  const std::uint64_t length = source.record_length;
+  if (in_range <= block_bytes) {
+    if (lines) {
+      const PartEnd end =
+          first_line_end_after(file, at, {at + in_range - 1, at + block_bytes}, probe);
+      if (!end.none) return end;
+    } else if (const std::uint64_t whole = (in_range + length - 1) / length * length;
+               whole <= block_bytes) {
+      return last_end_before(source, file, at, whole, probe);
+    }
+  }
+  ends_range = false;
+  return last_end_before(source, file, at, lines ? block_bytes : block_bytes / length * length,
+                         probe);
+}
+
+enum class GivenBack { reading_on, ended, failed };
+
+// Of a file on a disk: the reader reads on from the start of the block, where a line longer
+// than a block begins, once the blocks before are written, as give_back has it do.
+GivenBack give_back_from(Pipeline& pipeline, RecordInput& input, Block& block) {
+  const std::uint64_t position = block.position;
+  const std::uint64_t offset = block.offset;
+  std::unique_lock lock(pipeline.mutex);
+  pipeline.free.push_back(&block);
+  pipeline.block_freed.wait(
+      lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
+  if (pipeline.cancelled) return GivenBack::ended;
+  if (!platform::move_read_position(input.handle, position)) return GivenBack::failed;
+  input.records = pipeline.lines_written;
+  input.begin = 0;
+  input.end = 0;
+  input.offset = offset;
+  input.system_at_end = false;
+  return GivenBack::reading_on;
+}
+
+// As read_raw_blocks, for a file on a disk: the workers read the blocks' bytes, and this thread
+// only a few at each block's end to find where it ends. From the reader's first unread byte,
+// wherever the file's reading began.
+bool hand_on_parts(Pipeline& pipeline, const RecordSource& source, std::uint64_t position,
+                   std::uint64_t& sequence) {
+  RecordInput& input = *source.input;
+  const FileRange range = source.range;
+  const std::span<char> probe = input.buffer.first(std::min(probe_bytes, input.buffer.size()));
+  std::uint64_t offset = input.offset;
+  for (bool last = false; !last;) {
+    Block* block = take_free_block(pipeline);
+    if (block == nullptr) return true;
+    const std::uint64_t in_range = offset < range.end ? range.end - offset : 0;
+    bool ends_range = false;
+    const PartEnd end =
+        part_end(source, input.handle, position, in_range, pipeline.block_bytes, probe, ends_range);
+    if (end.none) {
+      block->position = position;
+      block->offset = offset;
+      const GivenBack given = give_back_from(pipeline, input, *block);
+      if (given == GivenBack::ended) return true;
+      if (given == GivenBack::reading_on) return false;
+      block = take_free_block(pipeline);
+      if (block == nullptr) return true;
+    }
+    if (end.failed || end.none) {
+      block->stop = std::make_exception_ptr(DataReadFailed{});
+      block->stop_cause = platform::last_failure();
+    }
+    last = ends_range || end.file_end || block->stop != nullptr;
+    block->sequence = sequence++;
+    block->raw = true;
+    block->read_by_worker = block->stop == nullptr;
+    block->position = position;
+    block->raw_size = block->read_by_worker ? static_cast<std::size_t>(end.size) : 0;
+    block->offset = offset;
+    block->last = last;
+    position += block->raw_size;
+    offset += block->raw_size;
+    hand_on(pipeline, *block);
+  }
+  return true;
+}
+
 // Frames records into free blocks and hands them to the workers, until the last record, an end
 // the framing meets, or the writer's end.
 void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& source,
                   ConversionRoom& room) {
   for (std::uint64_t sequence = 0;;) {
-    if (reads_raw(source, pipeline.block_bytes) && read_raw_blocks(pipeline, source, sequence)) {
-      return;
+    if (reads_raw(source, pipeline.block_bytes)) {
+      const RecordInput& input = *source.input;
+      const std::optional<std::uint64_t> read_at =
+          pipeline.read_ahead ? std::nullopt : platform::read_position(input.handle);
+      if (read_at ? hand_on_parts(pipeline, source, *read_at - (input.end - input.begin), sequence)
+                  : read_raw_blocks(pipeline, source, sequence)) {
+        return;
+      }
     }
     Block* block = take_free_block(pipeline);
     if (block == nullptr) return;
@@ -466,9 +714,12 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   const auto shared = std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2);
   Pipeline& pipeline = *shared;
   pipeline.block_bytes = work.block_bytes;
-  // The workers' own: the writer adds the blocks' checks to unread as they go.
+  pipeline.read_ahead = work.read_ahead;
+  // The workers' own: the writing worker adds the blocks' checks to unread as they go.
   const UnreadCheck start = unread;
-  std::exception_ptr stop;
+  pipeline.written.output = &output;
+  pipeline.written.summary = &summary;
+  pipeline.written.unread = &unread;
   std::vector<std::thread> threads;
   const auto finish = [&] {
     {
@@ -476,26 +727,16 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
       pipeline.reading_done = true;
     }
     pipeline.block_framed.notify_all();
-    pipeline.block_converted.notify_all();
     for (std::thread& thread : threads) thread.join();
   };
   try {
-    threads.emplace_back(write_blocks, std::ref(pipeline), std::ref(output), std::ref(summary),
-                         std::ref(unread), std::ref(stop));
     for (unsigned k = 0; k < jobs; ++k) {
       threads.emplace_back(convert_blocks, std::ref(pipeline), std::cref(plan), std::cref(source),
                            std::cref(start));
     }
   } catch (const std::system_error&) {
-    // The system gives no more threads: the writer and at least one worker do, or this one
-    // converts alone.
-    if (threads.size() < 2) {
-      {
-        const std::scoped_lock lock(pipeline.mutex);
-        pipeline.cancelled = true;
-        pipeline.abandoned = true;
-      }
-      finish();
+    // The system gives no more threads: those started do, or this one converts alone.
+    if (threads.empty()) {
       while (const std::optional<FramedRecord> record = next_record(plan, source, room)) {
         convert_framed_record(plan, unread, *record, source.input->records, output, summary, room);
       }
@@ -508,7 +749,10 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
     platform::restore_failure(pipeline.write_cause);
     std::rethrow_exception(pipeline.write_failure);
   }
-  if (stop) std::rethrow_exception(stop);
+  if (const Written& written = pipeline.written; written.stop) {
+    if (written.stop_cause.code != 0) platform::restore_failure(written.stop_cause);
+    std::rethrow_exception(written.stop);
+  }
 }
 
 }  // namespace zel::layout

@@ -1,5 +1,7 @@
-// convert_records on several threads: this thread frames the records and copies them into
-// blocks, workers convert blocks side by side, and a writer writes their rows in file order.
+// convert_records on several threads: this thread cuts the file into blocks of whole records
+// (workers read a file's blocks themselves; a pipe's, and records that need framing, this thread
+// reads), workers convert blocks side by side, and the one that converts the next block in file
+// order writes its rows.
 // The output, the summary, the unread-column check and the early end thrown are those of one
 // thread, and nothing of a record after a stop is written; memory is that of the blocks in
 // flight, whatever the size of the file.
@@ -17,10 +19,11 @@ namespace zel::layout {
 inline constexpr std::size_t parallel_block_bytes = 256 * 1024;
 
 // The threads that convert, and the size of their blocks: other sizes are for the tests, which
-// put records and stops at the blocks' edges.
+// put records and stops at the blocks' edges. So is reading a file ahead as a pipe is read.
 struct ParallelWork {
   unsigned jobs = 2;
   std::size_t block_bytes = parallel_block_bytes;
+  bool read_ahead = false;
 };
 
 void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,

@@ -51,15 +51,20 @@ struct Reading {
   std::uint64_t skipped_lines = 0;
   std::string_view comment;
   FileRange range;
+  std::size_t read_before = 0;  // bytes read off the file before the tool reads it
 };
 
-// The output, what was told and the stop, by one thread where jobs is 1.
+// The output, what was told and the stop, by one thread where jobs is 1; the calling thread
+// reads the file ahead where read_ahead is set, as it reads a pipe, and the workers read their
+// blocks themselves where not.
 std::string convert_file(const TempFolder& folder, const std::string& data, const Reading& run,
-                         unsigned jobs, std::size_t block_bytes) {
+                         unsigned jobs, std::size_t block_bytes, bool read_ahead = false) {
   const Layout layout = read_layout(layout_text);
   const RowPlan plan = plan_rows(layout, run.style);
   platform::OpenedFile file;
   EXPECT_TRUE(platform::open_for_reading(data, file));
+  std::string before(run.read_before, '\0');
+  EXPECT_EQ(platform::read_bytes(file.handle, std::span(before)).count, run.read_before);
   RecordBuffer buffer{record_byte_bound(plan)};
   RecordInput input;
   attach_records(input, file.handle, buffer.bytes(), record_byte_bound(plan));
@@ -83,7 +88,7 @@ std::string convert_file(const TempFolder& folder, const std::string& data, cons
       convert_records(plan, unread, source, *output, summary, room);
     } else {
       convert_records_in_parallel(plan, unread, source, *output, summary, room,
-                                  {jobs, block_bytes});
+                                  {jobs, block_bytes, read_ahead});
     }
   } catch (const BadValueStop& bad) {
     stop = "bad value in record " + std::to_string(bad.record) + " field " +
@@ -122,9 +127,11 @@ void expect_same_on_every_thread_count(const TempFolder& folder, const std::stri
   const std::string one = convert_file(folder, data, run, 1, 0);
   for (const std::size_t block : block_sizes) {
     for (const unsigned jobs : job_counts) {
-      SCOPED_TRACE("blocks of " + std::to_string(block) + " bytes, " + std::to_string(jobs) +
-                   " jobs");
-      EXPECT_EQ(convert_file(folder, data, run, jobs, block), one);
+      for (const bool read_ahead : {false, true}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block) + " bytes, " + std::to_string(jobs) +
+                     " jobs" + (read_ahead ? ", read ahead" : ""));
+        EXPECT_EQ(convert_file(folder, data, run, jobs, block, read_ahead), one);
+      }
     }
   }
 }
@@ -138,6 +145,11 @@ TEST(ParallelConversion, LinesGiveOneThreadsBytesTalliesAndNotes) {
   run.comment = "#";
   expect_same_on_every_thread_count(folder, data, run);
   run.range = {1000, 40000};
+  expect_same_on_every_thread_count(folder, data, run);
+  // Standard input may be a file that another program has read a part of: the workers read
+  // from where the tool's reading began, not from the file's start.
+  run.range = {};
+  run.read_before = 3;
   expect_same_on_every_thread_count(folder, data, run);
 }
 

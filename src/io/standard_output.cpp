@@ -33,6 +33,20 @@ platform::WriteOutcome write_buffer(OutputStream& output) {
   return outcome;
 }
 
+// Out of the way of the writes that succeed, which are inlined where rows are made.
+[[noreturn]] void throw_write_failure(platform::WriteOutcome outcome) {
+  switch (outcome) {
+    case platform::WriteOutcome::device_full:
+      throw Failure{FailureNumber::device_full, write_operation, console_name};
+    case platform::WriteOutcome::reader_gone:
+      // Nobody reads on: the tool reports it as a refused write, as it would any other.
+    case platform::WriteOutcome::refused:
+    case platform::WriteOutcome::written:  // never passed
+      break;
+  }
+  throw Failure{FailureNumber::write_refused, write_operation, console_name};
+}
+
 }  // namespace
 
 void flush_output_quietly(OutputStream& output) {
@@ -40,17 +54,25 @@ void flush_output_quietly(OutputStream& output) {
 }
 
 void flush_output(OutputStream& output) {
-  switch (write_buffer(output)) {
-    case platform::WriteOutcome::written:
-      return;
-    case platform::WriteOutcome::device_full:
-      throw Failure{FailureNumber::device_full, write_operation, console_name};
-    case platform::WriteOutcome::reader_gone:
-      // Nobody reads on: the tool reports it as a refused write, as it would any other.
-    case platform::WriteOutcome::refused:
-      break;
+  const platform::WriteOutcome outcome = write_buffer(output);
+  if (outcome != platform::WriteOutcome::written) throw_write_failure(outcome);
+}
+
+void write_through(OutputStream& output, std::string_view bytes) {
+  flush_output(output);
+  if (output.collected != nullptr) {
+    output.collected->insert(output.collected->end(), bytes.begin(), bytes.end());
+    return;
   }
-  throw Failure{FailureNumber::write_refused, write_operation, console_name};
+  while (!bytes.empty() && !output.failed) {
+    const std::string_view piece = bytes.substr(0, output.block_size);
+    const platform::WriteOutcome outcome = platform::write_all(output.handle, piece);
+    if (outcome != platform::WriteOutcome::written) {
+      output.failed = true;
+      throw_write_failure(outcome);
+    }
+    bytes.remove_prefix(piece.size());
+  }
 }
 
 }  // namespace zel

@@ -40,6 +40,9 @@ inline void keep_output(OutputStream& output, std::size_t count) {
 }
 // A failed write throws the Failure that reports it.
 void flush_output(OutputStream& output);
+// Bytes made elsewhere, written after those collected without a copy into the buffer, in
+// pieces of the stream's block size; a failed write throws as flush_output does.
+void write_through(OutputStream& output, std::string_view bytes);
 // For the end of a run that is already failing: a failed write is only remembered.
 void flush_output_quietly(OutputStream& output);
 

@@ -97,6 +97,13 @@ struct ReadResult {
 // an interrupted read is retried.
 ReadResult read_bytes(Handle handle, std::span<char> bytes);
 
+// Of a file on a disk, for threads that read its parts side by side: where the next read_bytes
+// begins, none for a handle without one (a pipe); a move of it; and a read of up to
+// bytes.size() bytes from a position, which may move it.
+std::optional<std::uint64_t> read_position(Handle handle);
+bool move_read_position(Handle handle, std::uint64_t position);
+ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes);
+
 enum class WriteOutcome {
   written,
   device_full,

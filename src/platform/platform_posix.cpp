@@ -170,6 +170,26 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   }
 }
 
+std::optional<std::uint64_t> read_position(Handle handle) {
+  const off_t position = ::lseek(descriptor(handle), 0, SEEK_CUR);
+  if (position < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(position);
+}
+
+bool move_read_position(Handle handle, std::uint64_t position) {
+  return ::lseek(descriptor(handle), static_cast<off_t>(position), SEEK_SET) >= 0;
+}
+
+ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes) {
+  for (;;) {
+    const ssize_t count =
+        ::pread(descriptor(handle), bytes.data(), bytes.size(), static_cast<off_t>(position));
+    if (count >= 0) return {static_cast<std::size_t>(count), true};
+    if (errno == EINTR) continue;
+    return {0, false};
+  }
+}
+
 WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(descriptor(handle), bytes.data(), bytes.size());

@@ -14,7 +14,7 @@ constexpr std::size_t path_capacity = 32768;
 // One WriteFile or WriteConsoleW at a time moves at most this much; some consoles refuse more.
 constexpr DWORD write_piece_size = 32 * 1024;
 constexpr std::size_t console_piece_size = 4096;
-// The file index comes as two 32-bit halves.
+// The file index, and a position to read from, come as two 32-bit halves.
 constexpr unsigned index_high_shift = 32;
 
 // A HANDLE is a pointer-sized value that the system gives and takes back; Handle keeps its bits.
@@ -276,6 +276,37 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
       kept_failure() = error;
       return {0, false};
   }
+}
+
+std::optional<std::uint64_t> read_position(Handle handle) {
+  HANDLE system = system_handle(handle);
+  LARGE_INTEGER position{};
+  if (GetFileType(system) != FILE_TYPE_DISK ||
+      !SetFilePointerEx(system, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
+bool move_read_position(Handle handle, std::uint64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(position);
+  return SetFilePointerEx(system_handle(handle), to, nullptr, FILE_BEGIN) != 0;
+}
+
+ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes) {
+  // The system's structure holds the position in a union, beside a pointer that is not used.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position);  // NOLINT(cppcoreguidelines-pro-type-union-access)
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
+  at.OffsetHigh = static_cast<DWORD>(position >> index_high_shift);
+  DWORD count = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+  if (ReadFile(system_handle(handle), bytes.data(), wanted, &count, &at)) return {count, true};
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) return {0, true};
+  kept_failure() = error;
+  return {0, false};
 }
 
 WriteOutcome write_all(Handle handle, std::span<const char> bytes) {
