@@ -14,17 +14,17 @@ inline constexpr std::size_t option_sentence_column = 13;
 
 // The headings the options are listed under, in --help and the manual page.
 namespace option_group {
-inline constexpr std::string_view data = "The data file";
+inline constexpr std::string_view data_file = "The data file";
 inline constexpr std::string_view other = "Other";
 }  // namespace option_group
 
 inline constexpr std::array<OptionRow, 7> option_rows = {{
     {.name = "-n",
      .value = " N",
-     .group = option_group::data,
+     .group = option_group::data_file,
      .help = "show the first N records of data-file (5 by default)"},
     {.name = "--scan",
-     .group = option_group::data,
+     .group = option_group::data_file,
      .help = "read every record of data-file, and count each kind of trouble for a CSV\n"
              "reader with the first three records that have it"},
     {.name = "--help", .group = option_group::other, .help = "show this help"},
