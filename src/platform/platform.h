@@ -97,6 +97,10 @@ struct ReadResult {
 // an interrupted read is retried.
 ReadResult read_bytes(Handle handle, std::span<char> bytes);
 
+// Moves where the next read of a regular file begins to offset bytes from its start; false
+// where the handle cannot seek, such as a pipe's. An offset past the end reads as the end.
+bool seek_to(Handle handle, std::uint64_t offset);
+
 enum class WriteOutcome {
   written,
   device_full,

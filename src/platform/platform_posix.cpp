@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <fcntl.h>
@@ -168,6 +169,11 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(handle, POLLIN)) continue;
     return {0, false};
   }
+}
+
+bool seek_to(Handle handle, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  return ::lseek(descriptor(handle), static_cast<off_t>(offset), SEEK_SET) != -1;
 }
 
 WriteOutcome write_all(Handle handle, std::span<const char> bytes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -276,6 +277,20 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
       kept_failure() = error;
       return {0, false};
   }
+}
+
+bool seek_to(Handle handle, std::uint64_t offset) {
+  // The system leaves a seek on a pipe or a device undefined rather than failing it.
+  HANDLE system = system_handle(handle);
+  if (GetFileType(system) != FILE_TYPE_DISK ||
+      offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+    return false;
+  }
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  if (SetFilePointerEx(system, position, nullptr, FILE_BEGIN)) return true;
+  kept_failure() = GetLastError();
+  return false;
 }
 
 WriteOutcome write_all(Handle handle, std::span<const char> bytes) {

@@ -1,0 +1,103 @@
+#include "io/range_start.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+namespace {
+
+// The reader's bytes dropped, so that the next read takes the file's from offset on.
+bool read_from(RecordInput& input, std::uint64_t offset) {
+  if (!platform::seek_to(input.handle, offset)) return false;
+  input.begin = 0;
+  input.end = 0;
+  input.system_at_end = false;
+  input.offset = offset;
+  input.block_left = 0;
+  return true;
+}
+
+// Back to the first line, as it was before the range was looked for: it is read from there.
+RangeEntry read_from_start(RecordInput& input, std::uint64_t lines_from) {
+  if (!read_from(input, lines_from)) return RangeEntry::read_failed;
+  input.records = 0;
+  input.line_end = unsettled_line_end;
+  input.byte_order_mark = false;
+  return RangeEntry::read_on;
+}
+
+void number_from_here(RecordInput& input, std::uint64_t lines_from,
+                      std::optional<std::uint64_t> before) {
+  input.numbered_from_range = true;
+  input.records = 0;
+  input.records_before = before;
+  input.lines_from = lines_from;
+  input.counted_from = input.offset;
+}
+
+}  // namespace
+
+RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64_t skipped_lines) {
+  const std::uint64_t lines_from = input.offset;
+  if (!settle_lines(input)) return RangeEntry::read_failed;
+  // Read line by line, the skipped lines tell whether the range begins among them; a line
+  // that is not a record there, such as one too long, is met again from the start.
+  while (input.records < skipped_lines && input.offset < first) {
+    const RecordRead read = read_record(input);
+    if (read.status == RecordStatus::read_failed) return RangeEntry::read_failed;
+    if (read.status != RecordStatus::record) return read_from_start(input, lines_from);
+  }
+  if (input.offset >= first) return RangeEntry::read_on;
+  if (!read_from(input, first - 1)) return RangeEntry::read_failed;
+  // A line that the end of the file cuts, or one too long, begun before first, is told by
+  // the range it begins in; the lines after it are this range's.
+  for (;;) {
+    const char* unread = input.buffer.data() + input.begin;
+    const std::size_t available = input.end - input.begin;
+    if (const void* line_end = std::memchr(unread, input.line_end, available)) {
+      const auto passed = static_cast<std::size_t>(static_cast<const char*>(line_end) - unread) + 1;
+      input.begin += passed;
+      input.offset += passed;
+      break;
+    }
+    input.begin = input.end;
+    input.offset += available;
+    if (!fill_input(input, 1)) return RangeEntry::read_failed;
+    if (input.begin == input.end) break;
+  }
+  number_from_here(input, lines_from, std::nullopt);
+  return RangeEntry::sought;
+}
+
+RangeEntry enter_fixed_range(RecordInput& input, std::uint64_t first, std::size_t length) {
+  const std::uint64_t records_from = input.offset;
+  if (length == 0 || first <= records_from) return RangeEntry::read_on;
+  const std::uint64_t before = (first - records_from + length - 1) / length;
+  if (!read_from(input, records_from + before * length)) return RangeEntry::read_failed;
+  number_from_here(input, records_from, before);
+  return RangeEntry::sought;
+}
+
+std::optional<std::uint64_t> records_before(RecordInput& input) {
+  if (input.records_before) return input.records_before;
+  if (!platform::seek_to(input.handle, input.lines_from)) return std::nullopt;
+  // Every line before the range's first ends in the line end, its last one just before it.
+  std::vector<char> chunk(record_read_size);
+  std::uint64_t left = input.counted_from - input.lines_from;
+  std::uint64_t lines = 0;
+  while (left > 0) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+    const platform::ReadResult read = platform::read_bytes(input.handle, {chunk.data(), wanted});
+    if (!read.ok || read.count == 0) return std::nullopt;
+    const std::string_view bytes(chunk.data(), read.count);
+    lines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), input.line_end));
+    left -= read.count;
+  }
+  input.records_before = lines;
+  return lines;
+}
+
+}  // namespace zel

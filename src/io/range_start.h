@@ -1,0 +1,34 @@
+// Entering a range of a file that can seek without reading the bytes before it: the records
+// read are then numbered from the range's first, and the number of those before is known at
+// once (records of one length) or counted only where a number is told (lines), which a
+// range's normal run never needs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "io/record_input.h"
+
+namespace zel {
+
+enum class RangeEntry {
+  sought,   // the reader is at the range's first record, numbered from it
+  read_on,  // the reader is where it was, or past the skipped lines, numbered from the start
+  read_failed,
+};
+
+// From a reader past the file's header and nothing more, to the first line that begins at or
+// after first: the one after the line end that the byte before first is in or follows. The
+// first skipped lines are read, so a range that begins among them numbers its lines from the
+// start. Where a line cannot be read there, the reader goes back to where it was.
+RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64_t skipped_lines);
+
+// From a reader past the file's header and nothing more, to the first record of length bytes
+// that begins at or after first.
+RangeEntry enter_fixed_range(RecordInput& input, std::uint64_t first, std::size_t length);
+
+// The records before the reader's first, counted once where a seek passed lines uncounted;
+// nothing on a failed read or seek. The reader's own position is left as it is.
+std::optional<std::uint64_t> records_before(RecordInput& input);
+
+}  // namespace zel
