@@ -254,6 +254,14 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
       std::find(fitting.begin(), fitting.end(), source.descriptor) == fitting.end()) {
     throw RecordCut{input.offset, CutAt::other_form, std::move(fitting)};
   }
+  // Blocks are passed by their words; records without blocks are framed from the start, as a
+  // seek and a read for each would cost more than reading them. Skipped records are told by
+  // their numbers, which framing them gives, and a trailer's bytes could read as a block's word.
+  if (input.can_seek && source.descriptor.blocked && source.skipped_lines == 0 &&
+      source.trailer_bytes == 0 && source.range.first > input.offset &&
+      enter_block_range(input, source.range.first, source.descriptor) == RangeEntry::read_failed) {
+    throw DataReadFailed{};
+  }
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "io/range_start.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,34 +23,34 @@ bool read_from(RecordInput& input, std::uint64_t offset) {
 }
 
 // Back to the first line, as it was before the range was looked for: it is read from there.
-RangeEntry read_from_start(RecordInput& input, std::uint64_t lines_from) {
-  if (!read_from(input, lines_from)) return RangeEntry::read_failed;
+RangeEntry read_from_start(RecordInput& input, std::uint64_t records_from) {
+  if (!read_from(input, records_from)) return RangeEntry::read_failed;
   input.records = 0;
   input.line_end = unsettled_line_end;
   input.byte_order_mark = false;
   return RangeEntry::read_on;
 }
 
-void number_from_here(RecordInput& input, std::uint64_t lines_from,
+void number_from_here(RecordInput& input, std::uint64_t records_from,
                       std::optional<std::uint64_t> before) {
   input.numbered_from_range = true;
   input.records = 0;
   input.records_before = before;
-  input.lines_from = lines_from;
+  input.records_from = records_from;
   input.counted_from = input.offset;
 }
 
 }  // namespace
 
 RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64_t skipped_lines) {
-  const std::uint64_t lines_from = input.offset;
+  const std::uint64_t records_from = input.offset;
   if (!settle_lines(input)) return RangeEntry::read_failed;
   // Read line by line, the skipped lines tell whether the range begins among them; a line
   // that is not a record there, such as one too long, is met again from the start.
   while (input.records < skipped_lines && input.offset < first) {
     const RecordRead read = read_record(input);
     if (read.status == RecordStatus::read_failed) return RangeEntry::read_failed;
-    if (read.status != RecordStatus::record) return read_from_start(input, lines_from);
+    if (read.status != RecordStatus::record) return read_from_start(input, records_from);
   }
   if (input.offset >= first) return RangeEntry::read_on;
   if (!read_from(input, first - 1)) return RangeEntry::read_failed;
@@ -68,7 +70,7 @@ RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64
     if (!fill_input(input, 1)) return RangeEntry::read_failed;
     if (input.begin == input.end) break;
   }
-  number_from_here(input, lines_from, std::nullopt);
+  number_from_here(input, records_from, std::nullopt);
   return RangeEntry::sought;
 }
 
@@ -81,12 +83,63 @@ RangeEntry enter_fixed_range(RecordInput& input, std::uint64_t first, std::size_
   return RangeEntry::sought;
 }
 
+RangeEntry enter_block_range(RecordInput& input, std::uint64_t first, DescriptorForm form) {
+  const std::uint64_t records_from = input.offset;
+  std::uint64_t block = records_from;
+  // Two calls a block, against reading and framing all its records: a block's first record
+  // begins at its word, so a block that ends by first holds none of the range's.
+  for (;;) {
+    std::array<char, descriptor_word_size> word{};
+    if (!platform::seek_to(input.handle, block)) return RangeEntry::read_failed;
+    std::size_t read = 0;
+    while (read < word.size()) {
+      const platform::ReadResult result =
+          platform::read_bytes(input.handle, std::span(word).subspan(read));
+      if (!result.ok) return RangeEntry::read_failed;
+      if (result.count == 0) break;
+      read += result.count;
+    }
+    // The end of the file, a word cut by it, or one that gives no length: read from here.
+    if (read < word.size()) break;
+    const std::optional<std::size_t> length =
+        described_length(std::string_view(word.data(), word.size()), form);
+    if (!length || block + descriptor_word_size + *length > first) break;
+    block += descriptor_word_size + *length;
+  }
+  if (!read_from(input, block)) return RangeEntry::read_failed;
+  if (block == records_from) return RangeEntry::read_on;
+  number_from_here(input, records_from, std::nullopt);
+  input.passed_blocks = form;
+  return RangeEntry::sought;
+}
+
+namespace {
+
+// The records of passed blocks, framed by a reader of their own from records_from.
+std::optional<std::uint64_t> described_before(const RecordInput& input, DescriptorForm form) {
+  if (!platform::seek_to(input.handle, input.records_from)) return std::nullopt;
+  RecordBuffer buffer(input.longest);
+  RecordInput counter;
+  attach_records(counter, input.handle, buffer.bytes(), input.longest);
+  counter.offset = input.records_from;
+  while (counter.offset < input.counted_from) {
+    if (read_described_record(counter, form).status != RecordStatus::record) return std::nullopt;
+  }
+  return counter.records;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> records_before(RecordInput& input) {
   if (input.records_before) return input.records_before;
-  if (!platform::seek_to(input.handle, input.lines_from)) return std::nullopt;
+  if (input.passed_blocks) {
+    input.records_before = described_before(input, *input.passed_blocks);
+    return input.records_before;
+  }
+  if (!platform::seek_to(input.handle, input.records_from)) return std::nullopt;
   // Every line before the range's first ends in the line end, its last one just before it.
   std::vector<char> chunk(record_read_size);
-  std::uint64_t left = input.counted_from - input.lines_from;
+  std::uint64_t left = input.counted_from - input.records_from;
   std::uint64_t lines = 0;
   while (left > 0) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));

@@ -27,6 +27,11 @@ RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64
 // that begins at or after first.
 RangeEntry enter_fixed_range(RecordInput& input, std::uint64_t first, std::size_t length);
 
+// From a reader past the file's header and the start it looked at, and nothing more, to the
+// block of described records that holds the first record at or after first, or ends the
+// file: the blocks before it are passed by their words, their records not read.
+RangeEntry enter_block_range(RecordInput& input, std::uint64_t first, DescriptorForm form);
+
 // The records before the reader's first, counted once where a seek passed lines uncounted;
 // nothing on a failed read or seek. The reader's own position is left as it is.
 std::optional<std::uint64_t> records_before(RecordInput& input);

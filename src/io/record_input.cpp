@@ -58,8 +58,9 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
   input.can_seek = false;
   input.numbered_from_range = false;
   input.records_before.reset();
-  input.lines_from = 0;
+  input.records_from = 0;
   input.counted_from = 0;
+  input.passed_blocks.reset();
 }
 
 bool fill_input(RecordInput& input, std::size_t count) {

@@ -40,13 +40,15 @@ struct RecordInput {
   std::size_t block_left = 0;  // bytes of the block of described records not yet read
   // A file that can seek: a range of it is entered without reading what comes before.
   bool can_seek = false;
-  // Entered so, records counts from the range's first record, at counted_from. The records
-  // before are records_before: known at once for records of one length, counted from
-  // lines_from only where a number is told for lines.
+  // Entered so, records counts from the range's first record, or the first of its block, at
+  // counted_from. The records before are records_before: known at once for records of one
+  // length, and otherwise counted from records_from only where a number is told: by their
+  // line ends, or framed as passed_blocks says where blocks of described records were passed.
   bool numbered_from_range = false;
   std::optional<std::uint64_t> records_before;
-  std::uint64_t lines_from = 0;
+  std::uint64_t records_from = 0;
   std::uint64_t counted_from = 0;
+  std::optional<DescriptorForm> passed_blocks;
 };
 
 // The most bytes of a file trailer: the buffer keeps them unread behind the longest record.
