@@ -42,33 +42,48 @@ void number_from_here(RecordInput& input, std::uint64_t records_from,
 
 }  // namespace
 
-RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64_t skipped_lines) {
-  const std::uint64_t records_from = input.offset;
-  if (!settle_lines(input)) return RangeEntry::read_failed;
-  // Read line by line, the skipped lines tell whether the range begins among them; a line
-  // that is not a record there, such as one too long, is met again from the start.
-  while (input.records < skipped_lines && input.offset < first) {
-    const RecordRead read = read_record(input);
-    if (read.status == RecordStatus::read_failed) return RangeEntry::read_failed;
-    if (read.status != RecordStatus::record) return read_from_start(input, records_from);
-  }
-  if (input.offset >= first) return RangeEntry::read_on;
-  if (!read_from(input, first - 1)) return RangeEntry::read_failed;
-  // A line that the end of the file cuts, or one too long, begun before first, is told by
-  // the range it begins in; the lines after it are this range's.
-  for (;;) {
+namespace {
+
+// Passes count line ends, whatever the lines between hold: record where they are passed, end
+// where the file ends first.
+RecordStatus pass_line_ends(RecordInput& input, std::uint64_t count) {
+  while (count > 0) {
     const char* unread = input.buffer.data() + input.begin;
     const std::size_t available = input.end - input.begin;
     if (const void* line_end = std::memchr(unread, input.line_end, available)) {
       const auto passed = static_cast<std::size_t>(static_cast<const char*>(line_end) - unread) + 1;
       input.begin += passed;
       input.offset += passed;
-      break;
+      --count;
+      continue;
     }
     input.begin = input.end;
     input.offset += available;
-    if (!fill_input(input, 1)) return RangeEntry::read_failed;
-    if (input.begin == input.end) break;
+    if (!fill_input(input, 1)) return RecordStatus::read_failed;
+    if (input.begin == input.end) return RecordStatus::end;
+  }
+  return RecordStatus::record;
+}
+
+}  // namespace
+
+RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64_t skipped_lines) {
+  const std::uint64_t records_from = input.offset;
+  if (!settle_lines(input)) return RangeEntry::read_failed;
+  if (input.offset >= first) return RangeEntry::read_on;
+  // A range that begins among the skipped lines reads from the start, its lines numbered from
+  // it; one past them numbers its own lines, none of which is skipped.
+  if (skipped_lines > 0) {
+    const RecordStatus passed = pass_line_ends(input, skipped_lines);
+    if (passed == RecordStatus::read_failed) return RangeEntry::read_failed;
+    if (passed == RecordStatus::end || input.offset >= first) {
+      return read_from_start(input, records_from);
+    }
+  }
+  // A line that the end of the file cuts, or one too long, begun before first, is told by
+  // the range it begins in; the lines after it are this range's.
+  if (!read_from(input, first - 1) || pass_line_ends(input, 1) == RecordStatus::read_failed) {
+    return RangeEntry::read_failed;
   }
   number_from_here(input, records_from, std::nullopt);
   return RangeEntry::sought;

@@ -19,8 +19,8 @@ enum class RangeEntry {
 
 // From a reader past the file's header and nothing more, to the first line that begins at or
 // after first: the one after the line end that the byte before first is in or follows. The
-// first skipped lines are read, so a range that begins among them numbers its lines from the
-// start. Where a line cannot be read there, the reader goes back to where it was.
+// skipped lines' ends are looked for first: a range that begins among them, or a file that
+// ends in them, is read from the start, as it stood.
 RangeEntry enter_line_range(RecordInput& input, std::uint64_t first, std::uint64_t skipped_lines);
 
 // From a reader past the file's header and nothing more, to the first record of length bytes
