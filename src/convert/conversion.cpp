@@ -6,7 +6,9 @@
 #include "convert/field_integer.h"
 #include "convert/record_columns.h"
 #include "convert/usual_fields.h"
+#include "io/range_start.h"
 #include "platform/compiler.h"
+#include "platform/platform.h"
 #include "text/byte_words.h"
 
 namespace zel::layout {
@@ -204,8 +206,8 @@ void write_row(const RowPlan& plan, std::span<const WrittenField> fields,
 }
 
 // The first byte is compared alone first: most lines are records.
-bool is_skipped(const RecordSource& source, std::uint64_t line, std::string_view text) {
-  return line <= source.skipped_lines ||
+bool is_skipped(const RecordSource& source, std::string_view text) {
+  return is_among_first(*source.input, source.skipped_lines) ||
          (!source.comment.empty() && !text.empty() && text.front() == source.comment.front() &&
           text.starts_with(source.comment));
 }
@@ -263,10 +265,22 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
   const RecordStatus skipped = skip_bytes(input, source.header_bytes);
   if (skipped == RecordStatus::read_failed) throw DataReadFailed{};
   if (skipped == RecordStatus::partial) throw RecordCut{input.offset, CutAt::header, {}};
-  // Lines before a range need only be counted, for the numbers of those in it.
-  if (source.framing == RecordFraming::lines && source.range.first > input.offset &&
-      pass_lines_before(input, source.range.first) == RecordStatus::read_failed) {
-    throw DataReadFailed{};
+  // Lines before a range need only be counted, for the numbers of those in it; in a file that
+  // can seek, not even read.
+  if (source.range.first > input.offset) {
+    RangeEntry entry = RangeEntry::read_on;
+    const bool seeks = platform::seeks_into_ranges && input.can_seek;
+    if (seeks && source.framing == RecordFraming::lines) {
+      entry = enter_line_range(input, source.range.first, source.skipped_lines);
+    } else if (seeks && source.framing == RecordFraming::fixed_length) {
+      entry = enter_fixed_range(input, source.range.first, source.record_length);
+    }
+    if (entry == RangeEntry::read_failed) throw DataReadFailed{};
+    if (entry == RangeEntry::read_on && source.framing == RecordFraming::lines &&
+        source.range.first > input.offset &&
+        pass_lines_before(input, source.range.first) == RecordStatus::read_failed) {
+      throw DataReadFailed{};
+    }
   }
   if (source.framing != RecordFraming::descriptors) return;
   const std::optional<std::string_view> start = peek_bytes(input, start_bytes);
@@ -277,6 +291,14 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
   if (!fitting.empty() &&
       std::find(fitting.begin(), fitting.end(), source.descriptor) == fitting.end()) {
     throw RecordCut{input.offset, CutAt::other_form, std::move(fitting)};
+  }
+  // Blocks are passed by their words; records without blocks are framed from the start, as a
+  // seek and a read for each would cost more than reading them. Skipped records are told by
+  // their numbers, which framing them gives, and a trailer's bytes could read as a block's word.
+  if (platform::seeks_into_ranges && input.can_seek && source.descriptor.blocked &&
+      source.skipped_lines == 0 && source.trailer_bytes == 0 && source.range.first > input.offset &&
+      enter_block_range(input, source.range.first, source.descriptor) == RangeEntry::read_failed) {
+    throw DataReadFailed{};
   }
 }
 
@@ -373,7 +395,7 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
                                    : source.record_length;
     read = read_framed_record(input, source.framing, length, source.descriptor);
   } while (read.status == RecordStatus::record &&
-           (before < source.range.first || is_skipped(source, input.records, read.text)));
+           (before < source.range.first || is_skipped(source, read.text)));
   switch (read.status) {
     case RecordStatus::record:
       break;

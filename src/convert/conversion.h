@@ -85,8 +85,9 @@ struct RecordSource {
   // one, a record's length follows from the counts of its variable tables.
   std::optional<WrittenField> length_field;
   std::int64_t length_added = 0;
-  // Records are read from the file's start, for their numbers and their framing, and only
-  // those that begin in the range are returned.
+  // Only the records that begin in the range are returned. Where the input can seek, lines and
+  // records of one length before it are not read (io/range_start.h); other records are framed
+  // from the file's start, and lines are read from it where the file cannot seek.
   FileRange range;
 };
 struct ConversionRoom {

@@ -624,7 +624,7 @@ GivenBack give_back_from(Pipeline& pipeline, RecordInput& input, Block& block) {
   pipeline.block_freed.wait(
       lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
   if (pipeline.cancelled) return GivenBack::ended;
-  if (!platform::move_read_position(input.handle, position)) return GivenBack::failed;
+  if (!platform::seek_to(input.handle, position)) return GivenBack::failed;
   input.records = pipeline.lines_written;
   input.begin = 0;
   input.end = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/file_numbers.h"
 #include "convert/parallel_conversion.h"
 #include "convert/row_plan.h"
 #include "csv/command_end.h"
@@ -263,16 +264,19 @@ layout::RecordSource source_of(RecordInput& input, const CsvOptions& options,
   return source;
 }
 
+bool is_regular(platform::Handle data) {
+  platform::HandleFacts facts;
+  return platform::describe_handle(data, facts) && facts.kind == platform::FileKind::regular;
+}
+
 // The threads that convert: those given, or one a processor for a regular file, where the
 // records are many and reading ahead costs nothing. Rows to a terminal go out one by one.
+
 unsigned conversion_jobs(const CsvOptions& options, platform::Handle data,
                          const OutputStream& output) {
   if (output.to_terminal) return 1;
   if (options.jobs > 0) return options.jobs;
-  platform::HandleFacts facts;
-  const bool regular =
-      platform::describe_handle(data, facts) && facts.kind == platform::FileKind::regular;
-  return regular ? platform::processor_count() : 1;
+  return is_regular(data) ? platform::processor_count() : 1;
 }
 
 RunEnd convert(const CsvOptions& options, const layout::Layout& layout,
@@ -288,6 +292,9 @@ RunEnd convert(const CsvOptions& options, const layout::Layout& layout,
   if (platform::is_pipe(streams.output)) output.block_size = pipe_block_size;
   RecordInput input;
   attach_records(input, data.handle, buffers->records.bytes(), record_bytes);
+  // Standard input is read as it comes, even from a file: its offsets count from where it
+  // stood when given.
+  input.can_seek = data.opened && is_regular(data.handle);
   layout::ConversionSummary summary;
   layout::UnreadCheck unread = start_unread_check(unread_ranges(layout), layout.extent);
   unread.open_end = layout.open_end;
@@ -298,15 +305,22 @@ RunEnd convert(const CsvOptions& options, const layout::Layout& layout,
     if (options.header_row) layout::write_header_row(plan, layout, output);
     const unsigned jobs = conversion_jobs(options, data.handle, output);
     end = run_over_records(data_name, layout, plan, options, [&] {
-      if (platform::has_threads && jobs > 1) {
-        layout::convert_records_in_parallel(plan, unread, source_of(input, options, layout), output,
-                                            summary, buffers->room, {jobs});
-      } else {
-        layout::convert_records(plan, unread, source_of(input, options, layout), output, summary,
-                                buffers->room);
+      try {
+        if (platform::has_threads && jobs > 1) {
+          layout::convert_records_in_parallel(plan, unread, source_of(input, options, layout),
+                                              output, summary, buffers->room, {jobs});
+        } else {
+          layout::convert_records(plan, unread, source_of(input, options, layout), output, summary,
+                                  buffers->room);
+        }
+      } catch (...) {
+        layout::number_end_in_file(input);
+        throw;
       }
     });
     flush_output(output);
+    if (!layout::number_tallies_in_file(input, summary, unread))
+      end = file_problem("read", data_name);
   } catch (const Failure&) {
     end = output_problem();
   } catch (const RunEnd& early) {

@@ -299,9 +299,21 @@ A line begins at the start of the file or after a line end, a record of
 .Fl \-record-length
 where its length puts it, and a record with a descriptor word at its word,
 or at its block's word where it is the first of a block.
-The file is read from its start, without converting the records before the
-range (lines before it are only counted, and what they hold is not checked):
-so
+A data file named on the command line is entered near
+.Ar START :
+the lines and the records of
+.Fl \-record-length
+before it are not read, and the lines before it are counted only where a
+message names a record.
+Blocks of
+.Fl \-bdw
+records are passed by their block descriptor words where
+.Fl \-skip
+is not given, records of
+.Fl \-rdw
+alone are framed from the start of the file, and standard input is read from
+its start; what comes before the range is not checked.
+Either way
 .Fl \-skip ,
 .Fl \-file-header ,
 how lines end and the record numbers in messages are those of the whole file.

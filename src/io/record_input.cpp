@@ -55,18 +55,23 @@ void attach_records(RecordInput& input, platform::Handle handle, std::span<char>
   input.byte_order_mark = false;
   input.trailer = 0;
   input.block_left = 0;
+  input.can_seek = false;
+  input.numbered_from_range = false;
+  input.records_before.reset();
+  input.records_from = 0;
+  input.counted_from = 0;
+  input.passed_blocks.reset();
 }
 
-namespace {
-
-// At least count unread bytes, unless the file ends first; false on a failed read.
-bool fill_to(RecordInput& input, std::size_t count) {
+bool fill_input(RecordInput& input, std::size_t count) {
   while (input.end - input.begin < count) {
     bool failed = false;
     if (!refill(input, failed)) return !failed;
   }
   return true;
 }
+
+namespace {
 
 RecordRead take(RecordInput& input, std::size_t skipped, std::size_t length) {
   const char* start = input.buffer.data() + input.begin + skipped;
@@ -85,7 +90,7 @@ std::size_t record_bytes(const RecordInput& input) {
 // Whether count bytes of records are unread, reading to them and the trailer: end where only
 // the trailer is left, partial where the file ends before them.
 RecordStatus have(RecordInput& input, std::size_t count) {
-  if (!fill_to(input, count + input.trailer)) return RecordStatus::read_failed;
+  if (!fill_input(input, count + input.trailer)) return RecordStatus::read_failed;
   if (input.end - input.begin == input.trailer) return RecordStatus::end;
   return record_bytes(input) < count ? RecordStatus::partial : RecordStatus::record;
 }
@@ -153,13 +158,10 @@ RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::si
   return read_record(input);
 }
 
-namespace {
-
-// Skips a byte-order mark and finds how lines end, looking no further than the longest line
-// can reach; false on a failed read.
-bool settle_start(RecordInput& input) {
+// Looks no further than the longest line can reach.
+bool settle_lines(RecordInput& input) {
   input.line_end = '\n';
-  if (!fill_to(input, utf8_byte_order_mark.size())) return false;
+  if (!fill_input(input, utf8_byte_order_mark.size())) return false;
   const std::string_view unread(input.buffer.data() + input.begin, input.end - input.begin);
   if (unread.starts_with(utf8_byte_order_mark)) {
     input.begin += utf8_byte_order_mark.size();
@@ -185,6 +187,8 @@ bool settle_start(RecordInput& input) {
   return true;
 }
 
+namespace {
+
 // The record of a line of the given length at begin, its line end passed.
 RecordRead take_line(RecordInput& input, std::size_t length, std::size_t line_end_length) {
   const char* start = input.buffer.data() + input.begin;
@@ -205,8 +209,8 @@ RecordRead take_line(RecordInput& input, std::size_t length, std::size_t line_en
 // In a file of carriage returns, a line feed just after one is part of its line end, as where
 // such a file goes on in CR LF: the next record does not begin with it. False on a failed read.
 bool pass_line_feed(RecordInput& input) {
-  if (input.records == 0) return true;
-  if (!fill_to(input, 1)) return false;
+  if (input.records == 0 && !input.numbered_from_range) return true;
+  if (!fill_input(input, 1)) return false;
   if (input.begin < input.end && input.buffer[input.begin] == '\n') {
     ++input.begin;
     ++input.offset;
@@ -218,7 +222,7 @@ bool pass_line_feed(RecordInput& input) {
 
 RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes) {
   while (bytes > 0) {
-    if (input.begin == input.end && !fill_to(input, 1)) return RecordStatus::read_failed;
+    if (input.begin == input.end && !fill_input(input, 1)) return RecordStatus::read_failed;
     const std::size_t available = input.end - input.begin;
     if (available == 0) return RecordStatus::partial;
     const auto skipped = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, available));
@@ -230,12 +234,12 @@ RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes) {
 }
 
 std::optional<std::string_view> peek_bytes(RecordInput& input, std::size_t count) {
-  if (!fill_to(input, count + input.trailer)) return std::nullopt;
+  if (!fill_input(input, count + input.trailer)) return std::nullopt;
   return std::string_view(input.buffer.data() + input.begin, std::min(count, record_bytes(input)));
 }
 
 RecordStatus pass_lines_before(RecordInput& input, std::uint64_t first) {
-  if (input.line_end == unsettled_line_end && !settle_start(input)) {
+  if (input.line_end == unsettled_line_end && !settle_lines(input)) {
     return RecordStatus::read_failed;
   }
   if (input.line_end != '\n') return RecordStatus::record;
@@ -263,7 +267,7 @@ RecordStatus pass_lines_before(RecordInput& input, std::uint64_t first) {
 
 RecordRead read_record(RecordInput& input) {
   if (input.line_end != '\n') [[unlikely]] {
-    if (input.line_end == unsettled_line_end && !settle_start(input)) {
+    if (input.line_end == unsettled_line_end && !settle_lines(input)) {
       return {RecordStatus::read_failed, {}};
     }
     if (input.line_end == '\r' && !pass_line_feed(input)) return {RecordStatus::read_failed, {}};

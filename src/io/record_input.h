@@ -38,6 +38,17 @@ struct RecordInput {
   bool byte_order_mark = false;
   std::size_t trailer = 0;     // bytes at the end of the file that are no record
   std::size_t block_left = 0;  // bytes of the block of described records not yet read
+  // A file that can seek: a range of it is entered without reading what comes before.
+  bool can_seek = false;
+  // Entered so, records counts from the range's first record, or the first of its block, at
+  // counted_from. The records before are records_before: known at once for records of one
+  // length, and otherwise counted from records_from only where a number is told: by their
+  // line ends, or framed as passed_blocks says where blocks of described records were passed.
+  bool numbered_from_range = false;
+  std::optional<std::uint64_t> records_before;
+  std::uint64_t records_from = 0;
+  std::uint64_t counted_from = 0;
+  std::optional<DescriptorForm> passed_blocks;
 };
 
 // The most bytes of a file trailer: the buffer keeps them unread behind the longest record.
@@ -121,6 +132,21 @@ RecordRead read_framed_record(RecordInput& input, RecordFraming framing, std::si
 // Reads past the first bytes of the file, a header that holds no records: partial where the
 // file ends first.
 RecordStatus skip_bytes(RecordInput& input, std::uint64_t bytes);
+
+// Whether the record read last is one of the file's first count records.
+inline bool is_among_first(const RecordInput& input, std::uint64_t count) {
+  if (!input.numbered_from_range) [[likely]]
+    return input.records <= count;
+  // A range is entered past uncounted lines only where they lie past the first count.
+  return input.records_before && *input.records_before + input.records <= count;
+}
+
+// At least count unread bytes, unless the file ends first; false on a failed read.
+bool fill_input(RecordInput& input, std::size_t count);
+
+// Settles how the file's lines end and passes a byte-order mark, as the first line read does;
+// false on a failed read.
+bool settle_lines(RecordInput& input);
 
 // Passes the lines of a file of line feeds that another line beginning before the offset first
 // follows, counting them as records, without framing them one by one: what they hold is not

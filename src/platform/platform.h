@@ -97,11 +97,14 @@ struct ReadResult {
 // an interrupted read is retried.
 ReadResult read_bytes(Handle handle, std::span<char> bytes);
 
+// Moves where the next read of a regular file begins to offset bytes from its start; false
+// where the handle cannot seek, such as a pipe's. An offset past the end reads as the end.
+bool seek_to(Handle handle, std::uint64_t offset);
+
 // Of a file on a disk, for threads that read its parts side by side: where the next read_bytes
-// begins, none for a handle without one (a pipe); a move of it; and a read of up to
-// bytes.size() bytes from a position, which may move it.
+// begins, none for a handle without one (a pipe); and a read of up to bytes.size() bytes from
+// a position, which may move it.
 std::optional<std::uint64_t> read_position(Handle handle);
-bool move_read_position(Handle handle, std::uint64_t position);
 ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes);
 
 enum class WriteOutcome {
@@ -123,6 +126,14 @@ bool is_pipe(Handle handle);
 inline constexpr bool has_threads = false;
 #else
 inline constexpr bool has_threads = true;
+#endif
+
+// Whether a range of a file is entered by a seek: the page's WebAssembly build holds its files in
+// memory, where reading up to a range costs little, and leaves that code out for its size.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool seeks_into_ranges = false;
+#else
+inline constexpr bool seeks_into_ranges = true;
 #endif
 
 // The processors the process may run on, at least 1; 1 where the build has no threads.

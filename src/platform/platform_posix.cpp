@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <fcntl.h>
@@ -170,14 +171,15 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   }
 }
 
+bool seek_to(Handle handle, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  return ::lseek(descriptor(handle), static_cast<off_t>(offset), SEEK_SET) != -1;
+}
+
 std::optional<std::uint64_t> read_position(Handle handle) {
   const off_t position = ::lseek(descriptor(handle), 0, SEEK_CUR);
   if (position < 0) return std::nullopt;
   return static_cast<std::uint64_t>(position);
-}
-
-bool move_read_position(Handle handle, std::uint64_t position) {
-  return ::lseek(descriptor(handle), static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
 ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes) {

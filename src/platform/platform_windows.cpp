@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -278,6 +279,20 @@ ReadResult read_bytes(Handle handle, std::span<char> bytes) {
   }
 }
 
+bool seek_to(Handle handle, std::uint64_t offset) {
+  // The system leaves a seek on a pipe or a device undefined rather than failing it.
+  HANDLE system = system_handle(handle);
+  if (GetFileType(system) != FILE_TYPE_DISK ||
+      offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+    return false;
+  }
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  if (SetFilePointerEx(system, position, nullptr, FILE_BEGIN)) return true;
+  kept_failure() = GetLastError();
+  return false;
+}
+
 std::optional<std::uint64_t> read_position(Handle handle) {
   HANDLE system = system_handle(handle);
   LARGE_INTEGER position{};
@@ -286,12 +301,6 @@ std::optional<std::uint64_t> read_position(Handle handle) {
     return std::nullopt;
   }
   return static_cast<std::uint64_t>(position.QuadPart);
-}
-
-bool move_read_position(Handle handle, std::uint64_t position) {
-  LARGE_INTEGER to{};
-  to.QuadPart = static_cast<LONGLONG>(position);
-  return SetFilePointerEx(system_handle(handle), to, nullptr, FILE_BEGIN) != 0;
 }
 
 ReadResult read_bytes_at(Handle handle, std::uint64_t position, std::span<char> bytes) {
