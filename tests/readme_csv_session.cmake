@@ -11,12 +11,9 @@ foreach(required ZEL_CSV SOURCE_DIR)
 endforeach()
 
 set(example ${SOURCE_DIR}/examples/accounts-csv)
-file(READ ${SOURCE_DIR}/README.md readme)
-string(FIND "${readme}" "\n## From a layout to CSV\n" section_start)
-if(section_start EQUAL -1)
-  message(FATAL_ERROR "readme_csv_session: README.md has no section 'From a layout to CSV'")
-endif()
-string(SUBSTRING "${readme}" ${section_start} -1 section)
+set(check_name readme_csv_session)
+include(${CMAKE_CURRENT_LIST_DIR}/readme_section.cmake)
+readme_section(section "From a layout to CSV")
 
 # text_after(OUT BEGIN END): the text of the section between BEGIN and the next END.
 macro(text_after out begin end)

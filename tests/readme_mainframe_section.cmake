@@ -1,11 +1,7 @@
 # The section "Mainframe files" of README.md, and text_after(OUT BEGIN) to read what it shows.
 # Included by the checks of its sessions, with check_name set to theirs for the messages.
-file(READ ${SOURCE_DIR}/README.md readme)
-string(FIND "${readme}" "\n## Mainframe files\n" section_start)
-if(section_start EQUAL -1)
-  message(FATAL_ERROR "${check_name}: README.md has no section 'Mainframe files'")
-endif()
-string(SUBSTRING "${readme}" ${section_start} -1 section)
+include(${CMAKE_CURRENT_LIST_DIR}/readme_section.cmake)
+readme_section(section "Mainframe files")
 
 # text_after(OUT BEGIN): the text of the section between BEGIN and the next fence.
 function(text_after out begin)
