@@ -74,8 +74,7 @@ elseif(NOT ZEL_VALGRIND)
 else()
   # Each zel run is several times slower under valgrind; shards let ctest run them side by
   # side. Most of a case's time is valgrind reading the debug build's debug information; the
-  # inlining part of it names no frame of an unoptimized build, and leaving it unread saves
-  # about a sixth.
+  # inlining part of it names no frame of an unoptimized build, so it is left unread.
   set(valgrind_shards 4)
   math(EXPR last_shard "${valgrind_shards} - 1")
   foreach(shard RANGE ${last_shard})

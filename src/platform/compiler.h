@@ -4,7 +4,7 @@
 // For the few calls on the per-record path that the optimizer would leave out of line although
 // a measurement shows that inlining them pays; each use says what it saves. Not in the
 // WebAssembly build, where the module's size is held to a bound: there the copies made in
-// every caller weighed 60 KB, a sixth of the module, for a fourteenth of the page's speed.
+// every caller weigh far more than the little speed they bring the page.
 #if defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define ZEL_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else
