@@ -10,7 +10,7 @@ set(missing "")
 # zel-check's and zel-csv's texts are their own pages', the Python package's its README's, and
 # the manual pages' writer's the build's.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
-list(FILTER sources EXCLUDE REGEX "_test(_support)?\.(h|cpp)$|^src/(check|csv|layout|convert|infer|python|manual)/")
+list(FILTER sources EXCLUDE REGEX "_test(_support)?\\.(h|cpp)$|^src/(check|csv|layout|convert|infer|python|manual)/")
 
 # Every named text constant the tool writes: stop messages, the failure report's operations
 # and names, the name prompt. A trailing blank cannot be seen on the page.
