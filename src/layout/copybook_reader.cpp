@@ -13,6 +13,7 @@
 #include "layout/record_types.h"
 #include "layout/unique_names.h"
 #include "text/ascii.h"
+#include "text/key_order.h"
 
 namespace zel::layout {
 
@@ -426,8 +427,10 @@ class RecordBuilder {
     for (const SegmentChoice& choice : segments.choices) {
       chosen_items.push_back(segment_item(choice));
     }
-    std::vector<std::size_t> sorted = chosen_items;
-    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::size_t> sorted;
+    sorted.reserve(chosen_items.size());
+    const std::vector<std::uint64_t> keys(chosen_items.begin(), chosen_items.end());
+    for (const std::size_t k : key_order(keys)) sorted.push_back(chosen_items[k]);
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const std::size_t item : chosen_items) {
       type_of_choice.push_back(
