@@ -438,8 +438,9 @@ std::vector<Warning> find_warnings(const ScriptInspection& inspection) {
   }
   std::vector<std::uint64_t> keys;
   keys.reserve(warnings.size());
+  constexpr unsigned column_bits = 32;  // by line, then by column: each a half of the key
   for (const Warning& warning : warnings) {
-    keys.push_back(std::uint64_t{warning.at.line} << 32U | warning.at.column);
+    keys.push_back(std::uint64_t{warning.at.line} << column_bits | warning.at.column);
   }
   std::vector<Warning> ordered;
   ordered.reserve(warnings.size());
