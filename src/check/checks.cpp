@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "check/entry_words.h"
 #include "io/stop_messages.h"
@@ -12,6 +14,7 @@
 #include "text/ascii.h"
 #include "text/fixed_text.h"
 #include "text/joined_text.h"
+#include "text/key_order.h"
 #include "text/visible_text.h"
 
 namespace zel::check {
@@ -433,9 +436,16 @@ std::vector<Warning> find_warnings(const ScriptInspection& inspection) {
       }
     }
   }
-  std::stable_sort(warnings.begin(), warnings.end(),
-                   [](const Warning& a, const Warning& b) { return a.at < b.at; });
-  return warnings;
+  std::vector<std::uint64_t> keys;
+  keys.reserve(warnings.size());
+  constexpr unsigned column_bits = 32;  // by line, then by column: each a half of the key
+  for (const Warning& warning : warnings) {
+    keys.push_back(std::uint64_t{warning.at.line} << column_bits | warning.at.column);
+  }
+  std::vector<Warning> ordered;
+  ordered.reserve(warnings.size());
+  for (const std::size_t k : key_order(keys)) ordered.push_back(std::move(warnings[k]));
+  return ordered;
 }
 
 std::vector<std::string_view> check_names() {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "io/early_end.h"
@@ -16,10 +15,11 @@
 namespace zel::check {
 
 std::string open_problem(std::string_view name) {
-  std::error_code error;
-  const auto status = std::filesystem::status(std::filesystem::path(name), error);
-  if (status.type() == std::filesystem::file_type::not_found) return "no such file";
-  if (status.type() == std::filesystem::file_type::directory) return "it is a directory";
+  // The platform's own look rather than the standard library's file system, whose error
+  // reports would bring the C library's formatted printing into the WebAssembly build.
+  const platform::NameKind kind = platform::kind_of_name(name);
+  if (kind == platform::NameKind::missing) return "no such file";
+  if (kind == platform::NameKind::folder) return "it is a directory";
   // C's stream rather than C++'s, which would bring its locales into the WebAssembly build;
   // both report the C library's reason.
   errno = 0;

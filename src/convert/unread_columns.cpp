@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "text/byte_words.h"
+#include "text/key_order.h"
 
 namespace zel::layout {
 
@@ -49,16 +52,15 @@ std::vector<ByteRange> unread_ranges(const Layout& layout) {
   // A copybook describes every byte: what no field reads there is slack or an item left out on
   // purpose. Variable tables move the fields after them record by record.
   if (layout.form == LayoutForm::copybook || !layout.tables.empty()) return {};
-  std::vector<ByteRange> read;
-  read.reserve(layout.fields.size());
-  for (const Field& field : layout.fields) read.push_back({field.first, field.length});
-  std::sort(read.begin(), read.end(),
-            [](const ByteRange& a, const ByteRange& b) { return a.first < b.first; });
+  std::vector<std::uint64_t> firsts;
+  firsts.reserve(layout.fields.size());
+  for (const Field& field : layout.fields) firsts.push_back(field.first);
   std::vector<ByteRange> gaps;
   std::size_t covered = 0;  // every byte before it is read by some field
-  for (const ByteRange& range : read) {
-    if (range.first > covered) gaps.push_back({covered, range.first - covered});
-    covered = std::max(covered, range.first + range.length);
+  for (const std::size_t k : key_order(firsts)) {
+    const Field& field = layout.fields[k];
+    if (field.first > covered) gaps.push_back({covered, field.first - covered});
+    covered = std::max(covered, field.first + field.length);
   }
   return gaps;
 }

@@ -1,6 +1,7 @@
 #include "csv/explain.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "convert/carried_keys.h"
@@ -10,6 +11,7 @@
 #include "layout/record_types.h"
 #include "text/code_pages.h"
 #include "text/joined_text.h"
+#include "text/key_order.h"
 #include "text/visible_text.h"
 
 namespace zel::csv {
@@ -106,14 +108,11 @@ std::string_view form_text(layout::LayoutForm form) {
 }
 
 void append_overlaps(std::string& out, const layout::Layout& layout) {
-  std::vector<std::size_t> order(layout.fields.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  // By first column, then layout order: the order of a stable sort, for less code.
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return layout.fields[a].first != layout.fields[b].first
-               ? layout.fields[a].first < layout.fields[b].first
-               : a < b;
-  });
+  // By first column, then layout order.
+  std::vector<std::uint64_t> firsts;
+  firsts.reserve(layout.fields.size());
+  for (const layout::Field& field : layout.fields) firsts.push_back(field.first);
+  const std::vector<std::size_t> order = key_order(firsts);
   std::size_t listed = 0;
   std::size_t unlisted = 0;
   std::size_t reaching = order.empty() ? 0 : order[0];  // the field that reaches furthest so far

@@ -13,10 +13,15 @@
 #include "layout/record_types.h"
 #include "layout/unique_names.h"
 #include "text/ascii.h"
+#include "text/key_order.h"
 
 namespace zel::layout {
 
 namespace {
+
+// A yes or no by item, a byte each: the packed std::vector<bool> is code of its own, which the
+// WebAssembly build, whose size counts, would carry for these alone.
+using Flag = char;
 
 constexpr std::size_t most_binary_digits = 38;
 constexpr std::size_t binary_short_digits = 4;
@@ -422,8 +427,10 @@ class RecordBuilder {
     for (const SegmentChoice& choice : segments.choices) {
       chosen_items.push_back(segment_item(choice));
     }
-    std::vector<std::size_t> sorted = chosen_items;
-    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::size_t> sorted;
+    sorted.reserve(chosen_items.size());
+    const std::vector<std::uint64_t> keys(chosen_items.begin(), chosen_items.end());
+    for (const std::size_t k : key_order(keys)) sorted.push_back(chosen_items[k]);
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const std::size_t item : chosen_items) {
       type_of_choice.push_back(
@@ -590,7 +597,7 @@ class RecordBuilder {
     // By item; only the written items' are used.
     std::vector<std::string> qualified(entries_.items.size());
     std::vector<std::size_t> reached(entries_.items.size());  // the last group qualifying it
-    std::vector<bool> is_written(entries_.items.size());
+    std::vector<Flag> is_written(entries_.items.size());
     for (std::size_t k = 0; k < fields.size(); ++k) {
       if (fields[k].type == FieldType::skip) continue;
       const std::size_t item = origins_[k].item;
@@ -647,11 +654,11 @@ class RecordBuilder {
   std::vector<std::string> other_notes_;  // by item: why a top item after the record is not written
   std::vector<FieldOrigin> origins_;      // of each field, in order
   std::vector<std::size_t> overlay_;      // by item: the first of the items over its bytes
-  std::vector<bool> overlaid_;            // by item: the first of several over the same bytes
+  std::vector<Flag> overlaid_;            // by item: the first of several over the same bytes
   // Of the segment being built, by item: it or an item within it is the segment's record, and
   // by the first of items over the same bytes: one of them is.
-  std::vector<bool> chosen_;
-  std::vector<bool> chosen_sets_;
+  std::vector<Flag> chosen_;
+  std::vector<Flag> chosen_sets_;
   // Each with the index of its item for a count field, until find_counts finds that field.
   std::vector<VariableTable> tables_;
 };

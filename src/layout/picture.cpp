@@ -5,6 +5,7 @@
 
 #include "layout/layout.h"
 #include "text/ascii.h"
+#include "text/whole_number.h"
 
 namespace zel::layout {
 
@@ -47,7 +48,7 @@ std::optional<std::vector<Symbol>> symbols_of(std::string_view text, std::string
         fault = "has a repeat count that is not a whole number in parentheses";
         return std::nullopt;
       }
-      symbol.count = std::stoul(std::string(count));
+      symbol.count = *whole_number_in<std::size_t>(count);  // all digits, few enough to fit
       if (symbol.count == 0) {
         fault = "repeats a symbol 0 times";
         return std::nullopt;

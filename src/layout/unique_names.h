@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace zel::layout {
 
@@ -20,9 +20,11 @@ class UniqueNames {
   std::string take(std::string_view name);
 
  private:
-  std::unordered_set<std::string> taken_;  // in lower case, as all three
-  std::unordered_set<std::string> reserved_;
-  std::unordered_map<std::string, std::size_t> next_suffix_;
+  // Ordered rather than hashed: a layout's names are looked up once each, and the WebAssembly
+  // build, whose size counts, carries the ordered tree's code already.
+  std::set<std::string> taken_;  // in lower case, as all three
+  std::set<std::string> reserved_;
+  std::map<std::string, std::size_t> next_suffix_;
 };
 
 }  // namespace zel::layout

@@ -60,6 +60,15 @@ inline constexpr std::size_t longest_name = 4095;
 bool open_for_reading(std::string_view name, OpenedFile& file);
 void close_file(Handle handle);
 
+// What a name leads to, for telling why it could not be opened, as the C library's stat tells
+// it: a name the system cannot take at all is missing where stat would find nothing by it.
+enum class NameKind {
+  missing,  // nothing has this name, or a folder on its way is not one
+  folder,
+  other,  // a file, a device, or what the system would not tell
+};
+NameKind kind_of_name(std::string_view name);
+
 // Makes the folder, or finds it made already; fails where the name is anything else.
 bool make_folder(std::string_view name);
 

@@ -97,6 +97,16 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
   return true;
 }
 
+NameKind kind_of_name(std::string_view name) {
+  char path[path_capacity];
+  if (!system_name(name, path)) return errno == ENOENT ? NameKind::missing : NameKind::other;
+  struct stat status;
+  if (::stat(path, &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? NameKind::missing : NameKind::other;
+  }
+  return S_ISDIR(status.st_mode) ? NameKind::folder : NameKind::other;
+}
+
 bool make_folder(std::string_view name) {
   char path[path_capacity];
   if (!system_name(name, path)) return false;

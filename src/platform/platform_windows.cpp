@@ -186,6 +186,31 @@ bool open_for_reading(std::string_view name, OpenedFile& file) {
   return true;
 }
 
+NameKind kind_of_name(std::string_view name) {
+  wchar_t path[path_capacity];
+  if (wide_name(name, path)) {
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::folder : NameKind::other;
+    }
+    kept_failure() = GetLastError();
+  }
+  // The C library's stat reads all of these as a name that leads nowhere.
+  switch (kept_failure()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return NameKind::missing;
+    default:
+      return NameKind::other;
+  }
+}
+
 bool make_folder(std::string_view name) {
   wchar_t path[path_capacity];
   if (!wide_name(name, path)) return false;
