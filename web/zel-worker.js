@@ -408,6 +408,7 @@ function writeStored() {
         const root = await navigator.storage.getDirectory();
         handle = await root.getFileHandle(data.open, { create: true });
         access = await handle.createSyncAccessHandle();
+        at = 0;
         self.postMessage({ opened: true });
       } else if (data.part) {
         at += access.write(data.part, { at });
