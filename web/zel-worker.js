@@ -502,9 +502,9 @@ async function convertInRanges(request, count, post) {
         if (!done) return;
         if (done.failed) return resolve(null);
         if (done.status === 0 && done.stderr.length === 0) continue;
-        return resolve(done.status !== 0 && stops ? ranges.slice(0, k + 1) : null);
+        return resolve(done.status !== 0 && stops ? { ranges: ranges.slice(0, k + 1), workers: count } : null);
       }
-      resolve(ranges);
+      resolve({ ranges, workers: count });
     };
     ranges.forEach((range, k) => {
       const end = k + 1 < count ? ranges[k + 1].first : size;
@@ -540,7 +540,7 @@ async function convertInRanges(request, count, post) {
 }
 
 // The ranges' outputs as one, written where the request saves it.
-async function joinedRanges(request, ranges, post, started) {
+async function joinedRanges(request, { ranges, workers }, post, started) {
   const blob = new Blob(ranges.map((range) => range.outcome.blob), { type: 'application/octet-stream' });
   if (request.saveTo) {
     const stream = await request.saveTo.createWritable();
@@ -550,7 +550,7 @@ async function joinedRanges(request, ranges, post, started) {
   }
   const last = ranges[ranges.length - 1].outcome;
   const size = ranges.reduce((sum, range) => sum + range.outcome.size, 0);
-  post({ kind: 'done', status: last.status, stderr: last.stderr, size, took: performance.now() - started, check: null, blob: request.saveTo ? null : blob });
+  post({ kind: 'done', status: last.status, stderr: last.stderr, size, took: performance.now() - started, check: null, blob: request.saveTo ? null : blob, workers });
 }
 
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope && self.name === writerName) {
