@@ -466,7 +466,7 @@ const keepsBad = (words) => words.some((word, k) => /^--bad=(keep|empty)$/.test(
 // The ranges' outcomes in file order up to the one that ends the run; null where their
 // messages are not one run's (a note, or bad values kept), for one worker to run it again.
 let rangeFiles = [];
-async function convertInRanges(request, count, post) {
+async function convertInRanges(zel, request, count, post) {
   const root = await navigator.storage.getDirectory().catch(() => null);
   for (const name of rangeFiles) root?.removeEntry(name).catch(() => {});
   rangeFiles = [];
@@ -474,7 +474,7 @@ async function convertInRanges(request, count, post) {
   const started = performance.now();
   const stops = !keepsBad(wordsOf(request));
   const ranges = Array.from({ length: count }, (_, k) => ({ first: Math.floor((size * k) / count), done: 0, head: null, outcome: null }));
-  let told = started;
+  let progressAt = started;
   let shown = false;
   // The first rows are those of the first ranges, up to one that ends the run.
   const show = (all) => {
@@ -495,48 +495,80 @@ async function convertInRanges(request, count, post) {
     post({ kind: 'rows', bytes: bytes.subarray(0, shownBytes), at: performance.now() - started });
   };
   const workers = [];
+  const starts = [];
+  let here = null;
+  // The other ranges start once the first rows show, which they would otherwise hold up.
+  const startOthers = () => starts.splice(0).forEach((start) => start());
+  let over = false;
+  const settled = () => {
+    for (let k = 0; k < count; ++k) {
+      const done = ranges[k].outcome;
+      if (!done) return undefined;
+      if (done.failed) return null;
+      if (done.status === 0 && done.stderr.length === 0) continue;
+      return done.status !== 0 && stops ? { ranges: ranges.slice(0, k + 1), workers: count } : null;
+    }
+    return { ranges, workers: count };
+  };
   const outcome = await new Promise((resolve) => {
     const settle = () => {
-      for (let k = 0; k < count; ++k) {
-        const done = ranges[k].outcome;
-        if (!done) return;
-        if (done.failed) return resolve(null);
-        if (done.status === 0 && done.stderr.length === 0) continue;
-        return resolve(done.status !== 0 && stops ? { ranges: ranges.slice(0, k + 1), workers: count } : null);
-      }
-      resolve({ ranges, workers: count });
+      const value = settled();
+      if (value !== undefined) resolve(value);
+      over = value !== undefined;
     };
     ranges.forEach((range, k) => {
       const end = k + 1 < count ? ranges[k + 1].first : size;
-      const worker = new Worker(new URL(import.meta.url), { type: 'module', name: rangeName });
-      workers.push(worker);
-      worker.onmessage = ({ data }) => {
+      const told = ({ data }) => {
         if (data.kind === 'progress') {
           range.done = Math.max(0, Math.min(end, data.done) - range.first);
           const now = performance.now();
-          if (now - told < progressEvery) return;
-          told = now;
+          if (now - progressAt < progressEvery) return;
+          progressAt = now;
           post({ kind: 'progress', done: ranges.reduce((sum, each) => sum + each.done, 0), total: size });
         } else if (data.kind === 'rows') {
           range.head = data.bytes;
           show(false);
+          if (k === 0) startOthers();
         } else {
           if (data.name) rangeFiles.push(data.name);
           range.outcome = data.kind === 'done' ? data : { failed: true };
           show(false);
           settle();
+          if (k === 0 && !over) startOthers();
         }
       };
-      worker.onerror = () => {
-        range.outcome = { failed: true };
-        settle();
-      };
-      worker.postMessage({ ...request, saveTo: undefined, options: ['--byte-range', `${range.first}:${end}`, ...request.options] });
+      const part = { ...request, saveTo: undefined, options: ['--byte-range', `${range.first}:${end}`, ...request.options] };
+      // The first range here, where the module is ready: its rows show as soon as one run's.
+      if (k === 0) return void (here = convertRange(zel, part, (data) => told({ data }), true));
+      starts.push(() => {
+        const worker = new Worker(new URL(import.meta.url), { type: 'module', name: rangeName });
+        workers.push(worker);
+        worker.onmessage = told;
+        worker.onerror = () => {
+          range.outcome = { failed: true };
+          settle();
+        };
+        worker.postMessage(part);
+      });
     });
   });
   for (const worker of workers) worker.terminate();
+  // The module here serves one run at a time.
+  await here;
   if (outcome) show(true);
   return outcome;
+}
+
+// One range's run, its output stored in a file named in the outcome. A worker of several
+// writes the file itself: a writer each would cost more memory than it saves time.
+async function convertRange(zel, request, post, aside) {
+  try {
+    const sink = (await stored(aside && waitsFor(zel, request.data)).catch(() => null)) ?? inParts();
+    const outcome = await convert(zel, request, post, sink);
+    post({ kind: 'done', ...outcome, blob: await sink.result(), name: sink.name });
+  } catch (error) {
+    post({ kind: 'failed', message: String(error && error.message || error) });
+  }
 }
 
 // The ranges' outputs as one, written where the request saves it.
@@ -558,19 +590,9 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
 } else if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope && self.name === readerName) {
   readBlocks();
 } else if (inRange) {
-  // A range's run writes its own file, with no worker to write it: a writer each would cost
-  // more memory than it saves time. Cleaning the storage is the starting worker's.
+  // Cleaning the storage is the starting worker's.
   const loaded = load();
-  self.onmessage = async ({ data: request }) => {
-    try {
-      const zel = await loaded;
-      const sink = (await stored(false).catch(() => null)) ?? inParts();
-      const outcome = await convert(zel, request, (message) => self.postMessage(message), sink);
-      self.postMessage({ kind: 'done', ...outcome, blob: await sink.result(), name: sink.name });
-    } catch (error) {
-      self.postMessage({ kind: 'failed', message: String(error && error.message || error) });
-    }
-  };
+  self.onmessage = async ({ data: request }) => convertRange(await loaded, request, (message) => self.postMessage(message), false);
 } else if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   const loaded = load();
   const cleaned = removeStored();
@@ -578,11 +600,11 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
     const post = (message) => self.postMessage({ id: request.id, ...message });
     try {
       const started = performance.now();
+      const zel = await loaded;
       await cleaned;
       const count = rangeCount(request);
-      const ranges = count > 1 ? await convertInRanges(request, count, post) : null;
+      const ranges = count > 1 ? await convertInRanges(zel, request, count, post) : null;
       if (ranges) return void (await joinedRanges(request, ranges, post, started));
-      const zel = await loaded;
       const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored(waitsFor(zel, request.data)).catch(() => null)) ?? inParts();
       const outcome = await convert(zel, request, post, sink);
       const blob = await sink.result();
