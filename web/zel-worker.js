@@ -440,28 +440,18 @@ const leastRangeBytes = 16 << 20;
 // memory.
 const mostRanges = 6;
 // Runs whose records are found only from the file's start, or that write elsewhere than
-// standard output or no rows at all, run on one worker.
-const wholeRun = /^(--(output-dir|record-type|infer|explain|script|byte-range|file-trailer|length-field|help|version)|--header$|-[nh]$)/;
-
-const wordsOf = (request) => request.options.map((word) => (typeof word === 'string' ? word : new TextDecoder().decode(word)));
-const valueOf = (words, k) => (words[k].includes('=') ? words[k].slice(words[k].indexOf('=') + 1) : words[k + 1]);
+// standard output or no rows at all, run on one worker. The options are read as one line.
+const wholeRun = / (--(output-dir|record-type|infer|explain|script|byte-range|file-trailer|length-field|help|version)|--header |-[nh] |--record-length[= ](?!\d+ ))/;
+const optionLine = (request) => ` ${request.options.join(' ')} `;
 
 // As many as --jobs asks for, else one a processor and a range worth a worker's start.
 function rangeCount(request) {
-  if (request.program !== 'zel-csv' || request.data instanceof Uint8Array) return 1;
-  const words = wordsOf(request);
-  const at = (pattern) => words.findIndex((word) => pattern.test(word));
-  if (at(wholeRun) >= 0 || (at(/^--rdw/) >= 0 && at(/^--bdw/) < 0)) return 1;
-  const length = at(/^--record-length(=|$)/);
-  if (length >= 0 && !/^\d+$/.test(valueOf(words, length) ?? '')) return 1;
-  const jobs = at(/^--jobs(=|$)/);
-  const given = jobs >= 0 ? Number(valueOf(words, jobs)) : 0;
+  const line = optionLine(request);
+  if (request.program !== 'zel-csv' || request.data instanceof Uint8Array || wholeRun.test(line) || (/ --rdw/.test(line) && !/ --bdw/.test(line))) return 1;
+  const given = Number(/ --jobs[= ](\d+) /.exec(line)?.[1] ?? 0);
   const wanted = given > 0 ? given : Math.min(navigator.hardwareConcurrency || 1, Math.floor(request.data.size / leastRangeBytes));
   return Math.max(1, Math.min(wanted, mostRanges, request.data.size));
 }
-
-// Where a bad value is kept, each range counts its own in its message: not one run's.
-const keepsBad = (words) => words.some((word, k) => /^--bad=(keep|empty)$/.test(word) || (word === '--bad' && /^(keep|empty)$/.test(words[k + 1])));
 
 // The ranges' outcomes in file order up to the one that ends the run; null where their
 // messages are not one run's (a note, or bad values kept), for one worker to run it again.
@@ -472,27 +462,27 @@ async function convertInRanges(zel, request, count, post) {
   rangeFiles = [];
   const size = request.data.size;
   const started = performance.now();
-  const stops = !keepsBad(wordsOf(request));
+  // Where a bad value is kept, each range counts its own in its message: not one run's.
+  const stops = !/ --bad[= ](keep|empty) /.test(optionLine(request));
   const ranges = Array.from({ length: count }, (_, k) => ({ first: Math.floor((size * k) / count), done: 0, head: null, outcome: null }));
   let progressAt = started;
   let shown = false;
   // The first rows are those of the first ranges, up to one that ends the run.
   const show = (all) => {
     if (shown) return;
-    const heads = [];
-    let rows = 0;
+    const bytes = new Uint8Array(shownBytes);
+    let length = 0;
     for (const range of ranges) {
       if (!range.head) return;
-      heads.push(range.head);
-      for (const byte of range.head) rows += byte === 10;
+      const taken = range.head.subarray(0, shownBytes - length);
+      bytes.set(taken, length);
+      length += taken.length;
       const whole = range.outcome && range.outcome.status === 0 && range.outcome.stderr.length === 0;
-      if (rows >= request.shownRows || heads.reduce((sum, head) => sum + head.length, 0) >= shownBytes || (all && !whole)) break;
+      if (length === shownBytes || bytes.filter((byte) => byte === 10).length >= request.shownRows || (all && !whole)) break;
       if (!whole) return;
     }
     shown = true;
-    const bytes = new Uint8Array(heads.reduce((sum, head) => sum + head.length, 0));
-    heads.reduce((at, head) => (bytes.set(head, at), at + head.length), 0);
-    post({ kind: 'rows', bytes: bytes.subarray(0, shownBytes), at: performance.now() - started });
+    post({ kind: 'rows', bytes: bytes.slice(0, length), at: performance.now() - started });
   };
   const workers = [];
   const starts = [];
