@@ -599,7 +599,8 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
       const outcome = await convert(zel, request, post, sink);
       const blob = await sink.result();
       if (request.saveTo) post({ kind: 'saved' });
-      post({ kind: 'done', ...outcome, blob });
+      // A run again on one worker took the ranges' time too.
+      post({ kind: 'done', ...outcome, ...(count > 1 && { took: performance.now() - started }), blob });
     } catch (error) {
       post({ kind: 'failed', message: String(error && error.message || error) });
     }

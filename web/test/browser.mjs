@@ -338,15 +338,25 @@ try {
   });
   await settle(count);
 
-  // Cancel stops a long run at once.
+  // Cancel stops a long run at once, on every worker it runs on.
   const other = join(profile, 'other.txt');
   writeRecords(other, 192 << 20);
+  const workersNow = () => browser.targets().filter((target) => target.url().endsWith('zel-worker.js')).length;
+  const idle = workersNow();
   count = await runsNow();
   await input.uploadFile(other);
-  await page.waitForFunction(() => !document.getElementById('running').hidden);
+  await page.waitForFunction(() => document.querySelectorAll('#table tbody tr').length > 0 && !document.getElementById('running').hidden);
+  // The other ranges' workers start once the first rows show.
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  for (let waited = 0; cores > 1 && waited < 3000 && workersNow() <= idle; waited += 50) await new Promise((done) => setTimeout(done, 50));
+  const busy = workersNow();
+  check('a long run on several workers', cores === 1 || busy > idle, `${idle} workers at rest, ${busy} converting`);
   await page.click('#cancel');
   await settle(count);
   check('cancel tells it stopped', (await page.$eval('#status', (e) => e.textContent)).startsWith('Cancelled'));
+  await new Promise((done) => setTimeout(done, 500));
+  console.log(`cancel: ${idle} workers at rest, ${busy} converting, ${workersNow()} after`);
+  check('cancel stops every worker', workersNow() <= idle, `${idle} workers at rest, ${busy} converting, ${workersNow()} after`);
   rmSync(other, { force: true });
 } finally {
   await browser.close();
