@@ -5,8 +5,12 @@
 // built in parts.
 import { load } from './zel.mjs';
 
-const blockSize = 4 << 20;
-const partSize = 8 << 20;
+const rangeName = 'zel-range';
+const inRange = typeof WorkerGlobalScope !== 'undefined' && self.name === rangeName;
+// One of several workers reads and writes in smaller blocks, so that all of them stay within
+// the page's memory.
+const blockSize = inRange ? 1 << 20 : 4 << 20;
+const partSize = inRange ? 1 << 20 : 8 << 20;
 const shownBytes = 256 << 10;
 const progressEvery = 100; // ms
 
@@ -86,7 +90,7 @@ function readAside(file) {
     arrived.delete(first);
     shownAt = first;
   };
-  reader.postMessage({ file, from: 0, round });
+  reader.postMessage({ file, from: 0, round, size: blockSize });
   return {
     size: file.size,
     read(at, length) {
@@ -160,16 +164,16 @@ function readBlocks() {
     reading = true;
     try {
       while (job && job.at < job.file.size) {
-        const buffer = free.pop() ?? (made < blocksRead ? (++made, new Uint8Array(blockSize)) : null);
+        const buffer = free.pop() ?? (made < blocksRead ? (++made, new Uint8Array(job.size)) : null);
         if (!buffer) break;
         const current = job;
-        const bytes = await filled(current.file.slice(current.at, current.at + blockSize), buffer);
+        const bytes = await filled(current.file.slice(current.at, current.at + current.size), buffer);
         if (current !== job) {
           free.push(new Uint8Array(bytes.buffer));
           continue;
         }
         self.postMessage({ at: current.at, round: current.round, bytes }, [bytes.buffer]);
-        current.at += blockSize;
+        current.at += current.size;
       }
     } catch (error) {
       self.postMessage({ failed: String(error && error.message || error) });
@@ -179,7 +183,7 @@ function readBlocks() {
   self.onmessage = ({ data }) => {
     if (data.free) free.push(new Uint8Array(data.free.buffer));
     else if (data.stop) job = null;
-    else job = { file: data.file ?? job.file, at: data.from, round: data.round };
+    else job = { file: data.file ?? job.file, size: data.size ?? job.size, at: data.from, round: data.round };
     pump();
   };
 }
@@ -326,6 +330,7 @@ async function stored(aside) {
   const access = await handle.createSyncAccessHandle();
   let at = 0;
   return {
+    name,
     push(bytes) { at += access.write(bytes, { at }); },
     async result() {
       access.flush();
@@ -403,6 +408,7 @@ function writeStored() {
         const root = await navigator.storage.getDirectory();
         handle = await root.getFileHandle(data.open, { create: true });
         access = await handle.createSyncAccessHandle();
+        at = 0;
         self.postMessage({ opened: true });
       } else if (data.part) {
         at += access.write(data.part, { at });
@@ -426,23 +432,175 @@ async function removeStored() {
   } catch {}
 }
 
+// A file converted by several workers at once, each the records that begin in its byte range,
+// their outputs, stored as made, joined in file order: one run's bytes. Each range reads the
+// file itself and finds its first record by a seek.
+const leastRangeBytes = 16 << 20;
+// Each worker holds an instance of the module and its blocks: so many stay within the page's
+// memory.
+const mostRanges = 6;
+// Runs whose records are found only from the file's start, or that write elsewhere than
+// standard output or no rows at all, run on one worker. The options are read as one line.
+const wholeRun = / (--(output-dir|record-type|infer|explain|script|byte-range|file-trailer|length-field|help|version)|--header |-[nh] |--record-length[= ](?!\d+ ))/;
+const optionLine = (request) => ` ${request.options.join(' ')} `;
+
+// As many as --jobs asks for, else one a processor and a range worth a worker's start.
+function rangeCount(request) {
+  const line = optionLine(request);
+  if (request.program !== 'zel-csv' || request.data instanceof Uint8Array || wholeRun.test(line) || (/ --rdw/.test(line) && !/ --bdw/.test(line))) return 1;
+  const given = Number(/ --jobs[= ](\d+) /.exec(line)?.[1] ?? 0);
+  const wanted = given > 0 ? given : Math.min(navigator.hardwareConcurrency || 1, Math.floor(request.data.size / leastRangeBytes));
+  return Math.max(1, Math.min(wanted, mostRanges, request.data.size));
+}
+
+// The ranges' outcomes in file order up to the one that ends the run; null where their
+// messages are not one run's (a note, or bad values kept), for one worker to run it again.
+let rangeFiles = [];
+async function convertInRanges(zel, request, count, post) {
+  const root = await navigator.storage.getDirectory().catch(() => null);
+  for (const name of rangeFiles) root?.removeEntry(name).catch(() => {});
+  rangeFiles = [];
+  const size = request.data.size;
+  const started = performance.now();
+  // Where a bad value is kept, each range counts its own in its message: not one run's.
+  const stops = !/ --bad[= ](keep|empty) /.test(optionLine(request));
+  const ranges = Array.from({ length: count }, (_, k) => ({ first: Math.floor((size * k) / count), done: 0, head: null, outcome: null }));
+  let progressAt = started;
+  let shown = false;
+  // The first rows are those of the first ranges, up to one that ends the run.
+  const show = (all) => {
+    if (shown) return;
+    const bytes = new Uint8Array(shownBytes);
+    let length = 0;
+    for (const range of ranges) {
+      if (!range.head) return;
+      const taken = range.head.subarray(0, shownBytes - length);
+      bytes.set(taken, length);
+      length += taken.length;
+      const whole = range.outcome && range.outcome.status === 0 && range.outcome.stderr.length === 0;
+      if (length === shownBytes || bytes.filter((byte) => byte === 10).length >= request.shownRows || (all && !whole)) break;
+      if (!whole) return;
+    }
+    shown = true;
+    post({ kind: 'rows', bytes: bytes.slice(0, length), at: performance.now() - started });
+  };
+  const workers = [];
+  const starts = [];
+  let here = null;
+  // The other ranges start once the first rows show, which they would otherwise hold up.
+  const startOthers = () => starts.splice(0).forEach((start) => start());
+  let over = false;
+  const settled = () => {
+    for (let k = 0; k < count; ++k) {
+      const done = ranges[k].outcome;
+      if (!done) return undefined;
+      if (done.failed) return null;
+      if (done.status === 0 && done.stderr.length === 0) continue;
+      return done.status !== 0 && stops ? { ranges: ranges.slice(0, k + 1), workers: count } : null;
+    }
+    return { ranges, workers: count };
+  };
+  const outcome = await new Promise((resolve) => {
+    const settle = () => {
+      const value = settled();
+      if (value !== undefined) resolve(value);
+      over = value !== undefined;
+    };
+    ranges.forEach((range, k) => {
+      const end = k + 1 < count ? ranges[k + 1].first : size;
+      const told = ({ data }) => {
+        if (data.kind === 'progress') {
+          range.done = Math.max(0, Math.min(end, data.done) - range.first);
+          const now = performance.now();
+          if (now - progressAt < progressEvery) return;
+          progressAt = now;
+          post({ kind: 'progress', done: ranges.reduce((sum, each) => sum + each.done, 0), total: size });
+        } else if (data.kind === 'rows') {
+          range.head = data.bytes;
+          show(false);
+          if (k === 0) startOthers();
+        } else {
+          if (data.name) rangeFiles.push(data.name);
+          range.outcome = data.kind === 'done' ? data : { failed: true };
+          show(false);
+          settle();
+          if (k === 0 && !over) startOthers();
+        }
+      };
+      const part = { ...request, saveTo: undefined, options: ['--byte-range', `${range.first}:${end}`, ...request.options] };
+      // The first range here, where the module is ready: its rows show as soon as one run's.
+      if (k === 0) return void (here = convertRange(zel, part, (data) => told({ data }), true));
+      starts.push(() => {
+        const worker = new Worker(new URL(import.meta.url), { type: 'module', name: rangeName });
+        workers.push(worker);
+        worker.onmessage = told;
+        worker.onerror = () => {
+          range.outcome = { failed: true };
+          settle();
+        };
+        worker.postMessage(part);
+      });
+    });
+  });
+  for (const worker of workers) worker.terminate();
+  // The module here serves one run at a time.
+  await here;
+  if (outcome) show(true);
+  return outcome;
+}
+
+// One range's run, its output stored in a file named in the outcome. A worker of several
+// writes the file itself: a writer each would cost more memory than it saves time.
+async function convertRange(zel, request, post, aside) {
+  try {
+    const sink = (await stored(aside && waitsFor(zel, request.data)).catch(() => null)) ?? inParts();
+    const outcome = await convert(zel, request, post, sink);
+    post({ kind: 'done', ...outcome, blob: await sink.result(), name: sink.name });
+  } catch (error) {
+    post({ kind: 'failed', message: String(error && error.message || error) });
+  }
+}
+
+// The ranges' outputs as one, written where the request saves it.
+async function joinedRanges(request, { ranges, workers }, post, started) {
+  const blob = new Blob(ranges.map((range) => range.outcome.blob), { type: 'application/octet-stream' });
+  if (request.saveTo) {
+    const stream = await request.saveTo.createWritable();
+    await stream.write(blob);
+    await stream.close();
+    post({ kind: 'saved' });
+  }
+  const last = ranges[ranges.length - 1].outcome;
+  const size = ranges.reduce((sum, range) => sum + range.outcome.size, 0);
+  post({ kind: 'done', status: last.status, stderr: last.stderr, size, took: performance.now() - started, check: null, blob: request.saveTo ? null : blob, workers });
+}
+
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope && self.name === writerName) {
   writeStored();
 } else if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope && self.name === readerName) {
   readBlocks();
+} else if (inRange) {
+  // Cleaning the storage is the starting worker's.
+  const loaded = load();
+  self.onmessage = async ({ data: request }) => convertRange(await loaded, request, (message) => self.postMessage(message), false);
 } else if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   const loaded = load();
   const cleaned = removeStored();
   self.onmessage = async ({ data: request }) => {
     const post = (message) => self.postMessage({ id: request.id, ...message });
     try {
+      const started = performance.now();
       const zel = await loaded;
       await cleaned;
+      const count = rangeCount(request);
+      const ranges = count > 1 ? await convertInRanges(zel, request, count, post) : null;
+      if (ranges) return void (await joinedRanges(request, ranges, post, started));
       const sink = request.saveTo ? savingTo(await request.saveTo.createWritable()) : (await stored(waitsFor(zel, request.data)).catch(() => null)) ?? inParts();
       const outcome = await convert(zel, request, post, sink);
       const blob = await sink.result();
       if (request.saveTo) post({ kind: 'saved' });
-      post({ kind: 'done', ...outcome, blob });
+      // A run again on one worker took the ranges' time too.
+      post({ kind: 'done', ...outcome, ...(count > 1 && { took: performance.now() - started }), blob });
     } catch (error) {
       post({ kind: 'failed', message: String(error && error.message || error) });
     }

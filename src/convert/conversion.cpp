@@ -8,7 +8,6 @@
 #include "convert/usual_fields.h"
 #include "io/range_start.h"
 #include "platform/compiler.h"
-#include "platform/platform.h"
 #include "text/byte_words.h"
 
 namespace zel::layout {
@@ -269,10 +268,9 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
   // can seek, not even read.
   if (source.range.first > input.offset) {
     RangeEntry entry = RangeEntry::read_on;
-    const bool seeks = platform::seeks_into_ranges && input.can_seek;
-    if (seeks && source.framing == RecordFraming::lines) {
+    if (input.can_seek && source.framing == RecordFraming::lines) {
       entry = enter_line_range(input, source.range.first, source.skipped_lines);
-    } else if (seeks && source.framing == RecordFraming::fixed_length) {
+    } else if (input.can_seek && source.framing == RecordFraming::fixed_length) {
       entry = enter_fixed_range(input, source.range.first, source.record_length);
     }
     if (entry == RangeEntry::read_failed) throw DataReadFailed{};
@@ -295,8 +293,8 @@ void begin_records(const RecordSource& source, ConversionRoom& room) {
   // Blocks are passed by their words; records without blocks are framed from the start, as a
   // seek and a read for each would cost more than reading them. Skipped records are told by
   // their numbers, which framing them gives, and a trailer's bytes could read as a block's word.
-  if (platform::seeks_into_ranges && input.can_seek && source.descriptor.blocked &&
-      source.skipped_lines == 0 && source.trailer_bytes == 0 && source.range.first > input.offset &&
+  if (input.can_seek && source.descriptor.blocked && source.skipped_lines == 0 &&
+      source.trailer_bytes == 0 && source.range.first > input.offset &&
       enter_block_range(input, source.range.first, source.descriptor) == RangeEntry::read_failed) {
     throw DataReadFailed{};
   }

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "io/range_start.h"
-#include "platform/platform.h"
 
 namespace zel::layout {
 
 void number_end_in_file(RecordInput& input) {
-  if (!platform::seeks_into_ranges || !input.numbered_from_range) return;
+  if (!input.numbered_from_range) return;
   const auto in_file = [&input](std::uint64_t& number) {
     const std::optional<std::uint64_t> before = records_before(input);
     if (!before) throw DataReadFailed{};
@@ -34,7 +33,7 @@ void number_end_in_file(RecordInput& input) {
 }
 
 bool number_tallies_in_file(RecordInput& input, ConversionSummary& summary, UnreadCheck& unread) {
-  if (!platform::seeks_into_ranges || !input.numbered_from_range) return true;
+  if (!input.numbered_from_range) return true;
   std::vector<std::uint64_t*> numbers;
   for (FieldTally& field : summary.bad_by_field) {
     const std::size_t known = std::min<std::uint64_t>(field.count, field.first_records.size());

@@ -137,14 +137,6 @@ inline constexpr bool has_threads = false;
 inline constexpr bool has_threads = true;
 #endif
 
-// Whether a range of a file is entered by a seek: the page's WebAssembly build holds its files in
-// memory, where reading up to a range costs little, and leaves that code out for its size.
-#ifdef __EMSCRIPTEN__
-inline constexpr bool seeks_into_ranges = false;
-#else
-inline constexpr bool seeks_into_ranges = true;
-#endif
-
 // The processors the process may run on, at least 1; 1 where the build has no threads.
 unsigned processor_count();
 

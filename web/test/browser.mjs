@@ -4,12 +4,12 @@
 // No request may leave the machine: any that is not for a file is refused and fails the test.
 //   node browser.mjs CASES_JSON BUILD_DIR DRIVER_DIR
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync, accessSync, constants, existsSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, rmSync, accessSync, constants, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, delimiter, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { readCases } from './case-files.mjs';
-import { bankLayout, rendererMemory, writeRecords } from './page-files.mjs';
+import { bankLayout, bankRecord, rendererMemory, writeRecords } from './page-files.mjs';
 
 const [casesFile, buildDir, driverDir] = process.argv.slice(2).map((path) => resolve(path));
 const puppeteer = createRequire(join(driverDir, 'package.json'))('puppeteer-core');
@@ -285,15 +285,78 @@ try {
   await page.evaluate(() => { delete window.showSaveFilePicker; });
   rmSync(big, { force: true });
 
-  // Cancel stops a long run at once.
+  // On several workers, each converting the records that begin in its byte range, a file gives
+  // one run's rows, bytes and message: the first bad value in file order stops it, whichever
+  // range it falls in, and the rows after it are left out. Where bad values are kept, each range
+  // would count only its own: one worker converts the file again.
+  const rangedRecords = 130000;
+  const runOf = async (options) => {
+    const before = await runsNow();
+    await page.$eval('#options', (element, text) => {
+      element.value = text;
+      element.dispatchEvent(new Event('input'));
+    }, options);
+    await settle(before);
+    const wholeDownload = join(downloads, 'output.csv');
+    await page.click('#download');
+    for (let waited = 0; waited < 20000 && !(existsSync(wholeDownload) && !existsSync(`${wholeDownload}.crdownload`)); waited += 100) await new Promise((done) => setTimeout(done, 100));
+    const bytes = existsSync(wholeDownload) ? readFileSync(wholeDownload) : null;
+    rmSync(wholeDownload, { force: true });
+    return {
+      workers: await page.$eval('body', (body) => body.dataset.workers),
+      shown: await page.$eval('#status', (e) => e.textContent.replace(/, \d+ ms$/, '')),
+      messages: await page.$eval('#messages', (e) => e.textContent),
+      rows: await page.$$eval('#table tbody tr', (rows) => rows.map((row) => row.textContent).join('\n')),
+      bytes,
+    };
+  };
+  for (const [what, bad, kept, workers] of [
+    ['a bad value near the end', [125000], '', '4'],
+    ['the first of two bad values, in the second range', [40000, 125000], '', '4'],
+    ['a bad value in the first rows', [7], '', '4'],
+    ['bad values kept', [40000, 125000], '--bad=keep', '1'],
+  ]) {
+    const record = (k) => (bad.includes(k) ? bankRecord(k).replace('0000028523-', '00000x8523-') : bankRecord(k));
+    // A name of its own: a file chosen again under the same name is no change to the page.
+    const ranged = join(profile, `ranged-${bad.join('-')}${kept}.txt`);
+    writeFileSync(ranged, Array.from({ length: rangedRecords }, (_, k) => record(k + 1)).join(''));
+    count = await runsNow();
+    await input.uploadFile(ranged);
+    await settle(count);
+    const one = await runOf(`--jobs 1 ${kept}`);
+    const several = await runOf(`--jobs 4 ${kept}`);
+    check(`${what}: the workers`, one.workers === '1' && several.workers === workers, `${one.workers} and ${several.workers}`);
+    check(`${what}: a bad value told`, one.messages.includes('bad value'), one.messages);
+    for (const part of ['shown', 'messages', 'rows']) check(`${what}: ${part} on several workers as on one`, several[part] === one[part], `${JSON.stringify(several[part]).slice(0, 300)}, one worker: ${JSON.stringify(one[part]).slice(0, 300)}`);
+    check(`${what}: the download on several workers as on one`, one.bytes !== null && several.bytes?.equals(one.bytes), `${several.bytes?.length} bytes, one worker ${one.bytes?.length}`);
+    rmSync(ranged, { force: true });
+  }
+  count = await runsNow();
+  await page.$eval('#options', (element) => {
+    element.value = '';
+    element.dispatchEvent(new Event('input'));
+  });
+  await settle(count);
+
+  // Cancel stops a long run at once, on every worker it runs on.
   const other = join(profile, 'other.txt');
   writeRecords(other, 192 << 20);
+  const workersNow = () => browser.targets().filter((target) => target.url().endsWith('zel-worker.js')).length;
+  const idle = workersNow();
   count = await runsNow();
   await input.uploadFile(other);
-  await page.waitForFunction(() => !document.getElementById('running').hidden);
+  await page.waitForFunction(() => document.querySelectorAll('#table tbody tr').length > 0 && !document.getElementById('running').hidden);
+  // The other ranges' workers start once the first rows show.
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  for (let waited = 0; cores > 1 && waited < 3000 && workersNow() <= idle; waited += 50) await new Promise((done) => setTimeout(done, 50));
+  const busy = workersNow();
+  check('a long run on several workers', cores === 1 || busy > idle, `${idle} workers at rest, ${busy} converting`);
   await page.click('#cancel');
   await settle(count);
   check('cancel tells it stopped', (await page.$eval('#status', (e) => e.textContent)).startsWith('Cancelled'));
+  await new Promise((done) => setTimeout(done, 500));
+  console.log(`cancel: ${idle} workers at rest, ${busy} converting, ${workersNow()} after`);
+  check('cancel stops every worker', workersNow() <= idle, `${idle} workers at rest, ${busy} converting, ${workersNow()} after`);
   rmSync(other, { force: true });
 } finally {
   await browser.close();
