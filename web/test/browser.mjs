@@ -234,6 +234,15 @@ try {
   // button, the renderer's memory flat while the whole file converts, the download whole.
   await page.click('input[value=csv]');
   await replace('#layout', bankLayout);
+  // On two workers, whatever the machine's cores: each worker's module and buffers cost the
+  // same for any file, and on many cores they would fill the bound that tells flat memory from
+  // an output kept whole. The ranges' bytes are checked on four workers below.
+  const twoWorkers = await runsNow();
+  await page.$eval('#options', (element) => {
+    element.value = '--jobs 2';
+    element.dispatchEvent(new Event('input'));
+  });
+  await settle(twoWorkers);
   const big = join(profile, 'big.txt');
   const { records, bytes: bigBytes } = writeRecords(big, 192 << 20);
   const rowBytes = (n) => `${String(n).padStart(10, '0')},Ada Wren,-285.23,2024-01-15,EUR\r\n`.length;
