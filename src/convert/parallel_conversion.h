@@ -1,7 +1,8 @@
-// convert_records on several threads: this thread cuts the file into blocks of whole records
-// (workers read a file's blocks themselves; a pipe's, and records that need framing, this thread
-// reads), workers convert blocks side by side, and the one that converts the next block in file
-// order writes its rows.
+// convert_records on several threads. A file on a disk whose records can be entered anywhere
+// is cut into chunks that the threads read and convert themselves (convert/file_chunks.h).
+// Otherwise this thread cuts the records into blocks (a pipe's read ahead as they stand,
+// records that need framing framed one by one), workers convert blocks side by side, and the
+// one that converts the next block in file order writes its rows.
 // The output, the summary, the unread-column check and the early end thrown are those of one
 // thread, and nothing of a record after a stop is written; memory is that of the blocks in
 // flight, whatever the size of the file.
