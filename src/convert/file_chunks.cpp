@@ -24,10 +24,10 @@ namespace {
 // it is kept on lines of its own.
 constexpr std::size_t cache_line_bytes = 64;
 
-// Chunks converted or being converted, a thread's worth each, before the first of them is
-// written: enough that a thread the system sets aside for a while holds up no other, few
-// enough to keep memory small.
-constexpr std::size_t chunks_a_thread = 3;
+// Chunks converted or being converted before the first of them is written, for each thread:
+// the others convert on while the system sets aside the thread whose chunk is next, which on a
+// busy machine lasts several of its time slices. Memory is these chunks' rows.
+constexpr std::size_t chunks_a_thread = 16;
 
 // Bytes read past a chunk's end with the chunk, where its last line mostly ends.
 constexpr std::size_t tail_bytes = 4096;
