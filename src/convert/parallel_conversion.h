@@ -14,13 +14,14 @@
 
 namespace zel::layout {
 
-// Records put into one block before it is handed on: enough to make the hand-over cheap
-// against converting them, few enough to keep the blocks in flight small. Less than the
-// reader's buffer: the bytes of a line longer than a block go back into it.
+// Records put into one block before it is handed on, and the bytes of a file's chunk: enough
+// to make the hand-over cheap against converting them, few enough to keep the blocks in flight
+// small. Less than the reader's buffer: the bytes of a line longer than a block go back into it.
 inline constexpr std::size_t parallel_block_bytes = 256 * 1024;
 
-// The threads that convert, and the size of their blocks: other sizes are for the tests, which
-// put records and stops at the blocks' edges. So is reading a file ahead as a pipe is read.
+// The threads that convert, and the size of their blocks and chunks: other sizes are for the
+// tests, which put records and stops at their edges. So is reading a file ahead as a pipe is
+// read, into blocks rather than chunks.
 struct ParallelWork {
   unsigned jobs = 2;
   std::size_t block_bytes = parallel_block_bytes;
