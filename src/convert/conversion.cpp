@@ -422,8 +422,10 @@ std::optional<FramedRecord> next_record(const RowPlan& plan, const RecordSource&
   // Only a record of more bytes than the limit can have more characters.
   if (plan.character_columns && read.text.size() > longest_record &&
       count_characters(read.text) > longest_record) {
-    // As the reader tells it: a record that ran to the end of the file shows its start.
-    const bool to_the_end = input.system_at_end && input.begin == input.end;
+    // As the reader tells it: a record that ran to the end of the file shows its start. Records
+    // in memory are all before its end: the last of them may still have a line end.
+    const bool to_the_end = input.system_at_end && input.begin == input.end &&
+                            input.buffer[input.end - 1] != input.line_end;
     throw RecordTooLong{input.records,
                         to_the_end ? std::string(read.text.substr(0, too_long_sample)) : ""};
   }

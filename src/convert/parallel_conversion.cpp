@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "convert/block_tallies.h"
+#include "convert/file_chunks.h"
+#include "convert/record_bytes.h"
+
 namespace zel::layout {
 
 namespace {
@@ -40,11 +44,8 @@ struct alignas(cache_line_bytes) Block {
   std::size_t raw_room = 0;
   std::size_t raw_size = 0;
   std::uint64_t offset = 0;
-  // Of a file on a disk: the worker reads the raw bytes itself, from here, so that they are
-  // read side by side and into its own cache rather than copied by the reader.
-  bool read_by_worker = false;
-  std::uint64_t position = 0;
-  std::uint64_t lines_after = 0;      // of framed blocks: the lines read up to the block's end
+  // Of framed blocks, the lines read up to the block's end; of raw ones, the block's own.
+  std::uint64_t lines_after = 0;
   bool last = false;                  // no block follows
   std::exception_ptr stop;            // what ends the run after the rows of the block
   platform::FailureCause stop_cause;  // of a failed read, for the message on the caller's thread
@@ -102,61 +103,6 @@ struct alignas(cache_line_bytes) Pipeline {
   bool cancelled = false;  // writing has ended: what is framed or converted is not written
 };
 
-// The records of a raw block, read from memory as the file's reader reads them: lines that end
-// with a line feed, or records of one length, but for the file's last ones.
-void convert_raw(const RowPlan& plan, const RecordSource& source, Block& block, UnreadCheck& unread,
-                 OutputStream& output, ConversionSummary& summary, ConversionRoom& room) {
-  // An empty block, such as one at the file's end, may have no bytes to point to.
-  block.lines_after = 0;
-  if (block.raw_size == 0) return;
-  RecordInput input;
-  attach_records(input, platform::no_handle, std::span(block.raw_bytes.get(), block.raw_size),
-                 source.input->longest);
-  input.end = block.raw_size;
-  input.system_at_end = true;
-  input.offset = block.offset;
-  input.line_end = '\n';
-  RecordSource lines = source;
-  lines.input = &input;
-  lines.skipped_lines = 0;
-  lines.range = FileRange{};
-  try {
-    while (const std::optional<FramedRecord> record = next_record(plan, lines, room)) {
-      convert_framed_record(plan, unread, *record, input.records, output, summary, room);
-    }
-  } catch (...) {
-    block.lines_after = input.records;
-    throw;
-  }
-  block.lines_after = input.records;
-}
-
-// A file that ends before the block's bytes, as one that shrinks while read would, ends the
-// run after them; a failed read ends it too, with none of them.
-void read_raw_bytes(platform::Handle file, Block& block) {
-  if (block.raw_room < block.raw_size) {
-    // Left unfilled, as new[] leaves them: they are read over at once.
-    block.raw_bytes = std::unique_ptr<char[]>(new char[block.raw_size]);
-    block.raw_room = block.raw_size;
-  }
-  std::size_t got = 0;
-  while (got < block.raw_size) {
-    const platform::ReadResult read = platform::read_bytes_at(
-        file, block.position + got, std::span(block.raw_bytes.get() + got, block.raw_size - got));
-    if (!read.ok) {
-      block.stop = std::make_exception_ptr(DataReadFailed{});
-      block.stop_cause = platform::last_failure();
-      got = 0;
-    }
-    if (!read.ok || read.count == 0) {
-      block.last = true;
-      break;
-    }
-    got += read.count;
-  }
-  block.raw_size = got;
-}
-
 // The tallies are the worker's own while it converts, written to the block once. The rows stay
 // in the block's own stream, which collects rather than writes what does not fit it.
 void convert_block(const RowPlan& plan, const RecordSource& source, const UnreadCheck& start,
@@ -168,10 +114,12 @@ void convert_block(const RowPlan& plan, const RecordSource& source, const Unread
   UnreadCheck unread = start;
   ConversionSummary summary;
   prepare_conversion(plan, unread, output, summary, room);
-  if (block.read_by_worker) read_raw_bytes(source.input->handle, block);
   const char* bytes = block.bytes.data();
   try {
-    if (block.raw) convert_raw(plan, source, block, unread, output, summary, room);
+    if (block.raw) {
+      convert_record_bytes(plan, source, {{block.raw_bytes.get(), block.raw_size}, block.offset},
+                           unread, output, summary, room, block.lines_after);
+    }
     for (const BlockRecord& record : block.records) {
       const FramedRecord framed{{bytes + record.text_at, record.size},
                                 {bytes + record.stored_at, record.size},
@@ -186,73 +134,13 @@ void convert_block(const RowPlan& plan, const RecordSource& source, const Unread
   block.summary = std::move(summary);
 }
 
-// The first three records of each field's bad values, and of each range's filled ones, are the
-// first in file order: the earlier blocks' come first.
-void add_summary(ConversionSummary& total, const ConversionSummary& block) {
-  total.records += block.records;
-  total.short_records += block.short_records;
-  total.long_records += block.long_records;
-  total.bad_values += block.bad_values;
-  for (std::size_t k = 0; k < block.bad_by_field.size(); ++k) {
-    FieldTally& field = total.bad_by_field[k];
-    const FieldTally& more = block.bad_by_field[k];
-    const std::size_t known = std::min<std::uint64_t>(more.count, more.first_records.size());
-    for (std::size_t j = 0; j < known && field.count + j < field.first_records.size(); ++j) {
-      field.first_records[field.count + j] = more.first_records[j];
-    }
-    field.count += more.count;
-  }
-}
-
-void add_filled(FilledTally& total, const FilledTally& block) {
-  if (total.records == 0 && block.records > 0) {
-    total.first_record = block.first_record;
-    total.first_bytes = block.first_bytes;
-  }
-  total.records += block.records;
-}
-
-void add_unread(UnreadCheck& total, const UnreadCheck& block) {
-  for (std::size_t k = 0; k < block.filled_gaps.size(); ++k) {
-    add_filled(total.filled_gaps[k], block.filled_gaps[k]);
-  }
-  add_filled(total.filled_past_extent, block.filled_past_extent);
-  total.filled_end = std::max(total.filled_end, block.filled_end);
-}
-
-// A raw block's lines are numbered from 1: the lines before it are added where its tallies and
-// its stop name them.
-void renumber(Block& block, std::uint64_t before) {
-  for (FieldTally& field : block.summary.bad_by_field) {
-    const std::size_t known = std::min<std::uint64_t>(field.count, field.first_records.size());
-    for (std::size_t j = 0; j < known; ++j) field.first_records[j] += before;
-  }
-  for (FilledTally& gap : block.unread.filled_gaps) {
-    if (gap.records > 0) gap.first_record += before;
-  }
-  if (block.unread.filled_past_extent.records > 0) {
-    block.unread.filled_past_extent.first_record += before;
-  }
-  if (!block.stop) return;
-  try {
-    std::rethrow_exception(block.stop);
-  } catch (BadValueStop& stop) {
-    stop.record += before;
-  } catch (CountOutOfRange& count) {
-    count.record += before;
-  } catch (RecordTooLong& too_long) {
-    too_long.record += before;
-  } catch (...) {
-  }
-}
-
 // Writes a block's rows and adds what it told; true where it ends the run: the last block, one
 // with a stop, or a write that fails.
 bool write_block(Pipeline& pipeline, Block& block) {
   Written& written = pipeline.written;
   bool ends = block.last || block.stop != nullptr;
   if (block.raw) {
-    renumber(block, written.lines);
+    number_after(block.summary, block.unread, block.stop, written.lines);
     written.lines += block.lines_after;
   } else {
     written.lines = block.lines_after;
@@ -262,8 +150,7 @@ bool write_block(Pipeline& pipeline, Block& block) {
     // processors' caches once more.
     write_through(*written.output, std::string_view(block.rows.data(), block.rows.size()));
     write_through(*written.output, std::string_view(block.out->buffer.data(), block.out->used));
-    add_summary(*written.summary, block.summary);
-    add_unread(*written.unread, block.unread);
+    add_block_tallies(*written.summary, *written.unread, block.summary, block.unread);
     written.stop = block.stop;
     written.stop_cause = block.stop_cause;
   } catch (...) {
@@ -343,7 +230,6 @@ Block* take_free_block(Pipeline& pipeline) {
   block->bytes.clear();
   block->records.clear();
   block->raw = false;
-  block->read_by_worker = false;
   block->raw_size = 0;
   block->last = false;
   block->stop = nullptr;
@@ -390,10 +276,10 @@ void frame_records(const RowPlan& plan, const RecordSource& source, ConversionRo
   block.lines_after = source.input->records;
 }
 
-// Lines of a file of line feeds, and records of one length, need no framing here: blocks of
-// them are read as they stand and cut after a line feed or a whole record, once the records to
-// skip and those before the range are passed. Records of one length in a file with a trailer
-// are framed here, as the reader holds the trailer back; so are those longer than a block.
+// Lines of a file of line feeds, and records of one length, read ahead need no framing here:
+// blocks of them are read as they stand and cut after a line feed or a whole record, once the
+// records to skip and those before the range are passed. Records of one length in a file with a
+// trailer are framed here, as the reader holds the trailer back; so are those longer than a block.
 bool reads_raw(const RecordSource& source, std::size_t block_bytes) {
   const RecordInput& input = *source.input;
   if (input.records < source.skipped_lines || input.offset < source.range.first) return false;
@@ -512,184 +398,13 @@ bool read_raw_blocks(Pipeline& pipeline, const RecordSource& source, std::uint64
   return true;
 }
 
-// Bytes read by this thread at a block's end, to find where its last record ends: a few lines.
-constexpr std::size_t probe_bytes = 4096;
-
-// Of a block of a file on a disk read by its worker.
-struct PartEnd {
-  std::uint64_t size = 0;
-  bool file_end = false;  // the block is the rest of the file
-  bool none = false;      // no record ends in it: a line longer than a block begins it
-  bool failed = false;    // a read failed
-};
-
-// Bytes [from, to) of a file.
-struct FileBytes {
-  std::uint64_t from = 0;
-  std::uint64_t to = 0;
-};
-
-// Those of the bytes that the file holds, as many as probe holds; false where a read fails.
-bool read_probe(platform::Handle file, FileBytes bytes, std::span<char> probe, std::size_t& got) {
-  const std::uint64_t from = bytes.from;
-  const std::uint64_t to = bytes.to;
-  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, probe.size()));
-  got = 0;
-  while (got < wanted) {
-    const platform::ReadResult read =
-        platform::read_bytes_at(file, from + got, probe.subspan(got, wanted - got));
-    if (!read.ok) return false;
-    if (read.count == 0) break;
-    got += read.count;
-  }
-  return true;
-}
-
-// Where the block of the file from at ends, read backward from at + limit: after its last line
-// feed, or at limit for records of one length, or where the file ends before. Past the file's
-// end reads give nothing, so the piece before the first that gives all it asks for holds it.
-PartEnd last_end_before(const RecordSource& source, platform::Handle file, std::uint64_t at,
-                        std::uint64_t limit, std::span<char> probe) {
-  bool past_end = false;  // the file ends at hi or before
-  for (std::uint64_t hi = at + limit;;) {
-    const std::uint64_t lo = hi - std::min<std::uint64_t>(probe.size(), hi - at);
-    std::size_t got = 0;
-    if (!read_probe(file, {lo, hi}, probe, got)) return {.failed = true};
-    if (got < hi - lo) {
-      if (got > 0 || lo == at) return {.size = lo + got - at, .file_end = true};
-      past_end = true;
-      hi = lo;
-      continue;
-    }
-    if (past_end) return {.size = hi - at, .file_end = true};
-    if (source.framing != RecordFraming::lines) return {.size = hi - at};
-    const std::size_t line_end = std::string_view(probe.data(), got).rfind('\n');
-    if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
-    if (lo == at) return {.none = true};
-    hi = lo;
-  }
-}
-
-// Of the block of the file from at: where the line holding the first byte searched ends, read
-// forward; none where it ends past them.
-PartEnd first_line_end_after(platform::Handle file, std::uint64_t at, FileBytes searched,
-                             std::span<char> probe) {
-  const std::uint64_t to = searched.to;
-  for (std::uint64_t lo = searched.from; lo < to;) {
-    std::size_t got = 0;
-    if (!read_probe(file, {lo, to}, probe, got)) return {.failed = true};
-    const std::size_t line_end = std::string_view(probe.data(), got).find('\n');
-    if (line_end != std::string_view::npos) return {.size = lo + line_end + 1 - at};
-    if (got < std::min<std::uint64_t>(to - lo, probe.size())) {
-      return {.size = lo + got - at, .file_end = true};
-    }
-    lo += got;
-  }
-  return {.none = true};
-}
-
-// Where the block of the file from at ends: as last_end_before finds, or after the record that
-// holds the range's last byte where that lies in it; ends_range then.
-PartEnd part_end(const RecordSource& source, platform::Handle file, std::uint64_t at,
-                 std::uint64_t in_range, std::uint64_t block_bytes, std::span<char> probe,
-                 bool& ends_range) {
-  ends_range = true;
-  if (in_range == 0) return {};
-  const bool lines = source.framing == RecordFraming::lines;
-  const std::uint64_t length = source.record_length;
-  if (in_range <= block_bytes) {
-    if (lines) {
-      const PartEnd end =
-          first_line_end_after(file, at, {at + in_range - 1, at + block_bytes}, probe);
-      if (!end.none) return end;
-    } else if (const std::uint64_t whole = (in_range + length - 1) / length * length;
-               whole <= block_bytes) {
-      return last_end_before(source, file, at, whole, probe);
-    }
-  }
-  ends_range = false;
-  return last_end_before(source, file, at, lines ? block_bytes : block_bytes / length * length,
-                         probe);
-}
-
-enum class GivenBack { reading_on, ended, failed };
-
-// Of a file on a disk: the reader reads on from the start of the block, where a line longer
-// than a block begins, once the blocks before are written, as give_back has it do.
-GivenBack give_back_from(Pipeline& pipeline, RecordInput& input, Block& block) {
-  const std::uint64_t position = block.position;
-  const std::uint64_t offset = block.offset;
-  std::unique_lock lock(pipeline.mutex);
-  pipeline.free.push_back(&block);
-  pipeline.block_freed.wait(
-      lock, [&] { return pipeline.free.size() == pipeline.owned.size() || pipeline.cancelled; });
-  if (pipeline.cancelled) return GivenBack::ended;
-  if (!platform::seek_to(input.handle, position)) return GivenBack::failed;
-  input.records = pipeline.lines_written;
-  input.begin = 0;
-  input.end = 0;
-  input.offset = offset;
-  input.system_at_end = false;
-  return GivenBack::reading_on;
-}
-
-// As read_raw_blocks, for a file on a disk: the workers read the blocks' bytes, and this thread
-// only a few at each block's end to find where it ends. From the reader's first unread byte,
-// wherever the file's reading began.
-bool hand_on_parts(Pipeline& pipeline, const RecordSource& source, std::uint64_t position,
-                   std::uint64_t& sequence) {
-  RecordInput& input = *source.input;
-  const FileRange range = source.range;
-  const std::span<char> probe = input.buffer.first(std::min(probe_bytes, input.buffer.size()));
-  std::uint64_t offset = input.offset;
-  for (bool last = false; !last;) {
-    Block* block = take_free_block(pipeline);
-    if (block == nullptr) return true;
-    const std::uint64_t in_range = offset < range.end ? range.end - offset : 0;
-    bool ends_range = false;
-    const PartEnd end =
-        part_end(source, input.handle, position, in_range, pipeline.block_bytes, probe, ends_range);
-    if (end.none) {
-      block->position = position;
-      block->offset = offset;
-      const GivenBack given = give_back_from(pipeline, input, *block);
-      if (given == GivenBack::ended) return true;
-      if (given == GivenBack::reading_on) return false;
-      block = take_free_block(pipeline);
-      if (block == nullptr) return true;
-    }
-    if (end.failed || end.none) {
-      block->stop = std::make_exception_ptr(DataReadFailed{});
-      block->stop_cause = platform::last_failure();
-    }
-    last = ends_range || end.file_end || block->stop != nullptr;
-    block->sequence = sequence++;
-    block->raw = true;
-    block->read_by_worker = block->stop == nullptr;
-    block->position = position;
-    block->raw_size = block->read_by_worker ? static_cast<std::size_t>(end.size) : 0;
-    block->offset = offset;
-    block->last = last;
-    position += block->raw_size;
-    offset += block->raw_size;
-    hand_on(pipeline, *block);
-  }
-  return true;
-}
-
 // Frames records into free blocks and hands them to the workers, until the last record, an end
 // the framing meets, or the writer's end.
 void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& source,
                   ConversionRoom& room) {
   for (std::uint64_t sequence = 0;;) {
-    if (reads_raw(source, pipeline.block_bytes)) {
-      const RecordInput& input = *source.input;
-      const std::optional<std::uint64_t> read_at =
-          pipeline.read_ahead ? std::nullopt : platform::read_position(input.handle);
-      if (read_at ? hand_on_parts(pipeline, source, *read_at - (input.end - input.begin), sequence)
-                  : read_raw_blocks(pipeline, source, sequence)) {
-        return;
-      }
+    if (reads_raw(source, pipeline.block_bytes) && read_raw_blocks(pipeline, source, sequence)) {
+      return;
     }
     Block* block = take_free_block(pipeline);
     if (block == nullptr) return;
@@ -698,6 +413,61 @@ void frame_blocks(Pipeline& pipeline, const RowPlan& plan, const RecordSource& s
     const bool last = block->last;
     hand_on(pipeline, *block);
     if (last) return;
+  }
+}
+
+enum class ChunkEntry {
+  now,
+  after_a_record,  // the records to skip, those before the range or the line end are not past
+  never,           // the records must be framed from the reader's place
+};
+
+// Whether the records from the reader's place on can be entered anywhere, as those of a byte
+// range are: lines of a file of line feeds, and records of one length where the reader holds
+// back no trailer. Lines that begin with the comment are such lines too.
+ChunkEntry chunk_entry(const RecordSource& source) {
+  const RecordInput& input = *source.input;
+  if (source.framing == RecordFraming::fixed_length) {
+    if (source.trailer_bytes != 0 || !source.comment.empty() || source.record_length == 0) {
+      return ChunkEntry::never;
+    }
+  } else if (source.framing != RecordFraming::lines ||
+             (input.line_end != '\n' && input.line_end != unsettled_line_end)) {
+    return ChunkEntry::never;
+  }
+  const bool lines_settled = source.framing != RecordFraming::lines || input.line_end == '\n';
+  if (input.records < source.skipped_lines || input.offset < source.range.first || !lines_settled) {
+    return ChunkEntry::after_a_record;
+  }
+  return ChunkEntry::now;
+}
+
+// Of a file on a disk whose records can be entered anywhere: the records up to where they can,
+// converted on this thread, and the rest in chunks. False where the records from the reader's
+// place on must be framed.
+bool convert_in_chunks(const RowPlan& plan, UnreadCheck& unread, const UnreadCheck& start,
+                       const RecordSource& source, OutputStream& output, ConversionSummary& summary,
+                       ConversionRoom& room, ParallelWork work) {
+  const RecordInput& input = *source.input;
+  if (work.read_ahead || !platform::read_position(input.handle)) return false;
+  for (;;) {
+    switch (chunk_entry(source)) {
+      case ChunkEntry::never:
+        return false;
+      case ChunkEntry::after_a_record:
+        break;
+      case ChunkEntry::now:
+        if (const std::optional<std::uint64_t> read_at = platform::read_position(input.handle)) {
+          convert_file_chunks(
+              plan, source, start, unread, output, summary,
+              {*read_at - (input.end - input.begin), *read_at, work.jobs, work.block_bytes});
+          return true;
+        }
+        return false;
+    }
+    const std::optional<FramedRecord> record = next_record(plan, source, room);
+    if (!record) return true;
+    convert_framed_record(plan, unread, *record, input.records, output, summary, room);
   }
 }
 
@@ -710,13 +480,15 @@ void convert_records_in_parallel(const RowPlan& plan, UnreadCheck& unread,
   const unsigned jobs = work.jobs;
   begin_records(source, room);
   prepare_conversion(plan, unread, output, summary, room);
+  // The threads' own, before any record changes it: the blocks' checks are added to unread in
+  // file order.
+  const UnreadCheck start = unread;
+  if (convert_in_chunks(plan, unread, start, source, output, summary, room, work)) return;
   // Two blocks a worker, so that each finds the next framed while the writer takes its last.
   const auto shared = std::make_unique<Pipeline>(2 * static_cast<std::size_t>(jobs) + 2);
   Pipeline& pipeline = *shared;
   pipeline.block_bytes = work.block_bytes;
   pipeline.read_ahead = work.read_ahead;
-  // The workers' own: the writing worker adds the blocks' checks to unread as they go.
-  const UnreadCheck start = unread;
   pipeline.written.output = &output;
   pipeline.written.summary = &summary;
   pipeline.written.unread = &unread;

@@ -95,6 +95,9 @@ std::string convert_file(const TempFolder& folder, const std::string& data, cons
            std::to_string(bad.field) + " '" + bad.bytes + "'";
   } catch (const RecordCut& cut) {
     stop = "cut at " + std::to_string(cut.offset);
+  } catch (const RecordTooLong& too_long) {
+    stop = "record " + std::to_string(too_long.record) + " too long, " +
+           std::to_string(too_long.start.size()) + " bytes of its start shown";
   }
   flush_output(*output);
   platform::close_file(file.handle);
@@ -181,6 +184,32 @@ TEST(ParallelConversion, OtherFramingsAndLineEnds) {
   std::string carriage_returns;
   for (int k = 0; k < 500; ++k) carriage_returns += std::to_string(2000 + k) + "name\r";
   expect_same_on_every_thread_count(folder, folder.write("cr", carriage_returns), Reading{});
+}
+
+// A line too long to read stops the run where one thread's reader gives it up, whichever
+// chunk it begins in: its start is shown only where no line feed ends it within the bytes that
+// reader holds then, which depends on where its reads fall, and so on the bytes read before.
+TEST(ParallelConversion, ALineTooLongStopsWhereOneThreadsReaderGivesItUp) {
+  const TempFolder folder;
+  Reading run;
+  run.style.encoding = Encoding::latin1;  // a limit of bytes
+  std::string lines;
+  for (int k = 0; k < 100; ++k) lines += std::to_string(1000 + k) + "name   000100\n";
+  const std::size_t line_bytes = lines.size() / 100;
+  for (const std::size_t past : {1UL, 3UL, 20000UL, 70000UL}) {
+    const std::string data =
+        folder.write("long" + std::to_string(past),
+                     lines + std::string(longest_record + past, 'x') + "\n" + lines);
+    for (const std::size_t lines_before : {0UL, 37UL}) {
+      run.read_before = lines_before * line_bytes;
+      const std::string one = convert_file(folder, data, run, 1, 0);
+      for (const std::size_t block : {4096UL, parallel_block_bytes}) {
+        SCOPED_TRACE(std::to_string(past) + " past the longest, " + std::to_string(lines_before) +
+                     " lines read before, blocks of " + std::to_string(block));
+        EXPECT_EQ(convert_file(folder, data, run, 3, block), one);
+      }
+    }
+  }
 }
 
 }  // namespace
