@@ -203,7 +203,7 @@ TEST(ParallelConversion, ALineTooLongStopsWhereOneThreadsReaderGivesItUp) {
     for (const std::size_t lines_before : {0UL, 37UL}) {
       run.read_before = lines_before * line_bytes;
       const std::string one = convert_file(folder, data, run, 1, 0);
-      for (const std::size_t block : {4096UL, parallel_block_bytes}) {
+      for (const std::size_t block : {std::size_t{4096}, parallel_block_bytes}) {
         SCOPED_TRACE(std::to_string(past) + " past the longest, " + std::to_string(lines_before) +
                      " lines read before, blocks of " + std::to_string(block));
         EXPECT_EQ(convert_file(folder, data, run, 3, block), one);
